@@ -1,0 +1,62 @@
+# Helpers shared by every layer, test folder and benchmark.
+
+set(TOVIK_WARNINGS -Wall -Wextra)
+
+if(TOVIK_SANITIZE)
+  set(TOVIK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  add_compile_options(${TOVIK_SANITIZE_FLAGS})
+  add_link_options(${TOVIK_SANITIZE_FLAGS})
+endif()
+
+# tovik_layer(<target> [DIR <dir>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# Builds every .cpp/.c below <dir> (default: the current source folder) into a
+# static library. Headers are included by their path from the project root,
+# e.g. "foundation/ColourValue.h".
+function(tovik_layer target)
+  cmake_parse_arguments(L "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT L_DIR)
+    set(L_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp ${L_DIR}/*.c)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# tovik_test(<name> [DIR <dir>] LIBS <targets...> [LABELS <labels...>]
+#            [RESOURCE_LOCK <locks...>] [ENVIRONMENT <VAR=value...>])
+# One GoogleTest executable from every .cpp below <dir> (default: the current
+# source folder); each test case becomes a CTest test.
+function(tovik_test name)
+  cmake_parse_arguments(T "" "DIR" "LIBS;LABELS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TOVIK_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(props "")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  endif()
+  if(T_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${props})
+endfunction()
