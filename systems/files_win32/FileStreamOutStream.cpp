@@ -1,0 +1,54 @@
+#include "systems/files_win32/FileStreamOutStream.h"
+
+#include <locale>
+
+namespace Tovik
+{
+    FileStreamOutStream::FileStreamOutStream()
+    {
+        // Numbers are written the same whatever the process's locale.
+        m_stream.imbue( std::locale::classic() );
+    }
+
+    FileStreamOutStream::~FileStreamOutStream()
+    {
+    }
+
+    bool FileStreamOutStream::open( const char * _name, bool )
+    {
+        m_stream.open( _name, std::ios::out | std::ios::binary | std::ios::trunc );
+
+        return m_stream.good();
+    }
+
+    void FileStreamOutStream::write( const void * _data, int _count )
+    {
+        if( _count <= 0 )
+        {
+            return;
+        }
+
+        m_stream.write( static_cast<const char *>( _data ), _count );
+    }
+
+    void FileStreamOutStream::write( const std::string & _text )
+    {
+        OutStreamInterface * stream = this;
+        stream->write( _text.data(), static_cast<int>( _text.size() ) );
+    }
+
+    void FileStreamOutStream::write( int _value )
+    {
+        m_stream << _value;
+    }
+
+    void FileStreamOutStream::write( float _value )
+    {
+        m_stream << static_cast<double>( _value );
+    }
+
+    void FileStreamOutStream::flush()
+    {
+        m_stream.flush();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "interfaces/LogSystemInterface.h"
+
+#include <vector>
+
+// Where log lines leave the program: every message whose level is at most
+// the verbose level goes to each output, unchanged (no time stamp, no level
+// tag, no line end), and each output is flushed before the next one is
+// served, so a logged line is already in the log file. The outputs belong
+// to whoever registered them.
+class TovikLogSystem final
+    : public Tovik::LogSystemInterface
+{
+public:
+    TovikLogSystem();
+    ~TovikLogSystem();
+
+public:
+    void setVerboseLevel( Tovik::EMessageLevel _level ) override;
+    void logMessage( const std::string & _message, Tovik::EMessageLevel _level ) override;
+    // False for null or for an output already registered.
+    bool registerLogger( Tovik::OutStreamInterface * _logger ) override;
+    void unregisterLogger( Tovik::OutStreamInterface * _logger ) override;
+
+private:
+    Tovik::EMessageLevel m_verboseLevel;
+    // In registration order, no duplicates.
+    std::vector<Tovik::OutStreamInterface *> m_loggers;
+};
+
+// False when _system is null; otherwise a new log system at verbose level 0.
+bool initInterfaceSystem( Tovik::LogSystemInterface ** _system );
+// Destroys a system made by initInterfaceSystem; its outputs are left alone.
+void releaseInterfaceSystem( Tovik::LogSystemInterface * _system );
