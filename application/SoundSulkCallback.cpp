@@ -1,0 +1,6 @@
+#include "application/SoundSulkCallback.h"
+
+namespace Tovik
+{
+    SoundSulkCallback::~SoundSulkCallback() = default;
+}
