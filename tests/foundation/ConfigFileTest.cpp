@@ -4,12 +4,11 @@
 
 #include "interfaces/FileSystemInterface.h"
 
+#include "tests/support/FakeFileSystem.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,52 +23,6 @@ namespace
     {
         return ConfigFile::TVectorKeyValue( _list );
     }
-
-    // Serves files from a map by name; only opening and closing are used.
-    class MapFileSystem
-        : public Tovik::FileSystemInterface
-    {
-    public:
-        std::map<std::string, std::string> files;
-        std::vector<std::string> opened;
-        int closed = 0;
-
-        bool inititalize( Tovik::LogSystemInterface * ) override { return true; }
-        void loadPath( const std::string & ) override {}
-        void loadPak( const std::string & ) override {}
-        void unloadPak( const std::string & ) override {}
-        bool existFile( const std::string & _name ) override { return files.count( _name ) != 0; }
-        bool deleteFile( const std::string & ) override { return false; }
-
-        Tovik::DataStreamInterface * openFile( const std::string & _name ) override
-        {
-            opened.push_back( _name );
-
-            auto found = files.find( _name );
-            if( found == files.end() )
-            {
-                return nullptr;
-            }
-
-            m_streams.push_back( std::make_unique<MemoryDataStream>( found->second ) );
-            return m_streams.back().get();
-        }
-
-        Tovik::DataStreamInterface * createMemoryFile( void *, int ) override { return nullptr; }
-        void closeStream( Tovik::DataStreamInterface * ) override { ++closed; }
-        Tovik::OutStreamInterface * openOutStream( const std::string &, bool ) override { return nullptr; }
-        void closeOutStream( Tovik::OutStreamInterface * ) override {}
-        bool createFolder( const std::string & ) override { return false; }
-        bool deleteFolder( const std::string & ) override { return false; }
-        bool initAppDataPath( const std::string &, bool ) override { return false; }
-        const std::string & getAppDataPath() override { return m_appData; }
-        bool isAbsolutePath( const std::string & ) override { return false; }
-        std::string joinPath( const std::string &, const std::string & _path ) override { return _path; }
-
-    private:
-        std::vector<std::unique_ptr<MemoryDataStream>> m_streams;
-        std::string m_appData;
-    };
 
     ConfigFile loaded( const std::string & _text )
     {
@@ -262,22 +215,22 @@ TEST( ConfigFile, LoadReplacesEverythingAndNullStreamChangesNothing )
 
 TEST( ConfigFile, LoadByNameGoesThroughTheFileSystem )
 {
-    MapFileSystem fileSystem;
-    fileSystem.files["Game.ini"] = "[GAME]\nTitle=Tovik\n";
+    TovikTest::FakeFileSystem fileSystem;
+    fileSystem.addFile( "Game.ini", "[GAME]\nTitle=Tovik\n" );
     Tovik::Holder<Tovik::FileSystemInterface>::set( &fileSystem );
 
     ConfigFile config;
     EXPECT_TRUE( config.load( std::string( "Game.ini" ), s_separators ) );
     EXPECT_EQ( config.getSetting( "Title", "GAME" ), "Tovik" );
-    EXPECT_EQ( fileSystem.closed, 1 );
+    EXPECT_EQ( fileSystem.openStreamCount(), 0 );
 
     // A file that cannot be opened keeps what was loaded before.
     EXPECT_FALSE( config.load( std::string( "Missing.ini" ), s_separators ) );
     EXPECT_EQ( config.getSetting( "Title", "GAME" ), "Tovik" );
-    EXPECT_EQ( fileSystem.closed, 1 );
+    EXPECT_EQ( fileSystem.openStreamCount(), 0 );
 
     const std::vector<std::string> opened = { "Game.ini", "Missing.ini" };
-    EXPECT_EQ( fileSystem.opened, opened );
+    EXPECT_EQ( fileSystem.openedNames(), opened );
 
     Tovik::Holder<Tovik::FileSystemInterface>::clear();
 
