@@ -1,0 +1,61 @@
+#pragma once
+
+#include "application/RenderPass.h"
+
+#include "foundation/mt/mat4f.h"
+#include "foundation/mt/vec4f.h"
+#include "interfaces/_tVertex.h"
+
+#include <string>
+#include <vector>
+
+namespace Tovik
+{
+    // What a drawing node hands to the render engine each frame: its vertices
+    // and its passes, and optionally state changes that the replay applies
+    // before the passes. Made only by RenderEngine::createRenderObject and
+    // given back with releaseRenderObject; it must stay unchanged from
+    // renderObject to the end of the frame's endScene.
+    struct RenderObject
+    {
+        // Filled by the node kind. For 2-D objects z is overwritten with the
+        // object's depth.
+        std::vector<_tVertex> vertices;
+        std::vector<RenderPass> passes;
+
+        // State changes, each a flag with its value. An object that carries
+        // one is never merged with its neighbours.
+        bool setWorldTransform = false;
+        mt::mat4f worldTransform;
+
+        bool setViewTransform = false;
+        mt::mat4f viewTransform;
+
+        bool setProjTransform = false;
+        mt::mat4f projTransform;
+
+        // Left, top, right, bottom in pixels of the current render target.
+        bool setRenderArea = false;
+        mt::vec4f renderArea;
+
+        // "Window" is the window.
+        bool setRenderTarget = false;
+        std::string renderTargetName;
+
+        // Written by the engine from here on.
+
+        // True when the object was merged into the batch before it.
+        bool batched = false;
+
+        // First vertex of the object (of its batch, for a batch head) in its
+        // vertex buffer.
+        unsigned int startVertex = 0;
+
+        // Vertices drawn with the object: its own plus those merged into it.
+        unsigned int verticesNum = 0;
+
+        // The vertex and index buffer of the pair the object goes to.
+        unsigned int vbHandle = 0;
+        unsigned int ibHandle = 0;
+    };
+}

@@ -1,0 +1,300 @@
+#include "tests/application/RenderEngineFixture.h"
+
+#include "codecs/CodecFactoryParam.h"
+#include "codecs/DecoderManager.h"
+#include "codecs/EncoderManager.h"
+#include "interfaces/DataStreamInterface.h"
+#include "interfaces/ImageDecoderInterface.h"
+#include "interfaces/ImageEncoderInterface.h"
+#include "interfaces/OutStreamInterface.h"
+#include "tests/support/FakeFileSystem.h"
+
+#include <cstdio>
+
+namespace
+{
+    using namespace Tovik;
+    using TovikTest::RecordingImage;
+
+    // Decodes files whose text is "IMG <width> <height> <format>"; any other
+    // text is refused at the header. Every pixel byte decodes to 0xAB.
+    class TextImageDecoder final
+        : public ImageDecoderInterface
+    {
+    public:
+        explicit TextImageDecoder( const CodecFactoryParam & _param )
+            : m_stream( static_cast<DataStreamInterface *>( _param.stream ) )
+            , m_type( _param.key )
+        {
+            char text[64] = {};
+            m_stream->read( text, sizeof( text ) - 1 );
+
+            int format = 0;
+            m_valid = std::sscanf( text, "IMG %u %u %d", &m_info.width, &m_info.height, &format ) == 3;
+            m_info.format = static_cast<PixelFormat>( format );
+        }
+
+        static void * genObject( void * _param )
+        {
+            ImageDecoderInterface * decoder = new TextImageDecoder( *static_cast<CodecFactoryParam *>( _param ) );
+            return static_cast<DecoderInterface *>( decoder );
+        }
+
+        void destructor() override {}
+        void release() override { delete this; }
+        const std::string & getType() const override { return m_type; }
+        DataStreamInterface * getStream() override { return m_stream; }
+        const CodecDataInfo * getCodecDataInfo() const override { return m_valid ? &m_info : nullptr; }
+
+        unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
+        {
+            std::fill( _buffer, _buffer + _size, 0xAB );
+            return _size;
+        }
+
+        void setOptions( unsigned int ) override {}
+
+    private:
+        DataStreamInterface * m_stream;
+        std::string m_type;
+        ImageCodecDataInfo m_info;
+        bool m_valid = false;
+    };
+
+    // What the last encoder was given; the encoder itself is gone by the
+    // time a test looks.
+    struct EncodeRecord
+    {
+        unsigned int options = 0;
+        ImageCodecDataInfo info;
+        std::vector<unsigned char> firstRow;
+        int encodes = 0;
+    };
+
+    EncodeRecord s_encoded;
+
+    // Writes "encoded" to its stream and answers s_encodeResult bytes.
+    unsigned int s_encodeResult = 1;
+
+    class RecordingImageEncoder final
+        : public ImageEncoderInterface
+    {
+    public:
+        explicit RecordingImageEncoder( const CodecFactoryParam & _param )
+            : m_stream( static_cast<OutStreamInterface *>( _param.stream ) )
+            , m_type( _param.key )
+        {
+        }
+
+        static void * genObject( void * _param )
+        {
+            ImageEncoderInterface * encoder = new RecordingImageEncoder( *static_cast<CodecFactoryParam *>( _param ) );
+            return static_cast<EncoderInterface *>( encoder );
+        }
+
+        void destructor() override {}
+        void release() override { delete this; }
+        const std::string & getType() const override { return m_type; }
+        OutStreamInterface * getStream() override { return m_stream; }
+
+        unsigned int encode( unsigned char * _buffer, const CodecDataInfo * _info ) override
+        {
+            const ImageCodecDataInfo * info = static_cast<const ImageCodecDataInfo *>( _info );
+            ++s_encoded.encodes;
+            s_encoded.info = *info;
+            s_encoded.firstRow.assign( _buffer, _buffer + info->width * 4 );
+            if( m_stream != nullptr )
+            {
+                m_stream->write( std::string( "encoded" ) );
+            }
+            return s_encodeResult;
+        }
+
+        void setOptions( unsigned int _options ) override
+        {
+            s_encoded.options = _options;
+        }
+
+    private:
+        OutStreamInterface * m_stream;
+        std::string m_type;
+    };
+
+    struct RenderImages
+        : TovikTest::RenderEngineFixture
+    {
+        void SetUp() override
+        {
+            RenderEngineFixture::SetUp();
+            this->createWindow();
+
+            decoders.reset( new DecoderManager( &files ) );
+            decoders->registerDecoder( "imgImage", &TextImageDecoder::genObject );
+            Holder<DecoderManager>::set( decoders.get() );
+
+            encoders.reset( new EncoderManager( &files ) );
+            encoders->registerEncoder( "pngImage", &RecordingImageEncoder::genObject );
+            Holder<EncoderManager>::set( encoders.get() );
+
+            s_encoded = EncodeRecord();
+            s_encodeResult = 1;
+        }
+
+        void TearDown() override
+        {
+            Holder<DecoderManager>::clear();
+            Holder<EncoderManager>::clear();
+            decoders.reset();
+            encoders.reset();
+            RenderEngineFixture::TearDown();
+        }
+
+        TovikTest::FakeFileSystem files;
+        std::unique_ptr<DecoderManager> decoders;
+        std::unique_ptr<EncoderManager> encoders;
+    };
+
+    TEST_F( RenderImages, CreatedSizesAreRoundedToWholePixels )
+    {
+        RenderImageInterface * image = engine->createImage( "Blank", 99.5f, 10.49f, PF_A8R8G8B8 );
+        ASSERT_NE( image, nullptr );
+        EXPECT_EQ( system.lastCall( "createImage" ).args, ( std::vector<double>{ 100, 10, PF_A8R8G8B8 } ) );
+        EXPECT_EQ( system.lastCall( "createImage" ).text, "Blank" );
+
+        engine->createRenderTargetImage( "Target", mt::vec2f( 31.5f, 0.4f ) );
+        EXPECT_EQ( system.lastCall( "createRenderTargetImage" ).args, ( std::vector<double>{ 32, 0 } ) );
+
+        engine->createImage( "Negative", -3.f, 2.f, PF_A8R8G8B8 );
+        EXPECT_EQ( system.lastCall( "createImage" ).args[0], 0 );
+
+        engine->releaseImage( image );
+        EXPECT_EQ( system.findImage( "Blank" ), nullptr );
+    }
+
+    TEST_F( RenderImages, LoadDecodesAFileOnceAndThenGivesTheHeldImage )
+    {
+        files.addFile( "Sprites/Hero.img", "IMG 16 8 12" );
+
+        RenderImageInterface * image = engine->loadImage( "Sprites/Hero.img" );
+        ASSERT_NE( image, nullptr );
+        EXPECT_EQ( image->getWidth(), 16u );
+        EXPECT_EQ( image->getHeight(), 8u );
+        EXPECT_EQ( image->getPixelFormat(), PF_A8R8G8B8 );
+        EXPECT_EQ( system.findImage( "Sprites/Hero.img" )->pixels()[0], 0xAB );
+        EXPECT_EQ( files.openStreamCount(), 0 );
+
+        RenderImageInterface * again = engine->loadImage( "Sprites/Hero.img" );
+        EXPECT_EQ( again, image );
+        EXPECT_EQ( files.openedNames().size(), 1u );
+        EXPECT_EQ( system.count( "loadImage" ), 1u );
+        EXPECT_EQ( system.findImage( "Sprites/Hero.img" )->references(), 2 );
+        EXPECT_TRUE( log.written().empty() );
+    }
+
+    TEST_F( RenderImages, LoadFailuresLogTheirLineAndReleaseTheDecoder )
+    {
+        files.addFile( "Plain.txt", "IMG 4 4 12" );
+        files.addFile( "Broken.img", "not an image" );
+        files.addFile( "Odd.img", "IMG 4 4 0" );
+
+        struct Case
+        {
+            const char * name;
+            const char * line;
+        };
+
+        const Case cases[] = {
+            { "Missing.img", "Warning: Image decoder for file \"Missing.img\" was not found\n" },
+            { "Plain.txt", "Warning: Image decoder for file \"Plain.txt\" was not found\n" },
+            { "Broken.img", "Warning: Image decoder for file \"Broken.img\" was not found\n" },
+            { "Odd.img", "Error: Invalid image format \"Odd.img\"\n" },
+        };
+
+        for( const Case & c : cases )
+        {
+            log.clear();
+            EXPECT_EQ( engine->loadImage( c.name ), nullptr ) << c.name;
+            ASSERT_EQ( log.written().size(), 1u ) << c.name;
+            EXPECT_EQ( log.written()[0].text, c.line );
+            EXPECT_EQ( log.written()[0].level, 0 );
+            EXPECT_EQ( files.openStreamCount(), 0 ) << c.name;
+        }
+
+        EXPECT_EQ( system.count( "loadImage" ), 0u );
+        EXPECT_EQ( system.imageCount(), 0u );
+    }
+
+    TEST_F( RenderImages, SaveGivesTheEncoderThePitchInTheOptionWord )
+    {
+        RecordingImage * image = static_cast<RecordingImage *>( system.createImage( "Shot", 100, 20, PF_A8R8G8B8 ) );
+        image->setPitch( 512 );
+        image->pixels()[0] = 7;
+
+        EXPECT_TRUE( engine->saveImage( image, "Shot.png" ) );
+
+        EXPECT_EQ( s_encoded.options, 4u | ( 512u << 16 ) );
+        EXPECT_EQ( s_encoded.info.size, 0u );
+        EXPECT_EQ( s_encoded.info.width, 100u );
+        EXPECT_EQ( s_encoded.info.height, 20u );
+        EXPECT_EQ( s_encoded.info.depth, 1u );
+        EXPECT_EQ( s_encoded.info.mipmaps, 0u );
+        EXPECT_EQ( s_encoded.info.flags, 0u );
+        EXPECT_EQ( s_encoded.info.format, PF_A8R8G8B8 );
+        EXPECT_EQ( s_encoded.firstRow[0], 7 );
+
+        EXPECT_TRUE( image->lastLockReadOnly() );
+        EXPECT_FALSE( image->isLocked() );
+        EXPECT_EQ( files.openOutStreamCount(), 0 );
+        EXPECT_EQ( files.writtenText( "Shot.png" ), "encoded" );
+        EXPECT_TRUE( log.written().empty() );
+    }
+
+    TEST_F( RenderImages, SaveFailuresLogTheirLineAndReleaseTheEncoder )
+    {
+        RenderImageInterface * image = system.createImage( "Shot", 8, 8, PF_A8R8G8B8 );
+
+        // No encoder for the extension.
+        EXPECT_FALSE( engine->saveImage( image, "Shot.bmp" ) );
+        ASSERT_EQ( log.written().size(), 1u );
+        EXPECT_EQ( log.written()[0].text, "RenderEngine::saveImage : can't create encoder for filename \"Shot.bmp\"\n" );
+
+        // The encoder writes nothing.
+        log.clear();
+        s_encodeResult = 0;
+        EXPECT_FALSE( engine->saveImage( image, "Shot.png" ) );
+        ASSERT_EQ( log.written().size(), 1u );
+        EXPECT_EQ( log.written()[0].text, "RenderEngine::saveImage : Error while encoding image data\n" );
+        EXPECT_FALSE( static_cast<RecordingImage *>( image )->isLocked() );
+        EXPECT_EQ( files.openOutStreamCount(), 0 );
+    }
+
+    TEST_F( RenderImages, SaveOfAnImageThatDoesNotLockFailsWithoutEncoding )
+    {
+        RecordingImage * image = static_cast<RecordingImage *>( system.createImage( "Small", 8, 8, PF_R5G6B5 ) );
+
+        EXPECT_FALSE( engine->saveImage( image, "Small.png" ) );
+
+        ASSERT_EQ( log.written().size(), 1u );
+        EXPECT_EQ( log.written()[0].text, "RenderEngine::saveImage : Error while encoding image data\n" );
+        EXPECT_EQ( s_encoded.encodes, 0 );
+        EXPECT_EQ( image->unlockCount(), 0 );
+        EXPECT_EQ( files.openOutStreamCount(), 0 );
+
+        log.clear();
+        EXPECT_FALSE( engine->saveImage( nullptr, "Nothing.png" ) );
+        EXPECT_EQ( log.written().size(), 1u );
+        EXPECT_EQ( files.writtenText( "Nothing.png" ), "" );
+    }
+
+    TEST_F( RenderImages, WithoutCodecRegistriesLoadAndSaveFail )
+    {
+        Holder<DecoderManager>::clear();
+        Holder<EncoderManager>::clear();
+        files.addFile( "Hero.img", "IMG 4 4 12" );
+        RenderImageInterface * image = system.createImage( "Shot", 8, 8, PF_A8R8G8B8 );
+
+        EXPECT_EQ( engine->loadImage( "Hero.img" ), nullptr );
+        EXPECT_FALSE( engine->saveImage( image, "Shot.png" ) );
+        EXPECT_EQ( log.written().size(), 2u );
+    }
+}
