@@ -1,0 +1,251 @@
+// The cost of one call across the script boundary, through pyshim and through
+// the bare C API doing the same call, in the same run. Goal: pyshim within
+// 1.5 times the bare C API.
+
+#include "pyshim/class.h"
+#include "pyshim/pyshim.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+    class BenchNode
+    {
+    public:
+        void setAlpha( float _alpha ) { m_alpha = _alpha; }
+        float getAlpha() const { return m_alpha; }
+
+    private:
+        float m_alpha = 1.f;
+    };
+
+    // The same node bound by hand, the way a C extension would.
+    struct BareNode
+    {
+        PyObject_HEAD
+        BenchNode * node;
+    };
+
+    PyObject * bareSetAlpha( PyObject * _self, PyObject * _args )
+    {
+        float alpha = 0.f;
+        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        {
+            return nullptr;
+        }
+        reinterpret_cast<BareNode *>( _self )->node->setAlpha( alpha );
+        Py_RETURN_NONE;
+    }
+
+    PyObject * bareGetAlpha( PyObject * _self, PyObject * )
+    {
+        return PyFloat_FromDouble( reinterpret_cast<BareNode *>( _self )->node->getAlpha() );
+    }
+
+    PyMethodDef s_bareMethods[] = {
+        { "setAlpha", &bareSetAlpha, METH_VARARGS, nullptr },
+        { "getAlpha", &bareGetAlpha, METH_VARARGS, nullptr },
+        { nullptr, nullptr, 0, nullptr }
+    };
+
+    PyTypeObject s_bareType = [] {
+        PyTypeObject type{};
+        Py_SET_REFCNT( &type, 1 );
+        type.tp_name = "BareNode";
+        type.tp_basicsize = sizeof( BareNode );
+        type.tp_flags = Py_TPFLAGS_DEFAULT;
+        type.tp_methods = s_bareMethods;
+        return type;
+    }();
+
+    BenchNode s_node;
+    PyObject * s_globals = nullptr;
+
+    PyObject * global( const char * _name )
+    {
+        return PyDict_GetItemString( s_globals, _name );
+    }
+
+    bool setUp()
+    {
+        if( pyshim::initialize() == false )
+        {
+            return false;
+        }
+        PyObject * module = pyshim::module_init( "TovikBench" );
+        pyshim::set_currentmodule( module );
+        pyshim::proxy_<BenchNode>( "BenchNode", true )
+            .def( "setAlpha", &BenchNode::setAlpha )
+            .def( "getAlpha", &BenchNode::getAlpha );
+        if( PyType_Ready( &s_bareType ) < 0 )
+        {
+            return false;
+        }
+
+        s_globals = PyDict_New();
+        PyDict_SetItemString( s_globals, "__builtins__", PyEval_GetBuiltins() );
+        PyObject * done = pyshim::exec(
+            "def onUpdate(dt):\n"
+            "    pass\n"
+            "def setLoop(node, n):\n"
+            "    for _ in range(n):\n"
+            "        node.setAlpha(0.5)\n"
+            "def getLoop(node, n):\n"
+            "    for _ in range(n):\n"
+            "        node.getAlpha()\n"
+            "def emptyLoop(node, n):\n"
+            "    for _ in range(n):\n"
+            "        pass\n", s_globals, s_globals );
+        if( done == nullptr )
+        {
+            return false;
+        }
+        Py_DECREF( done );
+
+        // The same C functions bound per object into an instance dictionary,
+        // the call form pyshim uses: this isolates pyshim's own overhead.
+        done = pyshim::exec( "class PerObject:\n    pass\nperObject = PerObject()\n", s_globals, s_globals );
+        if( done == nullptr )
+        {
+            return false;
+        }
+        Py_DECREF( done );
+
+        PyObject * shimmed = pyshim::class_holder( &s_node );
+        BareNode * bare = PyObject_New( BareNode, &s_bareType );
+        bare->node = &s_node;
+        PyDict_SetItemString( s_globals, "shimmed", shimmed );
+        PyDict_SetItemString( s_globals, "bare", reinterpret_cast<PyObject *>( bare ) );
+        PyObject * perObject = global( "perObject" );
+        for( PyMethodDef * def = s_bareMethods; def->ml_name != nullptr; ++def )
+        {
+            PyObject * function = PyCFunction_NewEx( def, reinterpret_cast<PyObject *>( bare ), nullptr );
+            PyObject_SetAttrString( perObject, def->ml_name, function );
+            Py_DECREF( function );
+        }
+        Py_DECREF( shimmed );
+        Py_DECREF( bare );
+        return true;
+    }
+
+    void BM_EngineToScript_Pyshim( benchmark::State & _state )
+    {
+        PyObject * callable = global( "onUpdate" );
+        for( auto _ : _state )
+        {
+            pyshim::call( callable, "(f)", 16.0 );
+        }
+    }
+    BENCHMARK( BM_EngineToScript_Pyshim );
+
+    void BM_EngineToScript_CApi( benchmark::State & _state )
+    {
+        PyObject * callable = global( "onUpdate" );
+        for( auto _ : _state )
+        {
+            PyObject * args = Py_BuildValue( "(f)", 16.0 );
+            PyObject * result = PyObject_CallObject( callable, args );
+            Py_XDECREF( result );
+            Py_DECREF( args );
+        }
+    }
+    BENCHMARK( BM_EngineToScript_CApi );
+
+    // A script loop of n calls, timed per call; the empty loop's own cost is
+    // reported beside it so it can be subtracted.
+    void scriptLoop( benchmark::State & _state, const char * _loop, const char * _node )
+    {
+        const long n = 1000;
+        PyObject * loop = global( _loop );
+        PyObject * node = global( _node );
+        for( auto _ : _state )
+        {
+            PyObject * result = PyObject_CallFunction( loop, "Ol", node, n );
+            if( result == nullptr )
+            {
+                pyshim::check_error();
+                _state.SkipWithError( "the script loop failed" );
+                break;
+            }
+            Py_DECREF( result );
+        }
+        _state.SetItemsProcessed( _state.iterations() * n );
+    }
+
+    void BM_ScriptToEngine_Set_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "shimmed" ); }
+    void BM_ScriptToEngine_Set_CApi( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "bare" ); }
+    void BM_ScriptToEngine_Get_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "shimmed" ); }
+    void BM_ScriptToEngine_Get_CApi( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "bare" ); }
+    void BM_ScriptToEngine_Set_PerObject( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "perObject" ); }
+    void BM_ScriptToEngine_Get_PerObject( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "perObject" ); }
+    void BM_ScriptLoop_Empty( benchmark::State & _state ) { scriptLoop( _state, "emptyLoop", "bare" ); }
+    BENCHMARK( BM_ScriptToEngine_Set_Pyshim );
+    BENCHMARK( BM_ScriptToEngine_Set_CApi );
+    BENCHMARK( BM_ScriptToEngine_Get_Pyshim );
+    BENCHMARK( BM_ScriptToEngine_Get_CApi );
+    BENCHMARK( BM_ScriptToEngine_Set_PerObject );
+    BENCHMARK( BM_ScriptToEngine_Get_PerObject );
+    BENCHMARK( BM_ScriptLoop_Empty );
+
+    // Keeps each run's time per iteration to print the ratios at the end.
+    class RatioReporter
+        : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns( const std::vector<Run> & _runs ) override
+        {
+            ConsoleReporter::ReportRuns( _runs );
+            for( const Run & run : _runs )
+            {
+                if( run.run_type == Run::RT_Iteration && run.error_occurred == false )
+                {
+                    times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                }
+            }
+        }
+
+        std::map<std::string, double> times;
+    };
+
+    void printRatio( const RatioReporter & _reporter, const char * _what, const std::string & _shim, const std::string & _bare, double _base, const char * _peer = "bare C API" )
+    {
+        auto shim = _reporter.times.find( _shim );
+        auto bare = _reporter.times.find( _bare );
+        if( shim == _reporter.times.end() || bare == _reporter.times.end() )
+        {
+            return;
+        }
+        double ratio = ( shim->second - _base ) / ( bare->second - _base );
+        std::printf( "%-38s pyshim / %s = %.2f (goal <= 1.50)%s\n", _what, _peer, ratio, ratio <= 1.5 ? "" : "  MISSED" );
+    }
+}
+
+int main( int _argc, char ** _argv )
+{
+    benchmark::Initialize( &_argc, _argv );
+    if( setUp() == false )
+    {
+        std::printf( "the interpreter did not start\n" );
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks( &reporter );
+
+    auto empty = reporter.times.find( "BM_ScriptLoop_Empty" );
+    double loop = empty != reporter.times.end() ? empty->second : 0.0;
+    printRatio( reporter, "engine -> script call onUpdate(dt)", "BM_EngineToScript_Pyshim", "BM_EngineToScript_CApi", 0.0 );
+    printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_CApi", loop );
+    printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_CApi", loop );
+    printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_PerObject", loop, "C API bound per object" );
+    printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_PerObject", loop, "C API bound per object" );
+    std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );
+
+    Py_CLEAR( s_globals );
+    pyshim::finalize();
+    benchmark::Shutdown();
+    return 0;
+}

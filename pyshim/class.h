@@ -1,0 +1,313 @@
+#pragma once
+
+// Declaring engine classes to scripts: class_ (the script object owns its
+// engine object), proxy_ (it never deletes it) and interface_ (no engine
+// object; abstract bases whose methods derived classes inherit).
+
+#include "pyshim/class_core.h"
+#include "pyshim/constructor.h"
+#include "pyshim/method_proxy.h"
+#include "pyshim/type_cast.h"
+
+#include <type_traits>
+#include <typeinfo>
+
+namespace pyshim
+{
+    // The bound bases of a class, in declaration order, at most four.
+    template<class... B>
+    struct bases
+    {
+        static_assert( sizeof...( B ) <= 4, "a bound class names at most four bases" );
+    };
+
+    template<class T>
+    const std::type_info & class_info()
+    {
+        return typeid( T );
+    }
+
+    // A new holder of an existing engine object, which it does not own.
+    template<class T>
+    PyObject * class_holder( T * _impl )
+    {
+        return class_core::create_holder( class_info<T>(), _impl );
+    }
+
+    namespace detail
+    {
+        // The record of T in force; the registry entry is kept, since a later
+        // declaration replaces the record inside the same entry.
+        template<class T>
+        class_type_scope * registered_scope()
+        {
+            static class_type_scope * const * s_slot = nullptr;
+            if( s_slot == nullptr )
+            {
+                s_slot = class_scope::find_class_slot( class_info<T>() );
+                if( s_slot == nullptr )
+                {
+                    return nullptr;
+                }
+            }
+            return *s_slot;
+        }
+    }
+
+    // Script objects of a bound class refer to its engine objects; those that
+    // lead to no T (None, numbers, other classes) give null. Never rejects.
+    template<class T>
+    class extract_class_type_ptr
+        : public type_cast_result<T *>
+    {
+    public:
+        // A null engine pointer reaches scripts as None.
+        PyObject * wrap( T * _value ) override
+        {
+            if( _value == nullptr )
+            {
+                return nullptr;
+            }
+            return class_core::create_holder( class_info<T>(), _value );
+        }
+
+        T * apply( PyObject * _obj ) override
+        {
+            this->valid = true;
+            if( detail::is_class_object( _obj ) == false )
+            {
+                return nullptr;
+            }
+            class_type_scope * scope = detail::get_class_scope( _obj );
+            void * impl = detail::get_class( _obj );
+            if( scope == detail::registered_scope<T>() )
+            {
+                return static_cast<T *>( impl );
+            }
+            return static_cast<T *>( class_core::meta_cast( impl, scope, class_info<T *>().name() ) );
+        }
+    };
+
+    // Values of a bound class cross by copy: the script object owns its copy.
+    template<class T>
+    class extract_class_type_ref
+        : public type_cast_result<T>
+    {
+    public:
+        PyObject * wrap( T _value ) override
+        {
+            T * copy = new T( _value );
+            PyObject * obj = class_core::create_impl( class_info<T>(), copy );
+            if( obj == nullptr )
+            {
+                delete copy;
+            }
+            return obj;
+        }
+
+        // Only an object of exactly T's class that has an engine object.
+        T apply( PyObject * _obj ) override
+        {
+            this->valid = false;
+            if( detail::is_class_object( _obj ) && detail::get_class_scope( _obj ) == detail::registered_scope<T>() )
+            {
+                T * impl = static_cast<T *>( detail::get_class( _obj ) );
+                if( impl != nullptr )
+                {
+                    this->valid = true;
+                    return *impl;
+                }
+            }
+            return T();
+        }
+    };
+
+    template<class T, class Bases = bases<>>
+    class base_;
+
+    template<class T, class... B>
+    class base_<T, bases<B...>>
+    {
+    public:
+        base_( const char * _name, newfunc _new, destructor _dealloc, PyObject * _module )
+        {
+            class_core::create_new_type_scope( class_info<T>(), _name, _module, _new, _dealloc );
+            setup_bases();
+            setup_method_from_base();
+        }
+
+        virtual ~base_() = default;
+
+        static class_type_scope * scope()
+        {
+            return class_scope::get_class_scope( class_info<T>() );
+        }
+
+        // Binds a member of T or of one of T's bases; the declaration comes
+        // back, so bindings chain.
+        template<class M>
+        base_ & def( const char * _name, M _member )
+        {
+            typedef typename detail::member_traits<M>::class_type C;
+            static_assert( std::is_base_of_v<C, T>, "the member belongs to neither the class nor one of its bases" );
+
+            static delete_holder s_proxyDeleter;
+            method_proxy<C, M> * proxy = new method_proxy<C, M>( _name, _member, static_cast<T *>( nullptr ) );
+            s_proxyDeleter.add( proxy );
+            class_core::def_method( _name, proxy, detail::member_traits<M>::invoker_type::arity, class_info<T>() );
+            return *this;
+        }
+
+        static PyObject * new_( PyTypeObject * _type, PyObject * _args, PyObject * )
+        {
+            class_type_scope * record = scope();
+            void * impl = nullptr;
+            try
+            {
+                impl = record != nullptr ? class_core::construct( record, _args ) : nullptr;
+            }
+            catch( ... )
+            {
+                detail::set_exception_error();
+                return nullptr;
+            }
+            PyObject * obj = class_core::new_impl( _type, _args, impl, class_info<T>() );
+            if( obj == nullptr )
+            {
+                // Nobody else has seen the new engine object.
+                delete static_cast<T *>( impl );
+            }
+            return obj;
+        }
+
+        static PyObject * new_interface( PyTypeObject * _type, PyObject * _args, PyObject * )
+        {
+            return class_core::new_impl( _type, _args, nullptr, class_info<T>() );
+        }
+
+        // The engine object goes with its owner (class_core::dealloc_impl),
+        // once no bound method taken from the object holds it either.
+        static void dealloc_( PyObject * _obj )
+        {
+            class_core::dealloc_impl( _obj );
+        }
+
+        static void destroy_( void * _impl )
+        {
+            delete static_cast<T *>( _impl );
+        }
+
+        static void dealloc_only_python( PyObject * _obj )
+        {
+            class_core::dealloc_impl( _obj );
+        }
+
+        template<class Base>
+        static void * meta_cast( void * _impl )
+        {
+            return static_cast<Base *>( static_cast<T *>( _impl ) );
+        }
+
+        void setup_bases()
+        {
+            ( addBase_<B>(), ... );
+        }
+
+        void setup_method_from_base()
+        {
+            ( class_core::add_method_from_scope( scope(), class_scope::get_class_scope( class_info<B>() ) ), ... );
+        }
+
+        virtual void setup_extract()
+        {
+        }
+
+    protected:
+        static void installDefaultConstructor_()
+        {
+            if constexpr( std::is_default_constructible_v<T> )
+            {
+                class_core::def_init( scope(), new constructor_params<T, init<>>() );
+            }
+        }
+
+        static void registerConverters_()
+        {
+            static extract_class_type_ptr<T> s_registartor_ptr;
+            if constexpr( std::is_default_constructible_v<T> && std::is_copy_constructible_v<T> )
+            {
+                static extract_class_type_ref<T> s_registartor_ref;
+            }
+        }
+
+    private:
+        template<class Base>
+        void addBase_()
+        {
+            static_assert( std::is_base_of_v<Base, T>, "a bound base must be a base of the class" );
+            // A base that was never declared has no record to inherit from.
+            class_type_scope * base = class_scope::get_class_scope( class_info<Base>() );
+            if( base != nullptr )
+            {
+                class_core::add_base_to_scope( scope(), class_info<Base *>().name(), base, &meta_cast<Base> );
+            }
+        }
+    };
+
+    template<class T, class Bases = bases<>>
+    class class_
+        : public base_<T, Bases>
+    {
+        typedef base_<T, Bases> base_type;
+
+    public:
+        explicit class_( const char * _name, PyObject * _module = nullptr )
+            : base_type( _name, &base_type::new_, &base_type::dealloc_, _module )
+        {
+            base_type::scope()->destroy = &base_type::destroy_;
+            setup_extract();
+            base_type::installDefaultConstructor_();
+        }
+
+        void setup_extract() override
+        {
+            base_type::registerConverters_();
+        }
+    };
+
+    template<class T, class Bases = bases<>>
+    class proxy_
+        : public base_<T, Bases>
+    {
+        typedef base_<T, Bases> base_type;
+
+    public:
+        proxy_( const char * _name, bool _setup_extract, PyObject * _module = nullptr )
+            : base_type( _name, &base_type::new_, &base_type::dealloc_only_python, _module )
+        {
+            if( _setup_extract )
+            {
+                setup_extract();
+            }
+            base_type::installDefaultConstructor_();
+        }
+
+        void setup_extract() override
+        {
+            base_type::registerConverters_();
+        }
+    };
+
+    template<class T, class Bases = bases<>>
+    class interface_
+        : public base_<T, Bases>
+    {
+        typedef base_<T, Bases> base_type;
+
+    public:
+        explicit interface_( const char * _name, PyObject * _module = nullptr )
+            : base_type( _name, &base_type::new_interface, &base_type::dealloc_only_python, _module )
+        {
+        }
+    };
+}

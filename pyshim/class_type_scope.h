@@ -1,0 +1,121 @@
+#pragma once
+
+// The library's record of one bound engine class, and the record of every
+// script object of a bound class.
+
+#include "pyshim/pyshim.h"
+
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pyshim
+{
+    class constructor;
+    class method_proxy_interface;
+    class method_type_scope;
+    class class_type_scope;
+
+    typedef void * (*pycast_type)( void * );
+
+    namespace detail
+    {
+        // The attribute lookup of every script type made here, which also
+        // tells those types apart from all others.
+        PyObject * class_getattro( PyObject * _obj, PyObject * _name );
+    }
+
+    // Every object of a class's script type or holder type; a script subclass
+    // puts the interpreter's own fields after it.
+    struct py_class_type
+    {
+        PyObject_HEAD
+        // The engine object, as a pointer to the class of scope; may be null.
+        void * impl;
+        // One reference, owned: the bound methods and every attribute a script
+        // stores on the object.
+        PyObject * dict;
+        // The class whose methods are bound into dict (for a script subclass,
+        // the bound engine class it derives from).
+        class_type_scope * scope;
+        // When the object owns its engine object: the owner that deletes it.
+        // The object's bound methods hold it too, so a method taken from a
+        // temporary (Color(...).getR()) never runs on a deleted object.
+        PyObject * owner;
+    };
+
+    typedef void (*pydestroy_type)( void * );
+
+    namespace detail
+    {
+        // A new owner of an engine object (deleted with _destroy when the
+        // owner goes); null with the memory error pending.
+        PyObject * make_owner( void * _impl, pydestroy_type _destroy );
+        // Gives the engine object back without deleting it.
+        void release_owner( PyObject * _owner );
+    }
+
+    class class_type_scope
+    {
+    public:
+        class_type_scope();
+        ~class_type_scope();
+        class_type_scope( const class_type_scope & ) = delete;
+        class_type_scope & operator = ( const class_type_scope & ) = delete;
+
+        void setup( const char * _name, const char * _type_name, PyObject * _module, newfunc _new, destructor _dealloc );
+        const char * getName() const;
+        void set_module( PyObject * _module );
+
+        // The constructor in force builds the engine object; null when there
+        // is none or it refuses the arguments.
+        void * construct( PyObject * _args );
+        // Deletes the constructor in force; the last installed wins.
+        void def_init( constructor * _ctr );
+
+        void add_method( const char * _name, method_proxy_interface * _proxy, int _arity );
+        // Inherits every record the base holds at this moment.
+        void add_method_from_scope( class_type_scope * _base );
+        void add_base( const char * _ptr_name, class_type_scope * _base, pycast_type _cast );
+
+        // impl as a pointer to the class named by _ptr_name, through the
+        // registered bases, depth first; null when no path leads there.
+        void * metacast( const char * _ptr_name, void * _impl );
+
+        // A fresh dictionary with one bound method per record.
+        void setup_method( py_class_type * _object );
+        // Re-points the object's bound methods at _impl.
+        void update_method_self( py_class_type * _object, void * _impl );
+
+        // An object of the class's own type (it owns _impl when the kind
+        // deletes its engine objects) and a holder (never owns it).
+        PyObject * create_impl( void * _impl );
+        PyObject * create_holder( void * _impl );
+        // A new, fully bound object of _type (this class's script type, its
+        // holder type or a script subclass) that owns _impl when _destroy is
+        // given; null when it cannot be made, and then _impl still belongs to
+        // the caller.
+        PyObject * create_object( PyTypeObject * _type, void * _impl, pydestroy_type _destroy );
+
+    public:
+        // In binding order: the bases' records as they were when this class
+        // was declared, then the class's own. A name may occur twice; the
+        // later record wins on objects.
+        std::vector<method_type_scope *> methods;
+        std::map<std::string, std::pair<class_type_scope *, pycast_type>> baseScopes;
+        constructor * pyconstructor;
+        const char * type_name;
+        PyTypeObject pytype;
+        // Refers to existing engine objects without owning them; scripts
+        // cannot instantiate it.
+        PyTypeObject pytypeholder;
+        PyObject * module;
+        // Set by kinds whose objects delete their engine object.
+        pydestroy_type destroy;
+
+    private:
+        std::list<method_type_scope> m_ownMethods;
+    };
+}

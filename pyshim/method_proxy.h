@@ -1,0 +1,202 @@
+#pragma once
+
+// The proxy of one bound engine member: argument count check, conversions,
+// the call on the right part of the engine object, and the result.
+
+#include "pyshim/class_type_scope.h"
+#include "pyshim/method_type_scope.h"
+#include "pyshim/type_cast.h"
+
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace pyshim
+{
+    namespace detail
+    {
+        // Converts a tuple's items to A..., calls f with them and converts the
+        // result; the tuple's size has been checked.
+        template<class R, class... A>
+        struct invoker
+        {
+            static constexpr int arity = static_cast<int>( sizeof...( A ) );
+
+            template<class F>
+            static PyObject * call( F && _f, PyObject * _args )
+            {
+                return call_( _f, _args, std::index_sequence_for<A...>() );
+            }
+
+        private:
+            template<class F, std::size_t... I>
+            static PyObject * call_( F & _f, PyObject * _args, std::index_sequence<I...> )
+            {
+                (void)_args;
+                // Braces: the arguments convert left to right.
+                std::tuple<typename extract_return<A>::type...> values{ extract<A>( PyTuple_GET_ITEM( _args, I ) )... };
+                if constexpr( std::is_void_v<R> )
+                {
+                    _f( std::get<I>( values )... );
+                    return ret_none();
+                }
+                else
+                {
+                    return ptr<R>( _f( std::get<I>( values )... ) );
+                }
+            }
+        };
+
+        template<class M>
+        struct member_traits;
+
+        template<class R, class C, class... A>
+        struct member_traits<R (C::*)( A... )>
+        {
+            typedef C class_type;
+            typedef invoker<R, A...> invoker_type;
+        };
+
+        template<class R, class C, class... A>
+        struct member_traits<R (C::*)( A... ) const>
+        {
+            typedef C class_type;
+            typedef invoker<R, A...> invoker_type;
+        };
+
+        template<class R, class C, class... A>
+        struct member_traits<R (C::*)( A... ) noexcept>
+        {
+            typedef C class_type;
+            typedef invoker<R, A...> invoker_type;
+        };
+
+        template<class R, class C, class... A>
+        struct member_traits<R (C::*)( A... ) const noexcept>
+        {
+            typedef C class_type;
+            typedef invoker<R, A...> invoker_type;
+        };
+    }
+
+    // Owns the proxies of one (bound class, member type) pair until the
+    // process exits; by then the interpreter has been shut down.
+    class delete_holder
+    {
+    public:
+        delete_holder() = default;
+        delete_holder( const delete_holder & ) = delete;
+        delete_holder & operator = ( const delete_holder & ) = delete;
+        ~delete_holder()
+        {
+            for( method_proxy_interface * proxy : m_proxies )
+            {
+                delete proxy;
+            }
+            m_proxies.clear();
+        }
+
+        void add( method_proxy_interface * _proxy )
+        {
+            m_proxies.push_back( _proxy );
+        }
+
+    private:
+        std::vector<method_proxy_interface *> m_proxies;
+    };
+
+    // C is the class that declares the member, which may be a base of the
+    // class the method is bound on.
+    template<class C, class M>
+    class method_proxy
+        : public method_proxy_interface
+    {
+        typedef typename detail::member_traits<M>::invoker_type invoker_type;
+
+    public:
+        // T is the class the method is bound on. Its fixed upcast to C lets a
+        // member of a base that is not itself declared (Resource::isCompile
+        // bound on Node) reach its object.
+        template<class T>
+        method_proxy( const char * _name, M _member, T * )
+            : name( _name )
+            , ptr_type_name( typeid( C * ).name() )
+            , class_type_name( typeid( C ).name() )
+            , member( _member )
+            , m_bound_type_name( typeid( T ).name() )
+            , m_bound_ptr_type_name( typeid( T * ).name() )
+            , m_bound_upcast( &upcast_<T> )
+        {
+        }
+
+        PyObject * call( void * _impl, class_type_scope * _scope ) override
+        {
+            if constexpr( invoker_type::arity != 0 )
+            {
+                error_message( "invalid function call args is not equal %d != %d\n", 0, invoker_type::arity );
+                return nullptr;
+            }
+            return invoke_( _impl, _scope, nullptr );
+        }
+
+        PyObject * call( void * _impl, class_type_scope * _scope, PyObject * _args ) override
+        {
+            if constexpr( invoker_type::arity != 0 )
+            {
+                if( detail::check_arity( _args, invoker_type::arity ) == false )
+                {
+                    return nullptr;
+                }
+            }
+            return invoke_( _impl, _scope, _args );
+        }
+
+    public:
+        const char * name;
+        const char * ptr_type_name;
+        const char * class_type_name;
+        M member;
+
+    private:
+        template<class T>
+        static void * upcast_( void * _impl )
+        {
+            return static_cast<C *>( static_cast<T *>( _impl ) );
+        }
+
+        C * self_( void * _impl, class_type_scope * _scope ) const
+        {
+            void * self = detail::meta_cast_scope( _impl, class_type_name, ptr_type_name, _scope );
+            if( self == nullptr && _impl != nullptr && m_bound_type_name != class_type_name )
+            {
+                void * bound = detail::meta_cast_scope( _impl, m_bound_type_name, m_bound_ptr_type_name, _scope );
+                if( bound != nullptr )
+                {
+                    self = m_bound_upcast( bound );
+                }
+            }
+            return static_cast<C *>( self );
+        }
+
+        PyObject * invoke_( void * _impl, class_type_scope * _scope, PyObject * _args )
+        {
+            C * self = self_( _impl, _scope );
+            if( self == nullptr )
+            {
+                PyErr_Format( PyExc_TypeError, "%s() needs an engine object, and this object has none", name );
+                return nullptr;
+            }
+            M fn = member;
+            return invoker_type::call( [self, fn]( auto &&... _a ) -> decltype( auto )
+            {
+                return ( self->*fn )( std::forward<decltype( _a )>( _a )... );
+            }, _args );
+        }
+
+        const char * m_bound_type_name;
+        const char * m_bound_ptr_type_name;
+        pycast_type m_bound_upcast;
+    };
+}

@@ -1,0 +1,277 @@
+#include "PyshimFixture.h"
+#include "TestClasses.h"
+
+#include "pyshim/class.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+using namespace pyshim_test;
+using ::testing::HasSubstr;
+
+namespace
+{
+    class PyshimClass
+        : public ScriptTest
+    {
+    protected:
+        void TearDown() override
+        {
+            // Engine objects are not garbage-collected: a hook entry that
+            // refers to the namespace holding the object would keep both.
+            if( m_ns != nullptr && PyDict_GetItemString( m_ns, "o" ) != nullptr )
+            {
+                PyObject * done = pyshim::exec( "o.__dict__.clear()\n", m_ns, m_ns );
+                Py_XDECREF( done );
+            }
+            ScriptTest::TearDown();
+        }
+
+        // Runs _code; false (and the log in the failure) when it raised.
+        bool script( const char * _code )
+        {
+            Py_XDECREF( m_ns );
+            m_ns = run( _code );
+            return m_ns != nullptr;
+        }
+
+        PyObject * object( const char * _name )
+        {
+            return PyDict_GetItemString( m_ns, _name );
+        }
+    };
+
+    std::string capturedStdout()
+    {
+        std::fflush( stdout );
+        return ::testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F( PyshimClass, TypesAreFilledInCodeAndAddedToTheirModule )
+{
+    ASSERT_TRUE( script( "T = TovikTest.Sprite\n" ) ) << takeLog();
+    EXPECT_EQ( value( "T.__name__" ), "'Sprite'" );
+    EXPECT_EQ( value( "T.__doc__" ), "'Embedding class from cpp'" );
+    EXPECT_EQ( value( "[n for n in ('vec2f', 'Color', 'Identity', 'Allocator2D', 'Node', 'Sprite') if hasattr(TovikTest, n)]" )
+        , "['vec2f', 'Color', 'Identity', 'Allocator2D', 'Node', 'Sprite']" );
+
+    // Static types stay immutable to scripts.
+    EXPECT_FALSE( script( "TovikTest.Node.x = 1\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
+}
+
+TEST_F( PyshimClass, ConstructorsConvertTheirArgumentsOrLeaveNoEngineObject )
+{
+    ASSERT_TRUE( script( "v = TovikTest.vec2f(1.5, 2)\n" ) ) << takeLog();
+    EXPECT_EQ( value( "(v.getX(), v.getY())" ), "(1.5, 2.0)" );
+
+    // The wrong count still makes an object, without an engine object;
+    // keywords are ignored, so naming the arguments does not help.
+    for( const char * call : { "v = TovikTest.vec2f()\n", "v = TovikTest.vec2f(x=1.0, y=2.0)\n" } )
+    {
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE( script( call ) ) << takeLog();
+        EXPECT_EQ( capturedStdout(), "construct have 2 args, but you call 0 params" ) << call;
+        EXPECT_EQ( pyshim::detail::get_class( object( "v" ) ), nullptr );
+    }
+    EXPECT_EQ( value( "v.getX()" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "getX() needs an engine object" ) );
+
+    // An argument its converter refuses fails the construction itself.
+    EXPECT_FALSE( script( "v = TovikTest.vec2f('one', 2.0)\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "RuntimeError: invalid argument" ) );
+}
+
+TEST_F( PyshimClass, ClassObjectsDeleteTheirEngineObjectProxyObjectsNever )
+{
+    int colours = Counters::colours;
+    int sprites = Counters::sprites;
+
+    ASSERT_TRUE( script( "c = TovikTest.Color(1, 0, 0, 1)\ns = TovikTest.Sprite()\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::colours, colours + 1 );
+    EXPECT_EQ( Counters::sprites, sprites + 1 );
+    Sprite * kept = static_cast<Sprite *>( pyshim::detail::get_class( object( "s" ) ) );
+
+    ASSERT_TRUE( script( "" ) );
+    EXPECT_EQ( Counters::colours, colours );
+    EXPECT_EQ( Counters::sprites, sprites + 1 );
+    delete kept;
+
+    // A method taken from a temporary keeps its engine object until the
+    // method goes too.
+    ASSERT_TRUE( script( "red = TovikTest.Color(0.5, 0, 0, 1).getR\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::colours, colours + 1 );
+    EXPECT_EQ( value( "(red(), TovikTest.Color(0.25, 0, 0, 1).getR())" ), "(0.5, 0.25)" );
+    ASSERT_TRUE( script( "" ) );
+    EXPECT_EQ( Counters::colours, colours );
+}
+
+TEST_F( PyshimClass, HoldersReferToEngineObjectsWithoutOwningThem )
+{
+    Sprite sprite;
+    sprite.setName( "held" );
+    PyObject * holder = pyshim::class_holder( &sprite );
+    ASSERT_NE( holder, nullptr );
+    ASSERT_TRUE( script( "" ) );
+    PyDict_SetItemString( m_ns, "h", holder );
+
+    EXPECT_EQ( value( "h.getName()" ), "'held'" );
+    EXPECT_EQ( value( "(type(h).__name__, isinstance(h, TovikTest.Sprite), isinstance(h, TovikTest.Node))" ), "('Sprite', False, False)" );
+    PyObject * done = pyshim::exec( "try:\n    type(h)()\nexcept TypeError as e:\n    refused = str(e)\n", m_ns, m_ns );
+    Py_XDECREF( done );
+    EXPECT_EQ( value( "refused" ), "\"cannot create 'Sprite' instances\"" );
+    EXPECT_EQ( pyshim::detail::check_registred_class( holder, typeid( Sprite ) ), nullptr );
+
+    // Re-pointed, every bound method follows.
+    Sprite other;
+    other.setName( "other" );
+    pyshim::class_core::wrap_holder( holder, &other );
+    EXPECT_EQ( value( "h.getName()" ), "'other'" );
+    Py_DECREF( holder );
+}
+
+TEST_F( PyshimClass, ScriptSubclassesGetAnEngineObjectAndKeepTheirAttributes )
+{
+    int sprites = Counters::sprites;
+    ASSERT_TRUE( script(
+        "class Hero(TovikTest.Sprite):\n"
+        "    def __init__(self):\n"
+        "        self.mark = 'set in __init__'\n"
+        "    def kindName(self):\n"
+        "        return 'script'\n"
+        "    def own(self):\n"
+        "        return 'own ' + self.getName()\n"
+        "hero = Hero()\n"
+        "hero.setName('Hero')\n"
+        "import weakref\n"
+        "ref = weakref.ref(hero)\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::sprites, sprites + 1 );
+    PyObject * hero = object( "hero" );
+    Sprite * engine = static_cast<Sprite *>( pyshim::detail::check_registred_class( hero, typeid( Sprite ) ) );
+    ASSERT_NE( engine, nullptr );
+    EXPECT_EQ( engine->getName(), "Hero" );
+
+    // The bound engine method shadows the script's method of the same name.
+    EXPECT_EQ( value( "hero.kindName()" ), "'Sprite'" );
+    EXPECT_EQ( value( "hero.own()" ), "'own Hero'" );
+    EXPECT_EQ( value( "('mark' in hero.__dict__, hero.mark)" ), "(True, 'set in __init__')" );
+    EXPECT_EQ( value( "isinstance(hero, TovikTest.Sprite)" ), "True" );
+    PyObject * done = pyshim::exec( "class Plain:\n    pass\n", m_ns, m_ns );
+    ASSERT_NE( done, nullptr );
+    Py_DECREF( done );
+    EXPECT_TRUE( pyshim::class_scope::is_subtype( object( "Hero" ), typeid( Sprite ) ) );
+    EXPECT_FALSE( pyshim::class_scope::is_subtype( object( "Plain" ), typeid( Sprite ) ) );
+    EXPECT_FALSE( pyshim::class_scope::is_subtype( object( "Hero" ), typeid( Identity ) ) );
+    EXPECT_FALSE( pyshim::class_scope::is_subtype( hero, typeid( Sprite ) ) );
+    EXPECT_EQ( pyshim::class_scope::find_sub_type( &pyshim::class_scope::get_class_scope( typeid( Sprite ) )->pytype )
+        , &pyshim::class_scope::get_class_scope( typeid( Sprite ) )->pytype );
+
+    ASSERT_TRUE( script( "" ) );
+    delete engine;
+}
+
+TEST_F( PyshimClass, StoresGoToTheDictionaryAndASetattrEntryObservesThem )
+{
+    ASSERT_TRUE( script(
+        "o = TovikTest.Identity()\n"
+        "o.x = 5\n"
+        "seen = []\n"
+        "o.__dict__['__setattr__'] = lambda name, value: seen.append((name, value))\n"
+        "o.y = 6\n" ) ) << takeLog();
+    EXPECT_EQ( value( "(o.x, o.y)" ), "(5, 6)" );
+    EXPECT_EQ( value( "sorted(k for k in o.__dict__ if not k.startswith('__'))" ), "['getName', 'setName', 'x', 'y']" );
+    EXPECT_EQ( value( "seen" ), "[('y', 6)]" );
+    PyObject * done = pyshim::exec( "o.__dict__.clear()\n", m_ns, m_ns );
+    Py_XDECREF( done );
+
+    // Deleting removes the attribute; a missing one is an AttributeError.
+    ASSERT_TRUE( script( "o = TovikTest.Identity()\no.x = 1\ndel o.x\nhas = hasattr(o, 'x')\n" ) ) << takeLog();
+    EXPECT_EQ( value( "has" ), "False" );
+    EXPECT_FALSE( script( "o = TovikTest.Identity()\ndel o.nothing\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "AttributeError: 'Identity' object has no attribute 'nothing'" ) );
+}
+
+TEST_F( PyshimClass, GetattrAndCallEntriesOfTheInstanceDictionary )
+{
+    ASSERT_TRUE( script(
+        "o = TovikTest.Identity()\n"
+        "o.__dict__['__getattr__'] = lambda name: None if name == 'none' else name.upper()\n"
+        "calls = []\n" ) ) << takeLog();
+    EXPECT_EQ( value( "o.anything" ), "'ANYTHING'" );
+    EXPECT_EQ( value( "o.none" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "AttributeError" ) );
+
+    EXPECT_EQ( value( "o(1, 2)" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "TypeError: Object is not defined" ) );
+
+    PyObject * done = pyshim::exec( "o.__dict__['__call__'] = lambda *a: calls.append(a) or 'called'\n", m_ns, m_ns );
+    Py_XDECREF( done );
+    EXPECT_EQ( value( "o(1, 2)" ), "'called'" );
+    EXPECT_EQ( value( "o(3, k=4)" ), "'called'" );
+    EXPECT_EQ( value( "[(a[0] is o,) + a[1:] for a in calls]" ), "[(True, (1, 2)), (True, (3,), {'k': 4})]" );
+}
+
+TEST_F( PyshimClass, TheDictionaryCanBeReplacedButNotRemoved )
+{
+    // A plain store of "__dict__" lands in the dictionary like any other, so
+    // the descriptor is reached through the type.
+    ASSERT_TRUE( script( "o = TovikTest.Identity()\nslot = TovikTest.Identity.__dict__['__dict__']\nslot.__set__(o, {'z': 1})\n" ) ) << takeLog();
+    EXPECT_EQ( value( "(o.z, hasattr(o, 'getName'))" ), "(1, False)" );
+    EXPECT_FALSE( script( "o = TovikTest.Identity()\nTovikTest.Identity.__dict__['__dict__'].__set__(o, 5)\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "__dict__ must be set to a dictionary" ) );
+    EXPECT_FALSE( script( "o = TovikTest.Identity()\nTovikTest.Identity.__dict__['__dict__'].__delete__(o)\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "TypeError: __dict__ cannot be deleted" ) );
+}
+
+TEST_F( PyshimClass, MethodsAreInheritedAsTheyWereWhenTheClassWasDeclared )
+{
+    ASSERT_TRUE( script( "n = TovikTest.Node()\ns = TovikTest.Sprite()\n" ) ) << takeLog();
+    Sprite * sprite = static_cast<Sprite *>( pyshim::detail::get_class( object( "s" ) ) );
+
+    EXPECT_EQ( value( "(hasattr(n, 'lateMethod'), hasattr(s, 'lateMethod'))" ), "(True, False)" );
+    // Node's own getWorldDirection replaces the one inherited from Allocator2D.
+    EXPECT_EQ( value( "s.getWorldDirection()" ), "'Node'" );
+    // An interface_ object has no engine object to call.
+    EXPECT_EQ( pyshim::detail::get_class( object( "n" ) ), nullptr );
+    EXPECT_EQ( value( "n.getAlpha()" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
+
+    ASSERT_TRUE( script( "" ) );
+    delete sprite;
+}
+
+TEST_F( PyshimClass, ASecondDeclarationOfATypeIsTheOneFound )
+{
+    struct Twice
+    {
+        int value = 0;
+    };
+    pyshim::class_<Twice>( "TwiceFirst" );
+    pyshim::class_type_scope * first = pyshim::class_scope::get_class_scope( typeid( Twice ) );
+    pyshim::class_<Twice>( "TwiceSecond" );
+    pyshim::class_type_scope * second = pyshim::class_scope::get_class_scope( typeid( Twice ) );
+    EXPECT_NE( first, second );
+    EXPECT_TRUE( pyshim::class_scope::has_class_scope( typeid( Twice ) ) );
+
+    // The earlier type stays in its module, and its objects are made and
+    // bound by the record in force.
+    ASSERT_TRUE( script( "a = TovikTest.TwiceFirst()\nb = TovikTest.TwiceSecond()\n" ) ) << takeLog();
+    EXPECT_EQ( pyshim::detail::get_class_scope( object( "a" ) ), second );
+    EXPECT_EQ( pyshim::detail::get_class_scope( object( "b" ) ), second );
+    EXPECT_NO_THROW( pyshim::extract<Twice>( object( "b" ) ) );
+}
+
+TEST_F( PyshimClass, SubclassesOfAHolderTypeCannotBeInstantiated )
+{
+    Sprite sprite;
+    PyObject * holder = pyshim::class_holder( &sprite );
+    ASSERT_TRUE( script( "" ) );
+    PyDict_SetItemString( m_ns, "h", holder );
+    Py_DECREF( holder );
+    PyObject * done = pyshim::exec( "class X(type(h)):\n    pass\nx = X()\nx.y = 1\n", m_ns, m_ns );
+    EXPECT_EQ( done, nullptr );
+    Py_XDECREF( done );
+    EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
+}

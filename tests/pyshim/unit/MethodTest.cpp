@@ -1,0 +1,154 @@
+#include "PyshimFixture.h"
+#include "TestClasses.h"
+
+#include "pyshim/class.h"
+
+#include <gmock/gmock.h>
+
+using namespace pyshim_test;
+using ::testing::HasSubstr;
+
+namespace
+{
+    // A sprite made by the engine and held by a script, like a scene's node.
+    class PyshimMethod
+        : public ScriptTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptTest::SetUp();
+            m_sprite.setName( "Hero" );
+            m_other.setName( "Child" );
+            m_ns = run( "" );
+            ASSERT_NE( m_ns, nullptr );
+            bind( "s", &m_sprite );
+            bind( "o", &m_other );
+        }
+
+        void bind( const char * _name, Sprite * _sprite )
+        {
+            PyObject * holder = pyshim::class_holder( _sprite );
+            PyDict_SetItemString( m_ns, _name, holder );
+            Py_DECREF( holder );
+        }
+
+        // The text of the error that _expr raised, caught by the script itself.
+        std::string raised( const char * _expr )
+        {
+            std::string code = std::string( "try:\n    " ) + _expr + "\n    caught = None\nexcept Exception as e:\n    caught = type(e).__name__ + ': ' + str(e)\n";
+            PyObject * done = pyshim::exec( code.c_str(), m_ns, m_ns );
+            Py_XDECREF( done );
+            return value( "caught" );
+        }
+
+        Sprite m_sprite;
+        Sprite m_other;
+    };
+}
+
+TEST_F( PyshimMethod, ArgumentCountsAreCheckedForMethodsWithParameters )
+{
+    m_sprite.setAlpha( 0.25f );
+    EXPECT_EQ( raised( "s.setAlpha()" ), "'TypeError: invalid function call args is not equal 0 != 1\\n'" );
+    EXPECT_EQ( raised( "s.setAlpha(1.0, 2.0)" ), "'TypeError: invalid function call args is not equal 2 != 1\\n'" );
+    EXPECT_EQ( m_sprite.getAlpha(), 0.25f );
+
+    // Without parameters, whatever the script passes is ignored.
+    EXPECT_EQ( value( "s.getName(1, 2)" ), "'Hero'" );
+    EXPECT_EQ( raised( "s.setName(name='x')" ), "'TypeError: setName() takes no keyword arguments'" );
+    EXPECT_EQ( raised( "s.getName(k=1)" ), "'TypeError: getName() takes no keyword arguments'" );
+    EXPECT_EQ( m_sprite.getName(), "Hero" );
+}
+
+TEST_F( PyshimMethod, MembersRunOnTheRightPartOfTheEngineObject )
+{
+    // Allocator2D sits at an offset inside Sprite: the upcast must move.
+    EXPECT_EQ( value( "s.setPosition(TovikTest.vec2f(3.0, 4.0))" ), "None" );
+    EXPECT_EQ( m_sprite.getPosition().x, 3.f );
+    EXPECT_EQ( value( "(s.getPosition().getX(), s.getPosition().getY())" ), "(3.0, 4.0)" );
+
+    EXPECT_EQ( value( "s.setName('Held\\u00e9')" ), "None" );
+    EXPECT_EQ( m_sprite.getName(), "Held\xc3\xa9" );
+    EXPECT_EQ( value( "s.getName() == 'Held\\u00e9'" ), "True" );
+
+    // A virtual member bound on Node answers with Sprite's override.
+    EXPECT_EQ( value( "s.kindName()" ), "'Sprite'" );
+
+    // Resource is no declared class; the binding reaches it through Node.
+    EXPECT_EQ( value( "s.isCompile()" ), "False" );
+    m_sprite.compile();
+    EXPECT_EQ( value( "s.isCompile()" ), "True" );
+}
+
+TEST_F( PyshimMethod, ArgumentAndResultKindsConvert )
+{
+    EXPECT_EQ( value( "s.place(3, 0.5, True, 'tag')" ), "'3/0.500000/on/tag'" );
+    EXPECT_THAT( raised( "s.place(3, 0.5, True, 7)" ), HasSubstr( "RuntimeError: invalid argument" ) );
+
+    EXPECT_EQ( value( "s.setId(-1)" ), "None" );
+    EXPECT_EQ( m_sprite.getId(), 4294967295u );
+    EXPECT_EQ( value( "s.getId()" ), "4294967295" );
+
+    EXPECT_EQ( value( "s.getChild()" ), "None" );
+    EXPECT_EQ( value( "s.setChild(o)" ), "None" );
+    EXPECT_EQ( m_sprite.getChild(), &m_other );
+    EXPECT_EQ( value( "s.getChild().getName()" ), "'Child'" );
+    EXPECT_EQ( value( "s.setChild(None)" ), "None" );
+    EXPECT_EQ( m_sprite.getChild(), nullptr );
+
+    // No converter for long: None.
+    EXPECT_EQ( value( "s.getLong()" ), "None" );
+}
+
+TEST_F( PyshimMethod, NativeExceptionsBecomeScriptErrorsOfTheCallingScript )
+{
+    struct Case
+    {
+        const char * call;
+        const char * error;
+    };
+    const Case cases[] = {
+        { "s.fail(0)", "None" },
+        { "s.fail(1)", "'IndexError: index 7 is out of range'" },
+        { "s.fail(2)", "'RuntimeError: the engine refused'" },
+        { "s.fail(3)", "'MemoryError: '" },
+        { "s.fail(4)", "'RuntimeError: unidentifiable C++ exception'" },
+        { "TovikTest.throwOutOfRange(1)", "'IndexError: no such slot'" },
+    };
+    for( const Case & c : cases )
+    {
+        EXPECT_EQ( raised( c.call ), c.error ) << c.call;
+    }
+    EXPECT_EQ( takeLog(), "" );
+}
+
+TEST_F( PyshimMethod, BoundMethodsAndFunctionsCarryTheirDocs )
+{
+    EXPECT_EQ( value( "s.getName.__doc__" ), "'Embedding function cpp'" );
+    EXPECT_EQ( value( "TovikTest.addInts.__doc__" ), "'Embedding function cpp'" );
+    EXPECT_EQ( value( "(type(s.getName.__self__).__name__, type(s.getName.__self__).__doc__)" )
+        , "('getName', 'Embedding function from cpp')" );
+    // Each object gets its own bound copy.
+    EXPECT_EQ( value( "s.getName is o.getName" ), "False" );
+}
+
+TEST_F( PyshimMethod, ExportedFunctions )
+{
+    EXPECT_EQ( value( "[n for n in ('addInts', 'greeting', 'throwOutOfRange', 'makeVec', 'colourRed', 'nodeName', 'noNode', 'passThrough', 'nothing') if hasattr(TovikTest, n)]" )
+        , "['addInts', 'greeting', 'throwOutOfRange', 'makeVec', 'colourRed', 'nodeName', 'noNode', 'passThrough', 'nothing']" );
+    EXPECT_EQ( value( "TovikTest.addInts(2, 3)" ), "5" );
+    EXPECT_EQ( raised( "TovikTest.addInts(2)" ), "'TypeError: invalid function call args is not equal 1 != 2\\n'" );
+    EXPECT_EQ( raised( "TovikTest.addInts(a=1, b=2)" ), "'TypeError: addInts() takes no keyword arguments'" );
+    // Without parameters the arguments are ignored.
+    EXPECT_EQ( value( "TovikTest.greeting(1, 2)" ), "'hello'" );
+    EXPECT_EQ( value( "TovikTest.nothing()" ), "None" );
+
+    EXPECT_EQ( value( "TovikTest.makeVec(1.0, 2.0).getY()" ), "2.0" );
+    EXPECT_EQ( value( "TovikTest.colourRed(TovikTest.Color(0.25, 0, 0, 1))" ), "0.25" );
+    EXPECT_THAT( raised( "TovikTest.colourRed(5)" ), HasSubstr( "RuntimeError: invalid argument" ) );
+
+    EXPECT_EQ( value( "(TovikTest.nodeName(s), TovikTest.nodeName(None), TovikTest.noNode())" ), "('Hero', '<null>', None)" );
+    EXPECT_EQ( value( "(lambda x: TovikTest.passThrough(x) is x)([])" ), "True" );
+    EXPECT_EQ( takeLog(), "" );
+}
