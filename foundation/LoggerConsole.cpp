@@ -17,14 +17,14 @@ namespace Tovik
         (void)m_allocated;
     }
 
-    void LoggerConsole::write( const void * _data, int _count )
+    bool LoggerConsole::write( const void * _data, int _count )
     {
         if( _data == nullptr || _count <= 0 )
         {
-            return;
+            return true;
         }
 
-        std::fwrite( _data, 1, static_cast<size_t>( _count ), stderr );
+        return std::fwrite( _data, 1, static_cast<size_t>( _count ), stderr ) == static_cast<size_t>( _count );
     }
 
     void LoggerConsole::write( const std::string & _text )

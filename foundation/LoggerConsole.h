@@ -16,7 +16,7 @@ namespace Tovik
         LoggerConsole();
 
     public:
-        void write( const void * _data, int _count ) override;
+        bool write( const void * _data, int _count ) override;
 
         // The text is UTF-8 and is shown in the "ANSI" code page
         // (StringConversion); it is never read as a format.

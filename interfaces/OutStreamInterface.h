@@ -10,8 +10,10 @@ namespace Tovik
     class OutStreamInterface
     {
     public:
-        // Writes count bytes from data.
-        virtual void write( const void * _data, int _count ) = 0;
+        // Writes count bytes from data; false when they could not all be
+        // written (a full disk, a closed file), so a caller never reports a
+        // truncated file as written.
+        virtual bool write( const void * _data, int _count ) = 0;
 
         // Writes the text as it stands.
         virtual void write( const std::string & _text ) = 0;

@@ -8,6 +8,10 @@ namespace Tovik
     {
         // Numbers are written the same whatever the process's locale.
         m_stream.imbue( std::locale::classic() );
+
+        // Unbuffered, so a write that the system refuses (a full disk) is
+        // seen by the write that made it rather than lost at close.
+        m_stream.rdbuf()->pubsetbuf( nullptr, 0 );
     }
 
     FileStreamOutStream::~FileStreamOutStream()
@@ -21,14 +25,16 @@ namespace Tovik
         return m_stream.good();
     }
 
-    void FileStreamOutStream::write( const void * _data, int _count )
+    bool FileStreamOutStream::write( const void * _data, int _count )
     {
         if( _count <= 0 )
         {
-            return;
+            return true;
         }
 
         m_stream.write( static_cast<const char *>( _data ), _count );
+
+        return m_stream.good();
     }
 
     void FileStreamOutStream::write( const std::string & _text )

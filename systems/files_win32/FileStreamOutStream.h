@@ -20,7 +20,7 @@ namespace Tovik
         bool open( const char * _name, bool _binary );
 
     public:
-        void write( const void * _data, int _count ) override;
+        bool write( const void * _data, int _count ) override;
         void write( const std::string & _text ) override;
         void write( int _value ) override;
         // Widened to double in the stream's default notation, precision 6:

@@ -21,7 +21,7 @@ namespace
         {
         }
 
-        void write( const void *, int ) override { m_journal.push_back( m_name + ":bytes" ); }
+        bool write( const void *, int ) override { m_journal.push_back( m_name + ":bytes" ); return true; }
         void write( const std::string & _text ) override { m_journal.push_back( m_name + ":" + _text ); }
         void write( int ) override { m_journal.push_back( m_name + ":int" ); }
         void write( float ) override { m_journal.push_back( m_name + ":float" ); }

@@ -4,14 +4,21 @@
 
 namespace TovikTest
 {
-    void MemoryOutStream::write( const void * _data, int _count )
+    bool MemoryOutStream::write( const void * _data, int _count )
     {
         if( _data == nullptr || _count <= 0 )
         {
-            return;
+            return true;
+        }
+
+        if( m_byteLimit >= 0 && static_cast<long long>( m_text.size() ) + _count > m_byteLimit )
+        {
+            return false;
         }
 
         m_text.append( static_cast<const char *>( _data ), static_cast<std::string::size_type>( _count ) );
+
+        return true;
     }
 
     void MemoryOutStream::write( const std::string & _text )
@@ -57,5 +64,10 @@ namespace TovikTest
         m_text.clear();
         m_flushed.clear();
         m_flushCount = 0;
+    }
+
+    void MemoryOutStream::setByteLimit( long long _limit )
+    {
+        m_byteLimit = _limit;
     }
 }

@@ -12,7 +12,7 @@ namespace TovikTest
         : public Tovik::OutStreamInterface
     {
     public:
-        void write( const void * _data, int _count ) override;
+        bool write( const void * _data, int _count ) override;
         void write( const std::string & _text ) override;
         void write( int _value ) override;
         void write( float _value ) override;
@@ -29,9 +29,14 @@ namespace TovikTest
 
         void clear();
 
+        // From now on, byte writes that would take the text past the limit
+        // write nothing and answer false, as a full disk does; -1 lifts it.
+        void setByteLimit( long long _limit );
+
     private:
         std::string m_text;
         std::string m_flushed;
         int m_flushCount = 0;
+        long long m_byteLimit = -1;
     };
 }

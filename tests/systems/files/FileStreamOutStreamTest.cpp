@@ -43,3 +43,14 @@ TEST( FileStreamOutStream, FailsWhereNoFileCanBeMade )
         stream.flush();
     }
 }
+
+TEST( FileStreamOutStream, ReportsAWriteTheSystemRefuses )
+{
+    // /dev/full takes the open and refuses every byte, as a full disk does.
+    Tovik::FileStreamOutStream stream;
+    ASSERT_TRUE( stream.open( "/dev/full", true ) );
+
+    Tovik::OutStreamInterface & out = stream;
+    EXPECT_TRUE( out.write( "", 0 ) );
+    EXPECT_FALSE( out.write( "abc", 3 ) );
+}

@@ -21,9 +21,10 @@ namespace
         {
         }
 
-        void write( const void * _data, int _count ) override
+        bool write( const void * _data, int _count ) override
         {
             m_journal.push_back( m_name + " bytes " + std::string( static_cast<const char *>( _data ), _count ) );
+            return true;
         }
         void write( const std::string & _text ) override
         {

@@ -1,0 +1,184 @@
+#include "codecs/ImageDecoderPNG.h"
+
+#include "tests/support/MemoryDataStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <png.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Decoding a 1024 x 768 RGBA PNG, blue first, into one buffer: through
+// ImageDecoderPNG as the render engine drives it, and through libpng's
+// simplified reader (png_image_begin_read_from_memory, png_image_finish_read)
+// asked for the same BGRA bytes. BM_PngDecodeEngineOverLibpng times both in
+// turn and reports their ratio (goal: at most 1.1).
+
+namespace
+{
+    const unsigned int s_width = 1024;
+    const unsigned int s_height = 768;
+
+    // A picture that compresses like artwork: smooth gradients with a little
+    // grain, and an alpha ramp with a hard edge.
+    const std::string & s_file()
+    {
+        static const std::string file = [] {
+            std::vector<unsigned char> rgba( static_cast<size_t>( s_width ) * s_height * 4 );
+            for( unsigned int y = 0; y != s_height; ++y )
+            {
+                for( unsigned int x = 0; x != s_width; ++x )
+                {
+                    const unsigned int grain = ( ( x * 2654435761u ) ^ ( y * 40503u ) ) >> 29;
+                    unsigned char * p = &rgba[( static_cast<size_t>( y ) * s_width + x ) * 4];
+                    p[0] = static_cast<unsigned char>( x / 4 + grain );
+                    p[1] = static_cast<unsigned char>( y / 3 + grain );
+                    p[2] = static_cast<unsigned char>( ( x + y ) / 7 );
+                    p[3] = static_cast<unsigned char>( x < 512 ? 255 : y / 3 );
+                }
+            }
+
+            png_image image;
+            std::memset( &image, 0, sizeof( image ) );
+            image.version = PNG_IMAGE_VERSION;
+            image.width = s_width;
+            image.height = s_height;
+            image.format = PNG_FORMAT_RGBA;
+
+            png_alloc_size_t size = 0;
+            png_image_write_to_memory( &image, nullptr, &size, 0, rgba.data(), 0, nullptr );
+            std::string bytes( size, '\0' );
+            if( png_image_write_to_memory( &image, &bytes[0], &size, 0, rgba.data(), 0, nullptr ) == 0 )
+            {
+                bytes.clear();
+            }
+            bytes.resize( size );
+            return bytes;
+        }();
+
+        return file;
+    }
+
+    bool s_decodeEngine( TovikTest::MemoryDataStream & _stream, std::vector<unsigned char> & _pixels )
+    {
+        _stream.seek( 0 );
+
+        Tovik::ImageDecoderPNG decoder( &_stream, "pngImage" );
+        if( decoder.getCodecDataInfo() == nullptr )
+        {
+            return false;
+        }
+
+        const unsigned int size = static_cast<unsigned int>( _pixels.size() );
+        return decoder.decode( _pixels.data(), size ) == size;
+    }
+
+    bool s_decodeLibpng( const std::string & _file, std::vector<unsigned char> & _pixels )
+    {
+        png_image image;
+        std::memset( &image, 0, sizeof( image ) );
+        image.version = PNG_IMAGE_VERSION;
+
+        if( png_image_begin_read_from_memory( &image, _file.data(), _file.size() ) == 0 )
+        {
+            return false;
+        }
+
+        image.format = PNG_FORMAT_BGRA;
+        const bool ok = png_image_finish_read( &image, nullptr, _pixels.data(), 0, nullptr ) != 0;
+        png_image_free( &image );
+
+        return ok;
+    }
+
+    void s_setCounters( benchmark::State & _state )
+    {
+        _state.SetItemsProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height );
+        _state.SetBytesProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height * 4 );
+    }
+
+    void BM_PngDecodeEngine( benchmark::State & _state )
+    {
+        TovikTest::MemoryDataStream stream( s_file() );
+        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
+
+        for( auto _ : _state )
+        {
+            if( s_decodeEngine( stream, pixels ) == false )
+            {
+                _state.SkipWithError( "engine decode failed" );
+                break;
+            }
+            benchmark::DoNotOptimize( pixels.data() );
+        }
+
+        s_setCounters( _state );
+    }
+
+    void BM_PngDecodeLibpngSimplified( benchmark::State & _state )
+    {
+        const std::string & file = s_file();
+        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
+
+        for( auto _ : _state )
+        {
+            if( s_decodeLibpng( file, pixels ) == false )
+            {
+                _state.SkipWithError( "libpng decode failed" );
+                break;
+            }
+            benchmark::DoNotOptimize( pixels.data() );
+        }
+
+        s_setCounters( _state );
+    }
+
+    void BM_PngDecodeEngineOverLibpng( benchmark::State & _state )
+    {
+        typedef std::chrono::steady_clock Clock;
+
+        TovikTest::MemoryDataStream stream( s_file() );
+        const std::string & file = s_file();
+        std::vector<unsigned char> ours( static_cast<size_t>( s_width ) * s_height * 4 );
+        std::vector<unsigned char> theirs( ours.size() );
+
+        Clock::duration engine{};
+        Clock::duration library{};
+        bool same = true;
+
+        for( auto _ : _state )
+        {
+            const Clock::time_point start = Clock::now();
+            const bool engineOk = s_decodeEngine( stream, ours );
+            const Clock::time_point middle = Clock::now();
+            const bool libraryOk = s_decodeLibpng( file, theirs );
+            const Clock::time_point end = Clock::now();
+
+            if( engineOk == false || libraryOk == false )
+            {
+                _state.SkipWithError( "decode failed" );
+                break;
+            }
+
+            engine += middle - start;
+            library += end - middle;
+            same = same && ours == theirs;
+        }
+
+        if( same == false )
+        {
+            _state.SkipWithError( "the two decoders disagree" );
+        }
+
+        _state.counters["engine_over_libpng"] = library.count() > 0
+            ? static_cast<double>( engine.count() ) / static_cast<double>( library.count() )
+            : 0.0;
+    }
+}
+
+BENCHMARK( BM_PngDecodeEngine )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_PngDecodeLibpngSimplified )->Unit( benchmark::kMillisecond );
+BENCHMARK( BM_PngDecodeEngineOverLibpng )->Unit( benchmark::kMillisecond );
