@@ -23,8 +23,14 @@ test-asan: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@cd $(BUILD_ASAN) && ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# Starts the program in the bundled sample game, under Xvfb when there is no
+# display.
+run: build
+	@cd examples && if [ -n "$$DISPLAY" ]; then "$(abspath $(BUILD))/main/tovik" -verbose -console; \
+	else xvfb-run -a -s "-screen 0 1024x768x24" "$(abspath $(BUILD))/main/tovik" -verbose -console; fi
+
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
 	@rm -rf $(BUILD) $(BUILD_ASAN)

@@ -30,7 +30,7 @@ namespace Tovik
     // letterboxed render area that fits the content resolution into the
     // window, and creates, loads and saves images. Reached through
     // Holder<RenderEngine>.
-    class RenderEngine
+    class RenderEngine final
         : public RenderSystemListener
     {
     public:

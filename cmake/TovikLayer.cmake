@@ -34,13 +34,20 @@ endfunction()
 # tovik_test(<name> [DIR <dir>] LIBS <targets...> [LABELS <labels...>]
 #            [RESOURCE_LOCK <locks...>] [ENVIRONMENT <VAR=value...>])
 # One GoogleTest executable from every .cpp below <dir> (default: the current
-# source folder); each test case becomes a CTest test.
+# source folder), leaving out subfolders that have a CMakeLists.txt of their
+# own; each test case becomes a CTest test.
 function(tovik_test name)
   cmake_parse_arguments(T "" "DIR" "LIBS;LABELS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  # A subfolder with a CMakeLists.txt of its own builds its own tests.
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${T_DIR}/*/CMakeLists.txt)
+  foreach(nested IN LISTS nested_lists)
+    get_filename_component(nested_dir ${nested} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TOVIK_WARNINGS})

@@ -1,0 +1,47 @@
+#include "application/ApplicationEngineHost.h"
+
+#include "application/Application.h"
+#include "application/ApplicationGame.h"
+
+namespace Tovik
+{
+    ApplicationEngineHost::ApplicationEngineHost( Application & _application )
+        : m_application( _application )
+    {
+    }
+
+    Resolution ApplicationEngineHost::getCurrentResolution() const
+    {
+        return m_application.getCurrentResolution();
+    }
+
+    bool ApplicationEngineHost::hasArrow() const
+    {
+        ApplicationGame * game = m_application.getGame();
+
+        return game != nullptr && game->hasArrow();
+    }
+
+    void ApplicationEngineHost::setArrowPosition( const mt::vec2f & _position )
+    {
+        if( ApplicationGame * game = m_application.getGame() )
+        {
+            game->setArrowPosition( _position );
+        }
+    }
+
+    Resolution ApplicationEngineHost::getDesktopResolution() const
+    {
+        return m_application.getDesktopResolution();
+    }
+
+    Resolution ApplicationEngineHost::getWindowResolution() const
+    {
+        return m_application.getResolution();
+    }
+
+    void ApplicationEngineHost::notifyWindowModeChanged( unsigned int _width, unsigned int _height, bool _fullscreen )
+    {
+        m_application.notifyWindowModeChanged( _width, _height, _fullscreen );
+    }
+}

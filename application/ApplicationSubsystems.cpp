@@ -1,0 +1,33 @@
+#include "application/ApplicationSubsystems.h"
+#include "application/WinApplicationFrameSink.h"
+
+#include "systems/files_win32/FileSystem.h"
+#include "systems/log/TovikLogSystem.h"
+#include "systems/render_d3d8/DX8RenderSystem.h"
+
+namespace Tovik
+{
+    ApplicationSubsystems engineSubsystems()
+    {
+        ApplicationSubsystems subsystems;
+
+        subsystems.logSystem.init = []( LogSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.logSystem.release = []( LogSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        subsystems.fileSystem.init = []( FileSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.fileSystem.release = []( FileSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        // The software device shows its frames in the shell's window.
+        subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
+            WinApplicationFrameSink::install();
+            return ::initInterfaceSystem( _system );
+        };
+        subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        // The input, particle, 2-D physics and sound back-ends, the
+        // managers, the kinds' registrations, the script engine and the game
+        // are added here as they are built.
+
+        return subsystems;
+    }
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// The software device: state, resources and drawing, all in memory.
+//
+// Behaviour worth knowing beyond the API's documentation:
+// - An unbound texture at stage 0 reads as opaque white, so an untextured
+//   draw shows the texture factor (as common drivers do; the API leaves it
+//   open). Stages 1 and up are not evaluated (their default COLOROP is
+//   DISABLE).
+// - The texture stage understands DISABLE, SELECTARG1, SELECTARG2 and
+//   MODULATE over TEXTURE, TFACTOR, DIFFUSE and CURRENT; vertices carry no
+//   colour and lighting is not modelled, so DIFFUSE and CURRENT are white.
+//   Other operations act as MODULATE.
+// - Texture coordinates with TEXTURETRANSFORMFLAGS COUNT2 use the 2-D form
+//   u' = u m11 + v m21 + m31, v' = u m12 + v m22 + m32.
+// - X8 targets read and write their unused byte as 0xFF: their destination
+//   alpha is 1.
+// - Depth buffers are D16 (D16_LOCKABLE can be locked); a draw with ZENABLE
+//   on and no depth surface skips the test. No stencil, no fog.
+// - The device's bindings (textures, streams, indices, render targets) hold
+//   references; Reset refuses (D3DERR_INVALIDCALL) while a default-pool
+//   resource is held from outside the device, then drops every binding and
+//   returns the state to its defaults; any failed Reset leaves the device
+//   in DEVICENOTRESET. Managed and system-memory resources
+//   survive. The back buffer comes back filled with a marker pattern
+//   (magenta and green squares), as do new render targets.
+// - Cooperative level: a test moves the device through OK, DEVICELOST and
+//   DEVICENOTRESET (`testLoseDevice`, `testMakeResettable`); BeginScene and
+//   Present fail while it is not OK, draws do nothing.
+
+#include "platform/d3d8/D3D8Types.h"
+#include "platform/d3d8/Rasterizer.h"
+
+#include <vector>
+
+namespace d3d8
+{
+    class DeviceChild;
+    class IDirect3D8;
+    class IDirect3DIndexBuffer8;
+    class IDirect3DSurface8;
+    class IDirect3DTexture8;
+    class IDirect3DVertexBuffer8;
+
+    class IDirect3DDevice8
+    {
+    public:
+        // Made by IDirect3D8::CreateDevice.
+        IDirect3DDevice8(IDirect3D8* d3d, DWORD behaviour, const D3DPRESENT_PARAMETERS& parameters);
+
+        IDirect3DDevice8(const IDirect3DDevice8&) = delete;
+        IDirect3DDevice8& operator=(const IDirect3DDevice8&) = delete;
+
+        ULONG AddRef();
+        ULONG Release();
+
+        HRESULT TestCooperativeLevel();
+        HRESULT Reset(D3DPRESENT_PARAMETERS* parameters);
+        HRESULT Present(const RECT* source, const RECT* dest, void* window, const void* dirtyRegion);
+
+        HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface);
+        HRESULT GetRenderTarget(IDirect3DSurface8** surface);
+        HRESULT GetDepthStencilSurface(IDirect3DSurface8** surface);
+        // A null colour keeps the current one; a null depth means none.
+        // Resets the viewport to the whole new target.
+        HRESULT SetRenderTarget(IDirect3DSurface8* colour, IDirect3DSurface8* depth);
+
+        HRESULT BeginScene();
+        HRESULT EndScene();
+        // Clears the viewport (or the given rectangles within it).
+        HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+
+        HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+        HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix);
+        HRESULT SetViewport(const D3DVIEWPORT8* viewport);
+        HRESULT GetViewport(D3DVIEWPORT8* viewport);
+        HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+        HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
+        HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+        HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value);
+        HRESULT SetTexture(DWORD stage, IDirect3DTexture8* texture);
+        // Only flexible vertex formats; one position (XYZ), optional normal
+        // and diffuse, texture coordinate pairs.
+        HRESULT SetVertexShader(DWORD fvf);
+        HRESULT GetVertexShader(DWORD* fvf);
+        HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride);
+        HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex);
+
+        HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                     UINT primitiveCount);
+        HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+
+        HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer);
+        HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer8** buffer);
+        HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture8** texture);
+        HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                   BOOL lockable, IDirect3DSurface8** surface);
+        HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                          IDirect3DSurface8** surface);
+
+        // Test hooks: the cooperative level goes to DEVICELOST, then to
+        // DEVICENOTRESET; a successful Reset brings it back to OK.
+        void testLoseDevice();
+        void testMakeResettable();
+
+        // Inspection for tests and benchmarks.
+        const D3DPRESENT_PARAMETERS& presentParameters() const { return parameters_; }
+        DWORD behaviourFlags() const { return behaviour_; }
+        unsigned presentCount() const { return presents_; }
+        unsigned resetCount() const { return resets_; }
+        unsigned liveChildren() const { return static_cast<unsigned>(children_.size()); }
+        std::uint64_t pixelsWritten() const { return rasterizer_.pixelsWritten(); }
+        IDirect3DSurface8* backBuffer() { return backBuffer_; }
+        IDirect3DSurface8* currentTarget() { return target_; }
+        bool inScene() const { return inScene_; }
+
+    private:
+        ~IDirect3DDevice8();
+
+        void createSwapSurfaces_();
+        void destroySwapSurfaces_();
+        void setDefaultState_();
+        void dropBindings_();
+        bool prepareDraw_();
+        bool fetchVertex_(UINT index, ClipVertex* out) const;
+        void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const std::vector<UINT>& indices);
+
+        void registerChild_(DeviceChild* child);
+        void unregisterChild_(DeviceChild* child);
+        static void bind_(DeviceChild* child);
+        static void unbind_(DeviceChild* child);
+
+        IDirect3D8* d3d_;
+        ULONG refs_ = 1;
+        DWORD behaviour_;
+        D3DPRESENT_PARAMETERS parameters_;
+        HRESULT cooperative_ = D3D_OK;
+        unsigned presents_ = 0;
+        unsigned resets_ = 0;
+        bool inScene_ = false;
+
+        IDirect3DSurface8* backBuffer_ = nullptr;
+        IDirect3DSurface8* autoDepth_ = nullptr;
+        IDirect3DSurface8* target_ = nullptr;   // bound
+        IDirect3DSurface8* depth_ = nullptr;    // bound, may be null
+
+        DWORD renderStates_[kRenderStateCount];
+        DWORD stageStates_[kTextureStageCount][kTextureStageStateCount];
+        IDirect3DTexture8* textures_[kTextureStageCount] = {};
+        D3DMATRIX world_, view_, projection_;
+        D3DMATRIX textureTransforms_[kTextureStageCount];
+        D3DVIEWPORT8 viewport_;
+        DWORD fvf_ = 0;
+        IDirect3DVertexBuffer8* stream_ = nullptr;
+        UINT stride_ = 0;
+        IDirect3DIndexBuffer8* indices_ = nullptr;
+        UINT baseVertexIndex_ = 0;
+
+        std::vector<DeviceChild*> children_;   // every live object this device made
+        Rasterizer rasterizer_;
+
+        // Per-draw scratch: the combined transform and vertex layout.
+        float combined_[4][4];
+        bool textureTransform2D_ = false;
+        UINT positionOffset_ = 0, uvOffset_ = 0;
+        bool hasUv_ = false;
+
+        friend class DeviceChild;
+    };
+}

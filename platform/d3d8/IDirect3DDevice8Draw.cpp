@@ -1,0 +1,358 @@
+// The device's drawing half: resolving the state into the rasteriser's
+// terms, fetching and transforming vertices, and the draw calls.
+
+#include "platform/d3d8/IDirect3DDevice8.h"
+
+#include "platform/d3d8/IDirect3DIndexBuffer8.h"
+#include "platform/d3d8/IDirect3DSurface8.h"
+#include "platform/d3d8/IDirect3DTexture8.h"
+#include "platform/d3d8/IDirect3DVertexBuffer8.h"
+#include "platform/d3d8/PixelFormat8.h"
+#include "platform/d3d8/PixelPipeline.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d8
+{
+    namespace
+    {
+        struct StageResult
+        {
+            bool texel;
+            BYTE value[4];   // a, r, g, b
+        };
+
+        StageResult s_argument(DWORD arg, D3DCOLOR factor)
+        {
+            StageResult a{false, {255, 255, 255, 255}};
+            switch (arg & D3DTA_SELECTMASK)
+            {
+            case D3DTA_TEXTURE:
+                a.texel = true;
+                break;
+            case D3DTA_TFACTOR:
+                for (int i = 0; i < 4; ++i)
+                    a.value[i] = static_cast<BYTE>(factor >> (24 - 8 * i));
+                break;
+            case D3DTA_SPECULAR:
+            case D3DTA_TEMP:
+                std::fill(a.value, a.value + 4, BYTE(0));
+                break;
+            default:   // DIFFUSE, CURRENT: no vertex colour, so white
+                break;
+            }
+            if (!a.texel && (arg & D3DTA_COMPLEMENT))
+                for (BYTE& v : a.value)
+                    v = static_cast<BYTE>(255 - v);
+            if (!a.texel && (arg & D3DTA_ALPHAREPLICATE))
+                a.value[1] = a.value[2] = a.value[3] = a.value[0];
+            return a;
+        }
+
+        StageResult s_operation(DWORD op, const StageResult& a1, const StageResult& a2)
+        {
+            switch (op)
+            {
+            case D3DTOP_DISABLE:
+                return StageResult{false, {255, 255, 255, 255}};
+            case D3DTOP_SELECTARG1:
+                return a1;
+            case D3DTOP_SELECTARG2:
+                return a2;
+            default:
+            {
+                StageResult r{a1.texel || a2.texel, {}};
+                for (int i = 0; i < 4; ++i)
+                    r.value[i] = static_cast<BYTE>(
+                        PixelPipeline::mul255(a1.texel ? 255 : a1.value[i], a2.texel ? 255 : a2.value[i]));
+                return r;
+            }
+            }
+        }
+
+        SampleFilter s_filter(DWORD value)
+        {
+            return value >= D3DTEXF_LINEAR ? SampleFilter::Linear : SampleFilter::Point;
+        }
+
+        UINT s_indexCount(D3DPRIMITIVETYPE type, UINT primitives)
+        {
+            switch (type)
+            {
+            case D3DPT_POINTLIST: return primitives;
+            case D3DPT_LINELIST: return primitives * 2;
+            case D3DPT_LINESTRIP: return primitives + 1;
+            case D3DPT_TRIANGLELIST: return primitives * 3;
+            case D3DPT_TRIANGLESTRIP:
+            case D3DPT_TRIANGLEFAN: return primitives + 2;
+            default: return 0;
+            }
+        }
+
+        void s_multiply(const float a[4][4], const float b[4][4], float out[4][4])
+        {
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c] + a[r][3] * b[3][c];
+        }
+
+        void s_resolveBlend(DWORD src, DWORD dest, D3DBLEND* outSrc, D3DBLEND* outDest)
+        {
+            if (src == D3DBLEND_BOTHSRCALPHA)
+            {
+                *outSrc = D3DBLEND_SRCALPHA;
+                *outDest = D3DBLEND_INVSRCALPHA;
+                return;
+            }
+            if (src == D3DBLEND_BOTHINVSRCALPHA)
+            {
+                *outSrc = D3DBLEND_INVSRCALPHA;
+                *outDest = D3DBLEND_SRCALPHA;
+                return;
+            }
+            *outSrc = static_cast<D3DBLEND>(src);
+            *outDest = static_cast<D3DBLEND>(dest);
+        }
+    }
+
+    bool IDirect3DDevice8::prepareDraw_()
+    {
+        if (!target_ || target_->isLocked() || !PixelFormat8::isRenderTargetFormat(target_->format()))
+            return false;
+
+        // Vertex layout from the flexible vertex format.
+        if ((fvf_ & D3DFVF_XYZ) == 0 || (fvf_ & D3DFVF_XYZRHW))
+            return false;
+        UINT offset = 12;
+        if (fvf_ & D3DFVF_NORMAL)
+            offset += 12;
+        if (fvf_ & D3DFVF_PSIZE)
+            offset += 4;
+        if (fvf_ & D3DFVF_DIFFUSE)
+            offset += 4;
+        if (fvf_ & D3DFVF_SPECULAR)
+            offset += 4;
+        const UINT texCount = (fvf_ & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+        positionOffset_ = 0;
+        uvOffset_ = offset;
+        hasUv_ = texCount > 0;
+        const UINT vertexSize = offset + texCount * 8;
+        if (!stream_ || stride_ < vertexSize)
+            return false;
+
+        float wv[4][4];
+        s_multiply(world_.m, view_.m, wv);
+        s_multiply(wv, projection_.m, combined_);
+        textureTransform2D_ = stageStates_[0][D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE;
+
+        const DWORD* rs = renderStates_;
+        RasterState st;
+        st.target.bits = target_->bits();
+        st.target.pitch = target_->pitch();
+        st.target.width = static_cast<int>(target_->width());
+        st.target.height = static_cast<int>(target_->height());
+        st.target.format = target_->format();
+
+        int clipRight = static_cast<int>(std::min<std::uint64_t>(viewport_.X + std::uint64_t(viewport_.Width), target_->width()));
+        int clipBottom = static_cast<int>(std::min<std::uint64_t>(viewport_.Y + std::uint64_t(viewport_.Height), target_->height()));
+        if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && depth_)
+        {
+            st.depth.bits = reinterpret_cast<std::uint16_t*>(depth_->bits());
+            st.depth.pitch = depth_->pitch() / 2;
+            st.depth.width = static_cast<int>(depth_->width());
+            st.depth.height = static_cast<int>(depth_->height());
+            clipRight = std::min(clipRight, st.depth.width);
+            clipBottom = std::min(clipBottom, st.depth.height);
+        }
+        st.depthFunc = static_cast<D3DCMPFUNC>(rs[D3DRS_ZFUNC]);
+        st.depthWrite = rs[D3DRS_ZWRITEENABLE] != 0;
+        st.clipLeft = static_cast<int>(viewport_.X);
+        st.clipTop = static_cast<int>(viewport_.Y);
+        st.clipRight = clipRight;
+        st.clipBottom = clipBottom;
+        st.viewX = static_cast<float>(viewport_.X);
+        st.viewY = static_cast<float>(viewport_.Y);
+        st.viewWidth = static_cast<float>(viewport_.Width);
+        st.viewHeight = static_cast<float>(viewport_.Height);
+        st.minZ = viewport_.MinZ;
+        st.maxZ = viewport_.MaxZ;
+        st.cull = static_cast<D3DCULL>(rs[D3DRS_CULLMODE]);
+        st.drawLastPixel = rs[D3DRS_LASTPIXEL] != 0;
+
+        // Stage 0 reduced to texel-times-constant for colour and alpha.
+        const DWORD* ts = stageStates_[0];
+        const D3DCOLOR factor = rs[D3DRS_TEXTUREFACTOR];
+        StageResult colour{false, {255, 255, 255, 255}}, alpha{false, {255, 255, 255, 255}};
+        if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        {
+            colour = s_operation(ts[D3DTSS_COLOROP], s_argument(ts[D3DTSS_COLORARG1], factor),
+                                 s_argument(ts[D3DTSS_COLORARG2], factor));
+            alpha = s_operation(ts[D3DTSS_ALPHAOP], s_argument(ts[D3DTSS_ALPHAARG1], factor),
+                                s_argument(ts[D3DTSS_ALPHAARG2], factor));
+        }
+        st.k[0] = alpha.value[0];
+        st.k[1] = colour.value[1];
+        st.k[2] = colour.value[2];
+        st.k[3] = colour.value[3];
+        st.colourUsesTexel = colour.texel;
+        st.alphaUsesTexel = alpha.texel;
+        if ((colour.texel || alpha.texel) && textures_[0] && hasUv_)
+            st.texture = textures_[0]->sampleView();
+        st.magFilter = s_filter(ts[D3DTSS_MAGFILTER]);
+        st.minFilter = s_filter(ts[D3DTSS_MINFILTER]);
+        st.addressU = static_cast<D3DTEXTUREADDRESS>(ts[D3DTSS_ADDRESSU]);
+        st.addressV = static_cast<D3DTEXTUREADDRESS>(ts[D3DTSS_ADDRESSV]);
+
+        st.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+        st.alphaFunc = static_cast<D3DCMPFUNC>(rs[D3DRS_ALPHAFUNC]);
+        st.alphaRef = static_cast<BYTE>(rs[D3DRS_ALPHAREF] & 0xFF);
+        st.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+        s_resolveBlend(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &st.srcBlend, &st.destBlend);
+        st.blendOp = static_cast<D3DBLENDOP>(rs[D3DRS_BLENDOP]);
+
+        const DWORD writes = rs[D3DRS_COLORWRITEENABLE];
+        st.writeMask = ((writes & 1) ? 0x00FF0000u : 0) | ((writes & 2) ? 0x0000FF00u : 0) |
+                       ((writes & 4) ? 0x000000FFu : 0) | ((writes & 8) ? 0xFF000000u : 0);
+        rasterizer_.setState(st);
+        return true;
+    }
+
+    bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
+    {
+        const std::uint64_t start = std::uint64_t(index) * stride_;
+        const UINT needed = hasUv_ ? uvOffset_ + 8 : 12;
+        if (start + needed > stream_->length())
+            return false;
+        const BYTE* p = stream_->bytes() + start;
+        float pos[3], uv[2] = {0.0f, 0.0f};
+        std::memcpy(pos, p + positionOffset_, sizeof pos);
+        if (hasUv_)
+            std::memcpy(uv, p + uvOffset_, sizeof uv);
+        const float(*m)[4] = combined_;
+        out->x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
+        out->y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
+        out->z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
+        out->w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
+        if (textureTransform2D_)
+        {
+            const D3DMATRIX& t = textureTransforms_[0];
+            out->u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
+            out->v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
+        }
+        else
+        {
+            out->u = uv[0];
+            out->v = uv[1];
+        }
+        return true;
+    }
+
+    void IDirect3DDevice8::drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const std::vector<UINT>& indices)
+    {
+        if (!prepareDraw_())
+            return;
+        auto fetch = [this, &indices](UINT i, ClipVertex* v) { return fetchVertex_(indices[i], v); };
+        ClipVertex a, b, c;
+        for (UINT p = 0; p < count; ++p)
+        {
+            switch (type)
+            {
+            case D3DPT_POINTLIST:
+                if (fetch(p, &a))
+                    rasterizer_.drawPoint(a);
+                break;
+            case D3DPT_LINELIST:
+                if (fetch(2 * p, &a) && fetch(2 * p + 1, &b))
+                    rasterizer_.drawLine(a, b);
+                break;
+            case D3DPT_LINESTRIP:
+                if (fetch(p, &a) && fetch(p + 1, &b))
+                    rasterizer_.drawLine(a, b);
+                break;
+            case D3DPT_TRIANGLELIST:
+                if (p + 1 < count)
+                {
+                    // Sprites come as pairs of triangles: try them as one rectangle.
+                    ClipVertex pair[6];
+                    bool fetched = true;
+                    for (UINT k = 0; k < 6 && fetched; ++k)
+                        fetched = fetch(3 * p + k, &pair[k]);
+                    if (fetched && rasterizer_.drawRectangle(pair))
+                    {
+                        ++p;
+                        break;
+                    }
+                }
+                if (fetch(3 * p, &a) && fetch(3 * p + 1, &b) && fetch(3 * p + 2, &c))
+                    rasterizer_.drawTriangle(a, b, c);
+                break;
+            case D3DPT_TRIANGLESTRIP:
+                // Every odd triangle swaps two vertices to keep the winding.
+                if (fetch(p, &a) && fetch(p + 1, &b) && fetch(p + 2, &c))
+                {
+                    if (p & 1)
+                        rasterizer_.drawTriangle(b, a, c);
+                    else
+                        rasterizer_.drawTriangle(a, b, c);
+                }
+                break;
+            case D3DPT_TRIANGLEFAN:
+                if (fetch(0, &a) && fetch(p + 1, &b) && fetch(p + 2, &c))
+                    rasterizer_.drawTriangle(a, b, c);
+                break;
+            default:
+                return;
+            }
+        }
+        target_->touch();
+    }
+
+    HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT /*minIndex*/, UINT /*numVertices*/,
+                                                   UINT startIndex, UINT primitiveCount)
+    {
+        if (!inScene_ || !stream_ || !indices_)
+            return D3DERR_INVALIDCALL;
+        const UINT count = s_indexCount(type, primitiveCount);
+        if (count == 0 && primitiveCount != 0)
+            return D3DERR_INVALIDCALL;
+        const UINT size = indices_->format() == D3DFMT_INDEX32 ? 4 : 2;
+        if (std::uint64_t(startIndex) + count > indices_->length() / size)
+            return D3DERR_INVALIDCALL;
+        if (cooperative_ != D3D_OK || primitiveCount == 0)
+            return D3D_OK;
+        std::vector<UINT> indices(count);
+        const BYTE* data = indices_->bytes() + std::size_t(startIndex) * size;
+        for (UINT i = 0; i < count; ++i)
+        {
+            UINT value = 0;
+            if (size == 2)
+            {
+                std::uint16_t v;
+                std::memcpy(&v, data + i * 2, 2);
+                value = v;
+            }
+            else
+                std::memcpy(&value, data + i * 4, 4);
+            indices[i] = value + baseVertexIndex_;
+        }
+        drawPrimitives_(type, primitiveCount, indices);
+        return D3D_OK;
+    }
+
+    HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+    {
+        if (!inScene_ || !stream_)
+            return D3DERR_INVALIDCALL;
+        const UINT count = s_indexCount(type, primitiveCount);
+        if (count == 0 && primitiveCount != 0)
+            return D3DERR_INVALIDCALL;
+        if (cooperative_ != D3D_OK || primitiveCount == 0)
+            return D3D_OK;
+        std::vector<UINT> indices(count);
+        for (UINT i = 0; i < count; ++i)
+            indices[i] = startVertex + i;
+        drawPrimitives_(type, primitiveCount, indices);
+        return D3D_OK;
+    }
+}

@@ -1,0 +1,752 @@
+#include "platform/d3d8/Rasterizer.h"
+
+#include "platform/d3d8/PixelFormat8.h"
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3d8
+{
+    using namespace PixelPipeline;
+
+    namespace
+    {
+        // Clip-space guard band: x and y are clipped at +-8 w, so screen
+        // positions stay well inside the fixed-point range; the viewport
+        // rectangle does the exact clipping.
+        constexpr float s_guard = 8.0f;
+        constexpr int s_planeCount = 7;
+        constexpr double s_subPixels = 256.0;
+
+        float s_distance(const ClipVertex& v, int plane)
+        {
+            switch (plane)
+            {
+            case 0: return v.z;                 // near: z >= 0
+            case 1: return v.w - v.z;           // far: z <= w
+            case 2: return v.x + s_guard * v.w;
+            case 3: return s_guard * v.w - v.x;
+            case 4: return v.y + s_guard * v.w;
+            case 5: return s_guard * v.w - v.y;
+            default: return v.w - 1e-6f;        // keeps the divide away from 0
+            }
+        }
+
+        ClipVertex s_mix(const ClipVertex& a, const ClipVertex& b, float t)
+        {
+            return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+        }
+
+        std::int64_t s_floorDiv(std::int64_t a, std::int64_t b)   // b > 0
+        {
+            return a >= 0 ? a / b : -((-a + b - 1) / b);
+        }
+
+        std::int64_t s_ceilDiv(std::int64_t a, std::int64_t b)   // b > 0
+        {
+            return -s_floorDiv(-a, b);
+        }
+
+        std::int64_t s_toFixed(double value)
+        {
+            // floor(value * 65536 + 0.5) without a library call.
+            const double v = value * 65536.0 + 0.5;
+            std::int64_t i = static_cast<std::int64_t>(v);
+            if (static_cast<double>(i) > v)
+                --i;
+            return i;
+        }
+
+        // floor(n / d) for d > 0, kept exact from row to row while n changes
+        // by a constant: a quotient and a remainder stepped instead of a
+        // division each row.
+        struct SteppedQuotient
+        {
+            std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+
+            void start(std::int64_t n, std::int64_t step, std::int64_t divisor)
+            {
+                d = divisor;
+                q = s_floorDiv(n, d);
+                r = n - q * d;
+                dq = s_floorDiv(step, d);
+                dr = step - dq * d;
+            }
+
+            void next()
+            {
+                q += dq;
+                r += dr;
+                if (r >= d)
+                {
+                    r -= d;
+                    ++q;
+                }
+            }
+        };
+
+        // value(x, y) = c + dx x + dy y over target pixels.
+        struct Plane
+        {
+            double c = 0.0, dx = 0.0, dy = 0.0;
+            double at(double x, double y) const { return c + dx * x + dy * y; }
+        };
+
+        Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
+        {
+            Plane p;
+            const double d1 = values[1] - values[0], d2 = values[2] - values[0];
+            p.dx = (d1 * (ys[2] - ys[0]) - d2 * (ys[1] - ys[0])) * invArea;
+            p.dy = (d2 * (xs[1] - xs[0]) - d1 * (xs[2] - xs[0])) * invArea;
+            p.c = values[0] - p.dx * xs[0] - p.dy * ys[0];
+            return p;
+        }
+
+        std::uint32_t s_depthValue(double z)
+        {
+            if (!(z > 0.0))
+                return 0;
+            if (z >= 1.0)
+                return 0xFFFF;
+            return static_cast<std::uint32_t>(z * 65535.0 + 0.5);
+        }
+    }
+
+    // Everything a span loop needs for one triangle.
+    struct SpanContext
+    {
+        const RasterState* state = nullptr;
+        bool identity = false;
+        bool packed32 = true;
+        std::uint32_t alphaOr = 0;   // 0xFF000000 for targets without alpha
+        bool textured = false;
+        SampleFilter filter = SampleFilter::Point;
+        double offset = 0.0;         // half a texel for bilinear sampling
+        Plane z, s, t, w;            // w: 1/w for perspective spans
+        std::uint64_t* pixels = nullptr;
+        std::uint32_t minAlpha = 0;   // the alpha test as a threshold (fast spans)
+    };
+
+    namespace
+    {
+        // One pixel after sampling: texture stage, alpha test, depth, blend, write.
+        template <BlendKind B>
+        inline void s_shade(const SpanContext& c, BYTE* row, std::uint16_t* zrow, int x, double z,
+                            std::uint32_t texel)
+        {
+            const RasterState& st = *c.state;
+            std::uint32_t colour = c.identity ? texel : combine(st, texel);
+            if (st.alphaTest && !compare(st.alphaFunc, colour >> 24, st.alphaRef))
+                return;
+            if (zrow)
+            {
+                const std::uint32_t value = s_depthValue(z);
+                if (!compare(st.depthFunc, value, zrow[x]))
+                    return;
+                if (st.depthWrite)
+                    zrow[x] = static_cast<std::uint16_t>(value);
+            }
+            BYTE* p = row + x * (c.packed32 ? 4 : 2);
+            std::uint32_t dst;
+            if (c.packed32)
+                std::memcpy(&dst, p, 4);
+            else
+                dst = PixelFormat8::readArgb(st.target.format, p);
+            dst |= c.alphaOr;
+            if (B == BlendKind::SrcAlphaInvSrcAlpha)
+                colour = blendSrcAlpha(colour, dst);
+            else if (B == BlendKind::General)
+                colour = blendGeneral(st, colour, dst);
+            if (st.writeMask != 0xFFFFFFFFu)
+                colour = (colour & st.writeMask) | (dst & ~st.writeMask);
+            if (c.packed32)
+            {
+                colour |= c.alphaOr;
+                std::memcpy(p, &colour, 4);
+            }
+            else
+                PixelFormat8::writeArgb(st.target.format, p, colour);
+            ++*c.pixels;
+        }
+
+        // The engine's usual pixel: a 32-bit target, no depth, full writes,
+        // an alpha test that is a threshold, and no blend or the source-alpha
+        // blend. Same results as s_shade, without its general cases; the
+        // settings are copied out of the context so that writing pixels
+        // cannot make the compiler reload them.
+        struct FastShade
+        {
+            bool identity;
+            std::uint32_t minAlpha;
+            std::uint32_t alphaOr;
+            std::uint32_t k[4];
+            std::uint64_t written;
+
+            explicit FastShade(const SpanContext& c)
+                : identity(c.identity), minAlpha(c.minAlpha), alphaOr(c.alphaOr),
+                  k{c.state->k[0], c.state->k[1], c.state->k[2], c.state->k[3]}, written(0)
+            {
+            }
+        };
+
+        template <BlendKind B>
+        inline __attribute__((always_inline)) void s_shadeFast(FastShade& f, const RasterState& st, BYTE* row, int x,
+                                                               std::uint32_t texel)
+        {
+            const std::uint32_t colour = f.identity ? texel : combine(st, texel);
+            const std::uint32_t a = colour >> 24;
+            if (a < f.minAlpha)
+                return;
+            std::uint32_t* d = reinterpret_cast<std::uint32_t*>(row) + x;
+            if (B == BlendKind::Off || a == 255)
+                *d = colour | f.alphaOr;
+            else
+                *d = blendSrcAlpha(colour, *d | f.alphaOr) | f.alphaOr;
+            ++f.written;
+        }
+
+        template <SampleFilter F, bool Persp, BlendKind B, bool Fast>
+        inline __attribute__((always_inline)) void s_pixel(const SpanContext& c, FastShade& f, BYTE* row,
+                                                           std::uint16_t* zrow, int x, double z, std::uint32_t texel)
+        {
+            if (Fast)
+                s_shadeFast<B>(f, *c.state, row, x, texel);
+            else
+                s_shade<B>(c, row, zrow, x, z, texel);
+        }
+
+        template <SampleFilter F, bool Persp, BlendKind B, bool Fast>
+        void s_span(const SpanContext& c, int y, int x0, int x1)
+        {
+            const RasterState& st = *c.state;
+            const RasterTexture& tex = st.texture;
+            BYTE* row = st.target.bits + static_cast<std::ptrdiff_t>(y) * st.target.pitch;
+            std::uint16_t* zrow = st.depth.bits ? st.depth.bits + static_cast<std::ptrdiff_t>(y) * st.depth.pitch
+                                                : nullptr;
+            const double px = x0, py = y;
+            FastShade f(c);
+            // Pixels written go to the counter once a span.
+            struct Flush
+            {
+                const SpanContext& c;
+                FastShade& f;
+                ~Flush() { *c.pixels += f.written; }
+            } flush{c, f};
+            double z = c.z.at(px, py);
+            const double dz = c.z.dx;
+
+            if (!c.textured)
+            {
+                for (int x = x0; x <= x1; ++x, z += dz)
+                    s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, 0xFFFFFFFFu);
+                return;
+            }
+
+            if (!Persp)
+            {
+                std::int64_t s = s_toFixed(c.s.at(px, py) - c.offset);
+                std::int64_t t = s_toFixed(c.t.at(px, py) - c.offset);
+                const std::int64_t ds = s_toFixed(c.s.dx), dt = s_toFixed(c.t.dx);
+                if (F == SampleFilter::Point && dt == 0 && ds > 0 && s >= 0 &&
+                    s + ds * (x1 - x0) < (static_cast<std::int64_t>(tex.width) << 16) && t >= 0 &&
+                    (t >> 16) < tex.height)
+                {
+                    // A row of the texture walked without addressing: the
+                    // usual case of a sprite drawn inside its texture.
+                    const std::uint32_t* texRow = tex.texels + (t >> 16) * tex.pitch;
+                    if (Fast && ds == 65536 && B != BlendKind::General)
+                    {
+                        // Texel for pixel: four at a time.
+                        const SpanBlend::Settings settings = {
+                            f.identity, {st.k[0], st.k[1], st.k[2], st.k[3]}, f.minAlpha, f.alphaOr,
+                            B == BlendKind::SrcAlphaInvSrcAlpha};
+                        f.written += SpanBlend::copyRow(settings, texRow + (s >> 16),
+                                                        reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0 + 1);
+                        return;
+                    }
+                    for (int x = x0; x <= x1; ++x, s += ds, z += dz)
+                        s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texRow[s >> 16]);
+                    return;
+                }
+                for (int x = x0; x <= x1; ++x, s += ds, t += dt, z += dz)
+                {
+                    const std::uint32_t texel = F == SampleFilter::Point
+                                                    ? samplePoint(tex, s, t, st.addressU, st.addressV)
+                                                    : sampleLinear(tex, s, t, st.addressU, st.addressV);
+                    s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texel);
+                }
+                return;
+            }
+
+            double sw = c.s.at(px, py), tw = c.t.at(px, py), rw = c.w.at(px, py);
+            const double dsw = c.s.dx, dtw = c.t.dx, drw = c.w.dx;
+            for (int x = x0; x <= x1; ++x, sw += dsw, tw += dtw, rw += drw, z += dz)
+            {
+                const double inv = 1.0 / rw;
+                const std::int64_t s = s_toFixed(sw * inv - c.offset);
+                const std::int64_t t = s_toFixed(tw * inv - c.offset);
+                const std::uint32_t texel = F == SampleFilter::Point ? samplePoint(tex, s, t, st.addressU, st.addressV)
+                                                                     : sampleLinear(tex, s, t, st.addressU, st.addressV);
+                s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texel);
+            }
+        }
+
+        using SpanFunction = void (*)(const SpanContext&, int, int, int);
+
+        template <SampleFilter F, bool Persp>
+        SpanFunction s_pickBlend(BlendKind blend, bool fast)
+        {
+            switch (blend)
+            {
+            case BlendKind::Off:
+                return fast ? &s_span<F, Persp, BlendKind::Off, true> : &s_span<F, Persp, BlendKind::Off, false>;
+            case BlendKind::SrcAlphaInvSrcAlpha:
+                return fast ? &s_span<F, Persp, BlendKind::SrcAlphaInvSrcAlpha, true>
+                            : &s_span<F, Persp, BlendKind::SrcAlphaInvSrcAlpha, false>;
+            default:
+                return &s_span<F, Persp, BlendKind::General, false>;
+            }
+        }
+
+        SpanFunction s_pickSpan(SampleFilter filter, bool perspective, BlendKind blend, bool fast)
+        {
+            if (filter == SampleFilter::Point)
+                return perspective ? s_pickBlend<SampleFilter::Point, true>(blend, fast)
+                                   : s_pickBlend<SampleFilter::Point, false>(blend, fast);
+            return perspective ? s_pickBlend<SampleFilter::Linear, true>(blend, fast)
+                               : s_pickBlend<SampleFilter::Linear, false>(blend, fast);
+        }
+
+        // The alpha test as "alpha >= threshold", when it is one.
+        bool s_alphaThreshold(const RasterState& st, std::uint32_t* threshold)
+        {
+            if (!st.alphaTest)
+            {
+                *threshold = 0;
+                return true;
+            }
+            switch (st.alphaFunc)
+            {
+            case D3DCMP_ALWAYS: *threshold = 0; return true;
+            case D3DCMP_GREATEREQUAL: *threshold = st.alphaRef; return true;
+            case D3DCMP_GREATER: *threshold = st.alphaRef + 1u; return true;
+            default: return false;
+            }
+        }
+
+        bool s_isWhole(double value)
+        {
+            return std::fabs(value - std::floor(value + 0.5)) < 1e-7;
+        }
+    }
+
+    SpanContext Rasterizer::baseContext_()
+    {
+        SpanContext ctx;
+        ctx.state = &state_;
+        ctx.identity = modulateIdentity_;
+        ctx.packed32 = PixelFormat8::bitsPerPixel(state_.target.format) == 32;
+        ctx.alphaOr = state_.target.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        ctx.pixels = &pixelsWritten_;
+        return ctx;
+    }
+
+    void Rasterizer::setState(const RasterState& state)
+    {
+        state_ = state;
+        modulateIdentity_ = state.colourUsesTexel && state.alphaUsesTexel && state.k[0] == 255 &&
+                            state.k[1] == 255 && state.k[2] == 255 && state.k[3] == 255;
+        if (!state.blend)
+            blendKind_ = BlendKind::Off;
+        else if (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA &&
+                 state.blendOp == D3DBLENDOP_ADD)
+            blendKind_ = BlendKind::SrcAlphaInvSrcAlpha;
+        else
+            blendKind_ = BlendKind::General;
+    }
+
+    bool Rasterizer::insideClip_(const ClipVertex& v) const
+    {
+        for (int plane = 0; plane < s_planeCount; ++plane)
+            if (s_distance(v, plane) < 0.0f)
+                return false;
+        return true;
+    }
+
+    Rasterizer::ScreenVertex Rasterizer::project_(const ClipVertex& v) const
+    {
+        const double rhw = 1.0 / v.w;
+        ScreenVertex s;
+        s.x = state_.viewX + (1.0 + v.x * rhw) * state_.viewWidth * 0.5;
+        s.y = state_.viewY + (1.0 - v.y * rhw) * state_.viewHeight * 0.5;
+        s.z = state_.minZ + v.z * rhw * (state_.maxZ - state_.minZ);
+        s.rhw = rhw;
+        s.u = v.u;
+        s.v = v.v;
+        return s;
+    }
+
+    void Rasterizer::drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
+    {
+        if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
+            return;
+        if (insideClip_(a) && insideClip_(b) && insideClip_(c))
+        {
+            rasterizeTriangle_(project_(a), project_(b), project_(c));
+            return;
+        }
+
+        // Sutherland-Hodgman against each plane in turn; a triangle gains at
+        // most one vertex a plane.
+        ClipVertex buffers[2][3 + s_planeCount + 1];
+        int count = 3;
+        buffers[0][0] = a;
+        buffers[0][1] = b;
+        buffers[0][2] = c;
+        int current = 0;
+        for (int plane = 0; plane < s_planeCount && count >= 3; ++plane)
+        {
+            const ClipVertex* in = buffers[current];
+            ClipVertex* out = buffers[current ^ 1];
+            int outCount = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                const ClipVertex& p = in[i];
+                const ClipVertex& q = in[(i + 1) % count];
+                const float dp = s_distance(p, plane), dq = s_distance(q, plane);
+                if (dp >= 0.0f)
+                    out[outCount++] = p;
+                if ((dp >= 0.0f) != (dq >= 0.0f))
+                    out[outCount++] = s_mix(p, q, dp / (dp - dq));
+            }
+            count = outCount;
+            current ^= 1;
+        }
+        if (count < 3)
+            return;
+        const ClipVertex* polygon = buffers[current];
+        const ScreenVertex first = project_(polygon[0]);
+        ScreenVertex previous = project_(polygon[1]);
+        for (int i = 2; i < count; ++i)
+        {
+            const ScreenVertex next = project_(polygon[i]);
+            rasterizeTriangle_(first, previous, next);
+            previous = next;
+        }
+    }
+
+    void Rasterizer::rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                                        const PixelRect* rect)
+    {
+        const ScreenVertex* v[3] = {&a, &b, &c};
+        std::int64_t X[3], Y[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            X[i] = static_cast<std::int64_t>(std::llround(v[i]->x * s_subPixels));
+            Y[i] = static_cast<std::int64_t>(std::llround(v[i]->y * s_subPixels));
+        }
+        std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0)
+            return;
+        // Positive area is clockwise on the screen (y grows downwards).
+        if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
+            return;
+        if (area < 0)
+        {
+            std::swap(v[1], v[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+
+        // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
+        // 0 on top and left edges and 1 elsewhere (the top-left rule).
+        std::int64_t stepX[3], rowBase[3], rowStep[3], bias[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const int n = (k + 1) % 3;
+            const std::int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+            stepX[k] = -dy * 256;
+            // E(px, py) = dx (py 256 - Yk) + dy Xk - dy 256 px
+            rowBase[k] = -dx * Y[k] + dy * X[k];
+            rowStep[k] = dx * 256;
+            bias[k] = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
+        }
+
+        const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+        const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, rect ? rect->left : s_ceilDiv(minX, 256));
+        const std::int64_t right =
+            std::min<std::int64_t>(state_.clipRight - 1, rect ? rect->right : s_floorDiv(maxX, 256));
+        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, rect ? rect->top : s_ceilDiv(minY, 256));
+        const std::int64_t bottom =
+            std::min<std::int64_t>(state_.clipBottom - 1, rect ? rect->bottom : s_floorDiv(maxY, 256));
+        if (left > right || top > bottom)
+            return;
+
+        // Attribute planes over the snapped positions.
+        const double xs[3] = {X[0] / s_subPixels, X[1] / s_subPixels, X[2] / s_subPixels};
+        const double ys[3] = {Y[0] / s_subPixels, Y[1] / s_subPixels, Y[2] / s_subPixels};
+        const double invArea = (s_subPixels * s_subPixels) / static_cast<double>(area);
+
+        SpanContext ctx = baseContext_();
+        ctx.textured = state_.texture.texels != nullptr;
+        const double zs[3] = {v[0]->z, v[1]->z, v[2]->z};
+        ctx.z = s_plane(xs, ys, zs, invArea);
+
+        bool perspective = false;
+        if (ctx.textured)
+        {
+            const double tw = state_.texture.width, th = state_.texture.height;
+            perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw);
+            const double us[3] = {v[0]->u * tw, v[1]->u * tw, v[2]->u * tw};
+            const double vs[3] = {v[0]->v * th, v[1]->v * th, v[2]->v * th};
+            const Plane affineS = s_plane(xs, ys, us, invArea), affineT = s_plane(xs, ys, vs, invArea);
+
+            // Magnification or minification from the texel footprint of a
+            // pixel, decided once a triangle.
+            const double fx = affineS.dx * affineS.dx + affineT.dx * affineT.dx;
+            const double fy = affineS.dy * affineS.dy + affineT.dy * affineT.dy;
+            ctx.filter = std::max(fx, fy) > 1.0 + 1e-9 ? state_.minFilter : state_.magFilter;
+
+            if (perspective)
+            {
+                const double sw[3] = {us[0] * v[0]->rhw, us[1] * v[1]->rhw, us[2] * v[2]->rhw};
+                const double twv[3] = {vs[0] * v[0]->rhw, vs[1] * v[1]->rhw, vs[2] * v[2]->rhw};
+                const double rw[3] = {v[0]->rhw, v[1]->rhw, v[2]->rhw};
+                ctx.s = s_plane(xs, ys, sw, invArea);
+                ctx.t = s_plane(xs, ys, twv, invArea);
+                ctx.w = s_plane(xs, ys, rw, invArea);
+            }
+            else
+            {
+                ctx.s = affineS;
+                ctx.t = affineT;
+            }
+            ctx.offset = ctx.filter == SampleFilter::Linear ? 0.5 : 0.0;
+
+            // Bilinear sampling that lands on texel centres at every pixel
+            // (whole steps, whole start) reads one texel: point sampling
+            // gives the same result faster.
+            if (!perspective && ctx.filter == SampleFilter::Linear && s_isWhole(ctx.s.dx) &&
+                s_isWhole(ctx.s.dy) && s_isWhole(ctx.t.dx) && s_isWhole(ctx.t.dy) &&
+                s_isWhole(ctx.s.at(0, 0) - 0.5) && s_isWhole(ctx.t.at(0, 0) - 0.5))
+            {
+                ctx.filter = SampleFilter::Point;
+                ctx.offset = 0.0;
+            }
+        }
+
+        const bool fast = ctx.packed32 && !state_.depth.bits && state_.writeMask == 0xFFFFFFFFu &&
+                          s_alphaThreshold(state_, &ctx.minAlpha);
+        const SpanFunction span = s_pickSpan(ctx.filter, perspective, blendKind_, fast);
+        if (rect && fast && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
+            blendKind_ != BlendKind::General && s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 &&
+            s_toFixed(ctx.s.dy) == 0 && s_toFixed(ctx.t.dx) == 0)
+        {
+            // A sprite drawn texel for pixel: whole texture rows straight
+            // onto target rows, when they stay inside the texture.
+            const RasterTexture& tex = state_.texture;
+            const std::int64_t s0 = s_toFixed(ctx.s.at(double(left), double(top))) >> 16;
+            const std::int64_t t0 = s_toFixed(ctx.t.at(double(left), double(top))) >> 16;
+            if (s0 >= 0 && t0 >= 0 && s0 + (right - left) < tex.width && t0 + (bottom - top) < tex.height)
+            {
+                const SpanBlend::Settings settings = {
+                    modulateIdentity_, {state_.k[0], state_.k[1], state_.k[2], state_.k[3]}, ctx.minAlpha,
+                    ctx.alphaOr, blendKind_ == BlendKind::SrcAlphaInvSrcAlpha};
+                const int count = static_cast<int>(right - left + 1);
+                for (std::int64_t py = top; py <= bottom; ++py)
+                {
+                    std::uint32_t* target = reinterpret_cast<std::uint32_t*>(
+                                                state_.target.bits + static_cast<std::ptrdiff_t>(py) * state_.target.pitch) +
+                                            left;
+                    pixelsWritten_ += SpanBlend::copyRow(settings, tex.texels + (t0 + py - top) * tex.pitch + s0, target,
+                                                         count);
+                }
+                return;
+            }
+        }
+        if (rect)
+        {
+            for (std::int64_t py = top; py <= bottom; ++py)
+                span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
+            return;
+        }
+
+        // Per edge and row: with A = stepX, a rising edge bounds the span on
+        // the left at ceil((bias - e) / A), a falling one on the right at
+        // floor((e - bias) / -A); e grows by rowStep a row.
+        SteppedQuotient bound[3];
+        std::int64_t rowE[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            rowE[k] = rowBase[k] + rowStep[k] * top;
+            if (stepX[k] > 0)   // ceil(a / A) = -floor(-a / A), a = bias - e
+                bound[k].start(rowE[k] - bias[k], rowStep[k], stepX[k]);
+            else if (stepX[k] < 0)
+                bound[k].start(rowE[k] - bias[k], rowStep[k], -stepX[k]);
+        }
+        for (std::int64_t py = top; py <= bottom; ++py)
+        {
+            std::int64_t lo = left, hi = right;
+            for (int k = 0; k < 3; ++k)
+            {
+                if (stepX[k] > 0)
+                    lo = std::max(lo, -bound[k].q);
+                else if (stepX[k] < 0)
+                    hi = std::min(hi, bound[k].q);
+                else if (rowE[k] < bias[k])
+                    hi = lo - 1;
+            }
+            if (lo <= hi)
+                span(ctx, static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi));
+            for (int k = 0; k < 3; ++k)
+            {
+                rowE[k] += rowStep[k];
+                if (stepX[k] != 0)
+                    bound[k].next();
+            }
+        }
+    }
+
+    bool Rasterizer::drawRectangle(const ClipVertex (&t)[6])
+    {
+        if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
+            return false;
+        for (const ClipVertex& v : t)
+            if (v.w != t[0].w || !insideClip_(v))
+                return false;   // perspective or clipping: the triangle path
+
+        ScreenVertex sv[6];
+        std::int64_t X[6], Y[6];
+        for (int i = 0; i < 6; ++i)
+        {
+            sv[i] = project_(t[i]);
+            X[i] = static_cast<std::int64_t>(std::llround(sv[i].x * s_subPixels));
+            Y[i] = static_cast<std::int64_t>(std::llround(sv[i].y * s_subPixels));
+        }
+        auto area = [&](int a, int b, int c) {
+            return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
+        };
+        const std::int64_t first = area(0, 1, 2), second = area(3, 4, 5);
+        if (first == 0 || second == 0 || (first > 0) != (second > 0))
+            return false;
+
+        // Two x and two y values, every corner present, the triangles
+        // sharing the two ends of a diagonal.
+        const std::int64_t x0 = std::min({X[0], X[1], X[2]}), x1 = std::max({X[0], X[1], X[2]});
+        const std::int64_t y0 = std::min({Y[0], Y[1], Y[2]}), y1 = std::max({Y[0], Y[1], Y[2]});
+        int corners[2][2] = {{-1, -1}, {-1, -1}};
+        for (int i = 0; i < 6; ++i)
+        {
+            if ((X[i] != x0 && X[i] != x1) || (Y[i] != y0 && Y[i] != y1))
+                return false;
+            int& corner = corners[X[i] == x1][Y[i] == y1];
+            if (corner < 0)
+                corner = i;
+            else if (t[corner].u != t[i].u || t[corner].v != t[i].v || t[corner].z != t[i].z)
+                return false;   // one corner, two sets of attributes
+        }
+        for (const auto& column : corners)
+            for (const int corner : column)
+                if (corner < 0)
+                    return false;
+        // The shared corners must be opposite: two triangles on one edge
+        // overlap, and the triangle path would draw the overlap twice.
+        int shared = 0, sharedCorners[2] = {0, 0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 3; j < 6; ++j)
+                if (X[i] == X[j] && Y[i] == Y[j] && shared < 2)
+                    sharedCorners[shared++] = i;
+        if (shared != 2 || X[sharedCorners[0]] == X[sharedCorners[1]] || Y[sharedCorners[0]] == Y[sharedCorners[1]])
+            return false;
+
+        // Affine attributes: the fourth corner lies on the planes of the
+        // other three (u, v and z change by the same amount along each side).
+        const ClipVertex& a = t[corners[0][0]];
+        const ClipVertex& b = t[corners[1][0]];
+        const ClipVertex& c = t[corners[1][1]];
+        const ClipVertex& d = t[corners[0][1]];
+        const float tolerance = 1e-6f;
+        if (std::fabs((b.u - a.u) - (c.u - d.u)) > tolerance || std::fabs((b.v - a.v) - (c.v - d.v)) > tolerance ||
+            std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
+            return false;
+
+        // Left and top edges own their pixel centres, right and bottom not.
+        const PixelRect rect = {s_ceilDiv(x0, 256), s_ceilDiv(y0, 256), s_ceilDiv(x1, 256) - 1, s_ceilDiv(y1, 256) - 1};
+        rasterizeTriangle_(sv[0], sv[1], sv[2], &rect);
+        return true;
+    }
+
+    void Rasterizer::shadeSinglePixel_(int x, int y, double z, double u, double v)
+    {
+        if (x < state_.clipLeft || x >= state_.clipRight || y < state_.clipTop || y >= state_.clipBottom)
+            return;
+        SpanContext ctx = baseContext_();
+        std::uint32_t texel = 0xFFFFFFFFu;
+        const RasterTexture& tex = state_.texture;
+        if (tex.texels)
+        {
+            if (state_.magFilter == SampleFilter::Linear)
+                texel = sampleLinear(tex, s_toFixed(u * tex.width - 0.5), s_toFixed(v * tex.height - 0.5),
+                                     state_.addressU, state_.addressV);
+            else
+                texel = samplePoint(tex, s_toFixed(u * tex.width), s_toFixed(v * tex.height), state_.addressU,
+                                    state_.addressV);
+        }
+        BYTE* row = state_.target.bits + static_cast<std::ptrdiff_t>(y) * state_.target.pitch;
+        std::uint16_t* zrow =
+            state_.depth.bits ? state_.depth.bits + static_cast<std::ptrdiff_t>(y) * state_.depth.pitch : nullptr;
+        switch (blendKind_)
+        {
+        case BlendKind::Off: s_shade<BlendKind::Off>(ctx, row, zrow, x, z, texel); break;
+        case BlendKind::SrcAlphaInvSrcAlpha: s_shade<BlendKind::SrcAlphaInvSrcAlpha>(ctx, row, zrow, x, z, texel); break;
+        default: s_shade<BlendKind::General>(ctx, row, zrow, x, z, texel); break;
+        }
+    }
+
+    void Rasterizer::drawPoint(const ClipVertex& a)
+    {
+        if (!state_.target.bits || !insideClip_(a))
+            return;
+        const ScreenVertex s = project_(a);
+        shadeSinglePixel_(static_cast<int>(std::floor(s.x + 0.5)), static_cast<int>(std::floor(s.y + 0.5)), s.z,
+                          s.u, s.v);
+    }
+
+    void Rasterizer::drawLine(const ClipVertex& a, const ClipVertex& b)
+    {
+        if (!state_.target.bits)
+            return;
+        // Parametric clipping of the segment against every plane.
+        float t0 = 0.0f, t1 = 1.0f;
+        for (int plane = 0; plane < s_planeCount; ++plane)
+        {
+            const float da = s_distance(a, plane), db = s_distance(b, plane);
+            if (da < 0.0f && db < 0.0f)
+                return;
+            if (da < 0.0f)
+                t0 = std::max(t0, da / (da - db));
+            else if (db < 0.0f)
+                t1 = std::min(t1, da / (da - db));
+        }
+        if (t0 > t1)
+            return;
+        const bool clippedEnd = t1 < 1.0f;
+        const ScreenVertex p = project_(s_mix(a, b, t0)), q = project_(s_mix(a, b, t1));
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        const int steps = static_cast<int>(std::floor(std::max(std::fabs(dx), std::fabs(dy)) + 0.5));
+        const int last = (state_.drawLastPixel || clippedEnd) ? steps : steps - 1;
+        for (int i = 0; i <= last; ++i)
+        {
+            const double t = steps ? static_cast<double>(i) / steps : 0.0;
+            shadeSinglePixel_(static_cast<int>(std::floor(p.x + dx * t + 0.5)),
+                              static_cast<int>(std::floor(p.y + dy * t + 0.5)), p.z + (q.z - p.z) * t,
+                              p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t);
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Turns clip-space primitives into pixels by the Direct3D rules: clipping
+// against the near and far planes (z from 0 to w) and a guard band, the
+// perspective divide, the viewport mapping, culling by screen winding,
+// pixel centres at integer coordinates with the top-left fill rule, and
+// perspective-correct texture coordinates. Positions snap to 1/256 pixel.
+
+#include "platform/d3d8/RasterState.h"
+
+namespace d3d8
+{
+    struct SpanContext;
+
+    class Rasterizer
+    {
+    public:
+        // The state holds until the next call; the memory it points to must
+        // stay valid while drawing.
+        void setState(const RasterState& state);
+
+        void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
+        // Two triangles that together form a screen-aligned rectangle with
+        // affine texture coordinates (a sprite) are drawn as one rectangle,
+        // one span a row; the pixels are those the two triangles would
+        // cover by the top-left rule. False, with nothing drawn, when the
+        // pair is not such a rectangle.
+        bool drawRectangle(const ClipVertex (&triangles)[6]);
+        void drawLine(const ClipVertex& a, const ClipVertex& b);
+        void drawPoint(const ClipVertex& a);
+
+        // Pixels written since the last reset (for benchmarks).
+        std::uint64_t pixelsWritten() const { return pixelsWritten_; }
+        void resetPixelsWritten() { pixelsWritten_ = 0; }
+
+        // A vertex in target pixels, after the divide.
+        struct ScreenVertex
+        {
+            double x, y, z, rhw, u, v;
+        };
+
+    private:
+        // Pixel rows and columns, inclusive.
+        struct PixelRect
+        {
+            std::int64_t left, top, right, bottom;
+        };
+
+        // With `rect`, the rows and columns come from it instead of the edges.
+        void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                                const PixelRect* rect = nullptr);
+        ScreenVertex project_(const ClipVertex& v) const;
+        bool insideClip_(const ClipVertex& v) const;
+        void shadeSinglePixel_(int x, int y, double z, double u, double v);
+        SpanContext baseContext_();
+
+        RasterState state_;
+        bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
+        BlendKind blendKind_ = BlendKind::Off;
+        std::uint64_t pixelsWritten_ = 0;
+
+        friend struct SpanContext;
+    };
+}

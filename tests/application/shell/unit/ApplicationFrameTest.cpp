@@ -1,0 +1,323 @@
+#include "ShellFakes.h"
+
+#include "application/Application.h"
+#include "application/InputEngine.h"
+
+#include "foundation/Holder.h"
+
+#include <gtest/gtest.h>
+
+using namespace ShellTest;
+
+namespace
+{
+    // A running application over the fakes, windowed unless asked.
+    class ApplicationFrame
+        : public ::testing::Test
+    {
+    protected:
+        void start( bool _developer = false, bool _fullscreen = false )
+        {
+            world.addDefaultApplicationFile();
+            world.setUpGame = [_fullscreen]( FakeGame & g ) { g.fullscreen = _fullscreen; };
+            application.reset( new Tovik::Application( &platform, "", _developer, world.subsystems() ) );
+            application->enableDebug( _developer );
+            application->initializeLogSystem();
+            ASSERT_TRUE( application->initialize( "application.xml", "", true ) );
+            application->setDesktopResolution( Tovik::Resolution( 1920, 1080 ) );
+            static int s_window;
+            ASSERT_TRUE( application->createRenderWindow( &s_window ) );
+            ASSERT_TRUE( application->initGame() );
+            world.journal.clear();
+        }
+
+        Tovik::InputEngine & input() const
+        {
+            return *Tovik::Holder<Tovik::InputEngine>::get();
+        }
+
+        size_t count( const std::string & _prefix ) const
+        {
+            return entriesStartingWith( world.journal, _prefix ).size();
+        }
+
+        FakeWorld world;
+        RecordingPlatform platform{ world.journal };
+        std::unique_ptr<Tovik::Application> application;
+    };
+}
+
+TEST_F( ApplicationFrame, RunsItsStepsInOrder )
+{
+    start();
+
+    struct Seen
+    {
+        size_t swaps;
+        int inputUpdates;
+    };
+    Seen atRender{};
+    Seen atUpdate{};
+    world.game->onRender = [&]() { atRender = Seen{ world.renderSystem.count( "swapBuffers" ), world.inputSystem.updateCount }; };
+    world.game->onUpdate = [&]( float ) { atUpdate = Seen{ world.renderSystem.count( "swapBuffers" ), world.inputSystem.updateCount }; };
+
+    const size_t swaps = world.renderSystem.count( "swapBuffers" );
+    const int inputUpdates = world.inputSystem.updateCount;
+    application->onUpdate( 16.f );
+
+    EXPECT_EQ( ( Journal{ "game.render 0", "game.update 16" } ), world.journal );
+    // Drawn, then the input delivered, then the game updated, then shown.
+    EXPECT_EQ( swaps, atRender.swaps );
+    EXPECT_EQ( inputUpdates, atRender.inputUpdates );
+    EXPECT_EQ( swaps, atUpdate.swaps );
+    EXPECT_EQ( inputUpdates + 1, atUpdate.inputUpdates );
+    EXPECT_EQ( swaps + 1, world.renderSystem.count( "swapBuffers" ) );
+}
+
+TEST_F( ApplicationFrame, CapsTheGamesStepAtOneHundredMilliseconds )
+{
+    start();
+
+    const struct { float timing; const char * update; } cases[] = {
+        { 250.f, "game.update 100" }, { 100.f, "game.update 100" }, { 99.f, "game.update 99" }, { 0.f, "game.update 0" },
+    };
+    for( const auto & c : cases )
+    {
+        world.journal.clear();
+        application->onUpdate( c.timing );
+        EXPECT_EQ( ( std::vector<std::string>{ c.update } ), entriesStartingWith( world.journal, "game.update" ) ) << c.timing;
+    }
+}
+
+TEST_F( ApplicationFrame, RunsExactlyOneFrameAfterTheFocusIsLost )
+{
+    start();
+
+    application->onFocus( false );
+    application->onFocus( false );
+    EXPECT_EQ( 1u, count( "game.focus 0" ) );
+
+    application->onUpdate( 16.f );
+    application->onUpdate( 16.f );
+    application->onUpdate( 16.f );
+    EXPECT_EQ( 1u, count( "game.update" ) );
+
+    application->onFocus( true );
+    application->onUpdate( 16.f );
+    EXPECT_EQ( 2u, count( "game.update" ) );
+    EXPECT_EQ( 1u, count( "game.focus 1" ) );
+}
+
+TEST_F( ApplicationFrame, RepaintsOnlyWhileUnfocused )
+{
+    start();
+
+    const size_t swaps = world.renderSystem.count( "swapBuffers" );
+    application->onPaint();
+    EXPECT_EQ( 0u, count( "game.render" ) );
+
+    application->onFocus( false );
+    application->onPaint();
+    EXPECT_EQ( 1u, count( "game.render" ) );
+    EXPECT_EQ( 0u, count( "game.update" ) );
+    EXPECT_EQ( swaps + 1, world.renderSystem.count( "swapBuffers" ) );
+}
+
+TEST_F( ApplicationFrame, CloseTellsTheRendererAndStops )
+{
+    start();
+
+    application->onClose();
+    EXPECT_EQ( 1u, world.renderSystem.count( "onWindowClose" ) );
+    EXPECT_EQ( 1, platform.stops );
+
+    application->quit();
+    EXPECT_EQ( 2, platform.stops );
+}
+
+TEST_F( ApplicationFrame, AltEnterTogglesFullScreen )
+{
+    struct Key
+    {
+        unsigned int code;
+        bool down;
+    };
+    struct Case
+    {
+        const char * name;
+        std::vector<Key> keys;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        { "Alt then Enter", { { 0x38, true }, { 0x1C, true } }, true },
+        { "right Alt and keypad Enter", { { 0xB8, true }, { 0x9C, true } }, true },
+        { "Enter alone", { { 0x1C, true } }, false },
+        { "Enter released", { { 0x38, true }, { 0x1C, false } }, false },
+        { "Alt released first", { { 0x38, true }, { 0x38, false }, { 0x1C, true } }, false },
+        { "both Alts, one released", { { 0x38, true }, { 0xB8, true }, { 0x38, false }, { 0x1C, true } }, true },
+        { "a release never pressed", { { 0xB8, false }, { 0x38, true }, { 0x1C, true } }, false },
+        { "twice back to a window", { { 0x38, true }, { 0x1C, true }, { 0x1C, true } }, false },
+    };
+
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        start();
+        for( const Key & key : c.keys )
+        {
+            application->onKeyEvent( key.code, 0, key.down );
+        }
+        EXPECT_EQ( c.fullscreen, application->getFullscreenMode() );
+        // Every key reaches the game as well.
+        EXPECT_EQ( c.keys.size(), count( "game.key" ) );
+    }
+}
+
+TEST_F( ApplicationFrame, DebugKeysToggleMaskBitsOnlyWithDeveloperAndOnPress )
+{
+    struct Case
+    {
+        const char * name;
+        bool developer;
+        std::vector<std::pair<unsigned int, bool>> keys;
+        unsigned int mask;
+    };
+    const Case cases[] = {
+        { "F12", true, { { 0x58, true } }, 1 },
+        { "F9", true, { { 0x43, true } }, 2 },
+        { "F10", true, { { 0x44, true } }, 4 },
+        { "F8", true, { { 0x42, true } }, 16 },
+        { "all four", true, { { 0x58, true }, { 0x43, true }, { 0x44, true }, { 0x42, true } }, 23 },
+        { "F10 twice", true, { { 0x44, true }, { 0x44, true } }, 0 },
+        { "release only", true, { { 0x58, false } }, 0 },
+        { "without -dev", false, { { 0x58, true }, { 0x43, true }, { 0x44, true }, { 0x42, true } }, 0 },
+    };
+
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        start( c.developer );
+        for( const auto & key : c.keys )
+        {
+            application->onKeyEvent( key.first, 0, key.second );
+        }
+        EXPECT_EQ( c.mask, application->getDebugMask() );
+        EXPECT_EQ( c.keys.size(), count( "game.key" ) );
+    }
+
+    application->onUpdate( 16.f );
+    EXPECT_EQ( 1u, count( "game.render 0" ) );
+}
+
+TEST_F( ApplicationFrame, DebugMaskReachesTheGamesRender )
+{
+    start( true );
+    application->onKeyEvent( 0x44, 0, true );
+    application->onUpdate( 16.f );
+    EXPECT_EQ( 1u, count( "game.render 4" ) );
+}
+
+TEST_F( ApplicationFrame, MouseMovesReachTheGameAsMovements )
+{
+    start();
+
+    // Free: client positions become differences from the stored position,
+    // which starts at (-1, -1).
+    application->onMouseMove( 10.f, 20.f, 0 );
+    application->onMouseMove( 15.f, 18.f, 0 );
+    EXPECT_FLOAT_EQ( 15.f, input().getMouseX() );
+    EXPECT_FLOAT_EQ( 18.f, input().getMouseY() );
+
+    // Bound: the input system's movements pass unchanged.
+    application->setMouseBounded( true );
+    application->onMouseMove( 3.f, -4.f, 1 );
+
+    ASSERT_EQ( 3u, world.game->moves.size() );
+    EXPECT_FLOAT_EQ( 11.f, world.game->moves[0].x );
+    EXPECT_FLOAT_EQ( 21.f, world.game->moves[0].y );
+    EXPECT_FLOAT_EQ( 5.f, world.game->moves[1].x );
+    EXPECT_FLOAT_EQ( -2.f, world.game->moves[1].y );
+    EXPECT_FLOAT_EQ( 3.f, world.game->moves[2].x );
+    EXPECT_FLOAT_EQ( -4.f, world.game->moves[2].y );
+}
+
+TEST_F( ApplicationFrame, InputSystemEventsGoThroughTheProxy )
+{
+    start();
+
+    world.inputSystem.sendKey( 0x1E, 'a', true );
+    world.inputSystem.sendMouseButton( 0, true );
+    world.inputSystem.sendMouseButton( 0, false );
+
+    // The end-of-button events are not passed on.
+    EXPECT_EQ( ( Journal{ "game.key 30 down", "game.button 0 down", "game.button 0 up" } ), world.journal );
+
+    world.journal.clear();
+    EXPECT_TRUE( application->onMouseButtonEvent( 2, true ) );
+    application->onMouseEnter();
+    application->onMouseLeave();
+    EXPECT_EQ( ( Journal{ "game.button 2 down", "game.mouseEnter", "game.mouseLeave" } ), world.journal );
+}
+
+TEST_F( ApplicationFrame, SwitchingToAWindowFreesTheMouseBeforeTheModeChanges )
+{
+    start( false, true );
+    ASSERT_TRUE( input().getMouseBounded() );
+
+    application->setFullscreenMode( false );
+    EXPECT_EQ( ( Journal{ "platform.handleMouse 1", "game.mouseEnter", "platform.mode 800x600 window", "game.fullscreen 0" } ),
+               world.journal );
+    EXPECT_FALSE( input().getMouseBounded() );
+
+    world.journal.clear();
+    application->setFullscreenMode( true );
+    EXPECT_EQ( ( Journal{ "platform.handleMouse 0", "platform.mode 1920x1080 full", "game.fullscreen 1" } ), world.journal );
+
+    // Again in full screen: the mouse is bound again, but nothing changed.
+    world.journal.clear();
+    application->setFullscreenMode( true );
+    EXPECT_EQ( ( Journal{ "platform.handleMouse 0" } ), world.journal );
+}
+
+TEST_F( ApplicationFrame, AScriptsBindingRequestOutlivesModeSwitches )
+{
+    start();
+
+    application->setMouseBounded( true );
+    EXPECT_TRUE( input().getMouseBounded() );
+    EXPECT_FALSE( platform.handleMouse );
+
+    world.journal.clear();
+    application->setFullscreenMode( true );
+    application->setFullscreenMode( false );
+    EXPECT_TRUE( input().getMouseBounded() );
+    EXPECT_EQ( 0u, count( "platform.handleMouse" ) );
+    EXPECT_EQ( 0u, count( "game.mouseEnter" ) );
+
+    // In full screen freeing only clears the request.
+    application->setFullscreenMode( true );
+    application->setMouseBounded( false );
+    EXPECT_TRUE( input().getMouseBounded() );
+    application->setFullscreenMode( false );
+    EXPECT_FALSE( input().getMouseBounded() );
+    EXPECT_TRUE( platform.handleMouse );
+
+    // The same request twice does nothing.
+    world.journal.clear();
+    application->setMouseBounded( false );
+    EXPECT_TRUE( world.journal.empty() );
+}
+
+TEST_F( ApplicationFrame, ForwardsWindowRequestsToThePlatform )
+{
+    start();
+
+    application->minimizeWindow();
+    application->notifyWindowModeChanged( 320, 240, false );
+    EXPECT_EQ( ( Journal{ "platform.minimize", "platform.mode 320x240 window" } ), world.journal );
+    EXPECT_EQ( "abc", application->utf8ToAnsi( "abc" ) );
+    EXPECT_EQ( "abc", application->ansiToUtf8( "abc" ) );
+
+    application->setParticlesEnabled( false );
+    EXPECT_FALSE( application->getParticlesEnabled() );
+}

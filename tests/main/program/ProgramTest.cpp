@@ -1,0 +1,348 @@
+// The program itself, started as the user starts it: in a copy of the sample
+// game folder, on a private X server.
+
+#include "tests/platform/win32/display/XvfbServer.h"
+
+#include "platform/win32/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib defines None, Bool and Status as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+    std::string s_read( const std::string & _path )
+    {
+        std::ifstream file( _path );
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // One run of tovik in a folder, its standard error kept in a file.
+    class ProgramRun
+    {
+    public:
+        ProgramRun( const std::string & _folder, const std::vector<std::string> & _arguments, const std::string & _errors )
+        {
+            m_pid = fork();
+            if( m_pid == 0 )
+            {
+                if( chdir( _folder.c_str() ) != 0 )
+                {
+                    _exit( 126 );
+                }
+                const int errors = open( _errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
+                dup2( errors, STDERR_FILENO );
+                const int quiet = open( "/dev/null", O_WRONLY );
+                dup2( quiet, STDOUT_FILENO );
+                std::vector<char *> argv;
+                argv.push_back( const_cast<char *>( "tovik" ) );
+                for( const std::string & argument : _arguments )
+                {
+                    argv.push_back( const_cast<char *>( argument.c_str() ) );
+                }
+                argv.push_back( nullptr );
+                execv( TOVIK_PROGRAM, argv.data() );
+                _exit( 127 );
+            }
+        }
+
+        ~ProgramRun()
+        {
+            if( m_pid > 0 && m_done == false )
+            {
+                kill( m_pid, SIGKILL );
+                waitpid( m_pid, nullptr, 0 );
+            }
+        }
+
+        // Whether it ended within the time; its status then.
+        bool wait( int _seconds )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( _seconds );
+            while( std::chrono::steady_clock::now() < deadline )
+            {
+                if( this->ended() )
+                {
+                    return true;
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+            }
+            return false;
+        }
+
+        bool ended()
+        {
+            if( m_done )
+            {
+                return true;
+            }
+            if( waitpid( m_pid, &m_status, WNOHANG ) == m_pid )
+            {
+                m_done = true;
+            }
+            return m_done;
+        }
+
+        bool exitedWithZero() const
+        {
+            return m_done && WIFEXITED( m_status ) && WEXITSTATUS( m_status ) == 0;
+        }
+
+    private:
+        pid_t m_pid = -1;
+        int m_status = 0;
+        bool m_done = false;
+    };
+
+    class Program
+        : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if( XvfbServer::isInstalled() == false )
+            {
+                GTEST_SKIP() << "Xvfb is not installed";
+            }
+            ASSERT_TRUE( server.start( 1024, 768 ) );
+            setenv( "DISPLAY", server.displayName().c_str(), 1 );
+
+            char pattern[] = "/tmp/tovik-program-XXXXXX";
+            ASSERT_NE( nullptr, mkdtemp( pattern ) );
+            folder = pattern;
+            ASSERT_EQ( 0, std::system( ( "cp -r '" TOVIK_EXAMPLES "'/. '" + folder + "'" ).c_str() ) );
+            errors = folder + "/stderr.txt";
+        }
+
+        void TearDown() override
+        {
+            if( folder.empty() == false )
+            {
+                std::system( ( "rm -rf '" + folder + "'" ).c_str() );
+            }
+        }
+
+        // The positions of the lines in the text, in order; -1 for a line
+        // that does not follow the previous one.
+        static bool inOrder( const std::string & _text, const std::vector<std::string> & _lines, std::string & _missing )
+        {
+            size_t at = 0;
+            for( const std::string & line : _lines )
+            {
+                const size_t found = _text.find( line, at );
+                if( found == std::string::npos )
+                {
+                    _missing = line;
+                    return false;
+                }
+                at = found + line.size();
+            }
+            return true;
+        }
+
+        // The program's top-level window, by its class; 0 when none.
+        static Window findWindow( Display * _display )
+        {
+            Window root = DefaultRootWindow( _display );
+            Window parent = 0;
+            Window * children = nullptr;
+            unsigned int count = 0;
+            Window found = 0;
+            if( XQueryTree( _display, root, &root, &parent, &children, &count ) )
+            {
+                for( unsigned int index = 0; index < count && found == 0; ++index )
+                {
+                    XClassHint hint;
+                    if( XGetClassHint( _display, children[index], &hint ) )
+                    {
+                        if( std::string( hint.res_class ) == "TovikWnd" )
+                        {
+                            found = children[index];
+                        }
+                        XFree( hint.res_name );
+                        XFree( hint.res_class );
+                    }
+                }
+                XFree( children );
+            }
+            return found;
+        }
+
+        XvfbServer server;
+        std::string folder;
+        std::string errors;
+    };
+
+    const std::vector<std::string> s_startUpLines = {
+        "LogSystem initialized successfully\n",
+        "Verbose logging mode enabled\n",
+        "Date: ",
+        "OS: Linux ",
+        "Memory: ",
+        "SVN Revision: 1983\n",
+        "Initializing Ostrel...\n",
+        "Inititalizing File System...\n",
+        "Starting log to Tovik.log\n",
+        "Initializing Input System...\n",
+        "Initializing Particle System...\n",
+        "Inititalizing Physics2D System...\n",
+        "Initializing Render System...\n",
+        "Initializing Sound System...\n",
+        "Creating Object Factory...\n",
+        "Creating Resource Factory...\n",
+        "Initializing Xml Engine...\n",
+        "Initializing Script Engine...\n",
+        "Inititalizing Codecs...\n",
+        "Create game file \"Game.ini\"\n",
+        "Enumarating monitors...\n",
+        "Creating Render Window...\n",
+    };
+
+    // Start-up ends at the render window while no game gives it a size (or
+    // no render system exists): one of the two render boxes, then exit 0.
+    bool s_endedAtTheRenderWindow( const std::string & _text )
+    {
+        return _text.find( "Crititcal Error: Failed to initialize Render System" ) != std::string::npos ||
+               _text.find( "Critical Error: Failed to create render window" ) != std::string::npos;
+    }
+}
+
+TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
+{
+    // An old log is emptied, not appended to.
+    { std::ofstream( folder + "/Tovik.log" ) << "old run\n"; }
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+
+    Display * display = XOpenDisplay( server.displayName().c_str() );
+    ASSERT_NE( nullptr, display );
+    // The window may go while it is being looked at.
+    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+
+    // Either the window comes up, or start-up ends by itself (the render
+    // system is missing): both end with exit code 0.
+    Window window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+    while( window == 0 && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+    {
+        window = findWindow( display );
+        if( window == 0 )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+    }
+
+    if( window != 0 && s_read( errors ).find( "Initializing Game data...\n" ) != std::string::npos )
+    {
+        // Frames run: the client area is black until there is a game.
+        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        XWindowAttributes attributes;
+        ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
+        EXPECT_GT( attributes.width, 0 );
+        EXPECT_GT( attributes.height, 0 );
+        XImage * shot = XGetImage( display, window, 0, 0, unsigned( attributes.width ), unsigned( attributes.height ), AllPlanes, ZPixmap );
+        ASSERT_NE( nullptr, shot );
+        EXPECT_EQ( 0ul, XGetPixel( shot, attributes.width / 2, attributes.height / 2 ) & 0xFFFFFF );
+        XDestroyImage( shot );
+
+        // The user closes the window.
+        XEvent close = {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom( display, "WM_PROTOCOLS", False );
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long( XInternAtom( display, "WM_DELETE_WINDOW", False ) );
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent( display, window, False, NoEventMask, &close );
+        XFlush( display );
+    }
+    XCloseDisplay( display );
+
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    const std::string text = s_read( errors );
+    std::string missing;
+    EXPECT_TRUE( inOrder( text, s_startUpLines, missing ) ) << "missing: " << missing << "\n" << text;
+
+    const std::string log = s_read( folder + "/Tovik.log" );
+    EXPECT_EQ( 0u, log.find( "Starting log to Tovik.log\n" ) ) << log;
+    EXPECT_EQ( std::string::npos, log.find( "old run" ) );
+    // The lines before the log file opened reach only the console.
+    EXPECT_EQ( std::string::npos, log.find( "Initializing Ostrel..." ) );
+
+    if( window == 0 )
+    {
+        EXPECT_TRUE( s_endedAtTheRenderWindow( text ) ) << text;
+    }
+}
+
+TEST_F( Program, ASecondCopyOfTheSameGameIsRefused )
+{
+    ProgramRun first( folder, { "-verbose", "-console" }, errors );
+
+    // While the first copy runs the second is refused; when the first has
+    // already ended at the render window, the test holds the game's lock.
+    std::unique_ptr<win32::NamedMutex> lock;
+    first.wait( 3 );
+    if( first.ended() )
+    {
+        ASSERT_TRUE( s_endedAtTheRenderWindow( s_read( errors ) ) );
+        // Without a game the title is empty.
+        lock.reset( new win32::NamedMutex( "TovikMutex_" ) );
+        ASSERT_TRUE( lock->isHeld() );
+    }
+
+    const std::string secondErrors = folder + "/second.txt";
+    ProgramRun second( folder, { "-console" }, secondErrors );
+    ASSERT_TRUE( second.wait( 20 ) );
+    EXPECT_TRUE( second.exitedWithZero() );
+
+    const std::string text = s_read( secondErrors );
+    const size_t at = text.find( "Another instance of " );
+    ASSERT_NE( std::string::npos, at ) << text;
+    EXPECT_NE( std::string::npos, text.find( " is already running", at ) ) << text;
+}
+
+TEST_F( Program, MissingOrMalformedApplicationFileEndsWithABox )
+{
+    const struct { const char * name; const char * content; } cases[] = {
+        { "missing", nullptr },
+        { "malformed", "<Application><BaseDir Value=\".\"" },
+    };
+    for( const auto & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        std::remove( ( folder + "/application.xml" ).c_str() );
+        if( c.content != nullptr )
+        {
+            std::ofstream( folder + "/application.xml" ) << c.content;
+        }
+
+        ProgramRun run( folder, { "-console" }, errors );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string text = s_read( errors );
+        EXPECT_NE( std::string::npos, text.find( "parse application xml failed \"application.xml\"\n" ) ) << text;
+        EXPECT_NE( std::string::npos, text.find( "Critical Error: Application files missing or corrupt" ) ) << text;
+        EXPECT_EQ( std::string::npos, text.find( "Creating Render Window" ) ) << text;
+    }
+}

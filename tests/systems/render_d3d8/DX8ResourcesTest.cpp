@@ -1,0 +1,313 @@
+// The resource side of the back-end: buffer ids, images and their counts,
+// power-of-two sizes and the uv mask, loading with edge repetition, render
+// targets with their clear colour, and a small scene drawn end to end.
+
+#include "tests/systems/render_d3d8/RenderSystemFixture.h"
+
+#include "systems/render_d3d8/DX8Mappings.h"
+#include "systems/render_d3d8/DX8Texture.h"
+
+#include <cstring>
+
+using namespace TovikTest;
+using namespace d3d8;
+
+namespace
+{
+    class DX8ResourcesTest
+        : public RenderSystemFixture
+    {
+    };
+
+    // Decodes a fixed picture of 3-byte pixels, widening them when asked.
+    class PictureDecoder
+        : public Tovik::ImageDecoderInterface
+    {
+    public:
+        PictureDecoder( unsigned int _width, unsigned int _height, Tovik::PixelFormat _format )
+        {
+            m_info.width = _width;
+            m_info.height = _height;
+            m_info.format = _format;
+        }
+
+        void destructor() override {}
+        void release() override {}
+        const std::string & getType() const override { return m_type; }
+        Tovik::DataStreamInterface * getStream() override { return nullptr; }
+        const Tovik::CodecDataInfo * getCodecDataInfo() const override { return &m_info; }
+        void setOptions( unsigned int _options ) override { m_options = _options; }
+
+        // Pixel (x, y) is blue x * 10, green y * 10, red 200.
+        unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
+        {
+            const unsigned int pitch = ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width * 3;
+            const bool wide = ( m_options & Tovik::DF_EXPAND_TO_32BIT ) != 0;
+            for( unsigned int y = 0; y < m_info.height && ( y + 1 ) * pitch <= _size; ++y )
+            {
+                for( unsigned int x = 0; x < m_info.width; ++x )
+                {
+                    unsigned char * p = _buffer + y * pitch + x * ( wide ? 4 : 3 );
+                    p[0] = static_cast<unsigned char>( x * 10 );
+                    p[1] = static_cast<unsigned char>( y * 10 );
+                    p[2] = 200;
+                    if( wide )
+                    {
+                        p[3] = 255;
+                    }
+                }
+            }
+            return pitch * m_info.height;
+        }
+
+        unsigned int m_options = 0;
+
+    private:
+        Tovik::ImageCodecDataInfo m_info;
+        std::string m_type = "testImage";
+    };
+}
+
+TEST_F( DX8ResourcesTest, BufferIdsCountFromOneAndAreNeverReused )
+{
+    ASSERT_TRUE( start() );
+    EXPECT_EQ( 1u, m_system->createVertexBuffer( 10 ) );
+    EXPECT_EQ( 2u, m_system->createVertexBuffer( 10 ) );
+    m_system->releaseVertexBuffer( 1 );
+    m_system->releaseVertexBuffer( 77 );   // unknown ids are harmless
+    EXPECT_EQ( 3u, m_system->createVertexBuffer( 10 ) );
+    EXPECT_EQ( 1u, m_system->createIndexBuffer( 10 ) );
+    EXPECT_EQ( nullptr, m_system->lockVertexBuffer( 1 ) );
+
+    adapterConfig().failCreateVertexBuffer = 1;
+    adapterConfig().failCreateIndexBuffer = 1;
+    m_log.clear();
+    EXPECT_EQ( 0u, m_system->createVertexBuffer( 10 ) );
+    EXPECT_EQ( 0u, m_system->createIndexBuffer( 10 ) );
+    EXPECT_TRUE( m_log.received().empty() );
+    EXPECT_EQ( 4u, m_system->createVertexBuffer( 10 ) );
+}
+
+TEST_F( DX8ResourcesTest, MappingsOfTheEngineValues )
+{
+    using namespace Tovik;
+    EXPECT_EQ( D3DBLEND_ZERO, DX8Mappings::toBlend( static_cast<EBlendFactor>( 10 ) ) );
+    EXPECT_EQ( D3DBLEND_INVSRCALPHA, DX8Mappings::toBlend( BF_ONE_MINUS_SOURCE_ALPHA ) );
+    EXPECT_EQ( D3DTADDRESS_CLAMP, DX8Mappings::toAddress( TAM_CLAMP ) );
+    EXPECT_EQ( D3DTADDRESS_MIRROR, DX8Mappings::toAddress( TAM_MIRROR ) );
+    EXPECT_EQ( D3DCULL_CW, DX8Mappings::toCull( CM_CULL_CW ) );
+    EXPECT_EQ( D3DCULL_NONE, DX8Mappings::toCull( static_cast<ECullMode>( 7 ) ) );
+    EXPECT_EQ( D3DFMT_UNKNOWN, DX8Mappings::toFormat( PF_L16 ) );
+    EXPECT_EQ( D3DFMT_G16R16, DX8Mappings::toFormat( PF_SHORT_GR ) );
+    struct Case
+    {
+        EPrimitiveType type;
+        unsigned int indices, primitives;
+    };
+    const Case cases[] = { { PT_TRIANGLELIST, 6, 2 }, { PT_TRIANGLESTRIP, 6, 4 }, { PT_LINESTRIP, 5, 4 },
+                           { PT_LINELIST, 5, 2 }, { PT_TRIANGLEFAN, 2, 0 }, { static_cast<EPrimitiveType>( 9 ), 6, 0 } };
+    for( const Case & c : cases )
+    {
+        unsigned int primitives = 99;
+        DX8Mappings::toPrimitive( c.type, c.indices, &primitives );
+        EXPECT_EQ( c.primitives, primitives ) << "type " << c.type;
+    }
+    const unsigned int sizes[][2] = { { 0, 1 }, { 1, 1 }, { 3, 4 }, { 64, 64 }, { 65, 128 }, { 100, 128 } };
+    for( const auto & s : sizes )
+    {
+        EXPECT_EQ( s[1], DX8Mappings::firstPO2From( s[0] ) );
+    }
+}
+
+TEST_F( DX8ResourcesTest, ImagesArePowerOfTwoWhereTheDeviceNeedsItWithAUvMask )
+{
+    struct Case
+    {
+        bool pow2;
+        UINT textureWidth, textureHeight;
+        float maskU, maskV;
+    };
+    const Case cases[] = { { true, 128, 64, 0.78125f, 0.9375f }, { false, 100, 60, 1.0f, 1.0f } };
+    for( const Case & c : cases )
+    {
+        releaseInterfaceSystem( m_system );
+        initInterfaceSystem( &m_system );
+        adapterConfig().textureCaps = c.pow2 ? D3DPTEXTURECAPS_POW2 : 0;
+        ASSERT_TRUE( start() );
+        Tovik::RenderImageInterface * image = m_system->createImage( "sprite", 100, 60, Tovik::PF_R8G8B8 );
+        ASSERT_NE( nullptr, image );
+        Tovik::DX8Texture * texture = static_cast<Tovik::DX8Texture *>( image );
+        D3DSURFACE_DESC desc;
+        texture->getInterface()->GetLevelDesc( 0, &desc );
+        EXPECT_EQ( c.textureWidth, desc.Width );
+        EXPECT_EQ( c.textureHeight, desc.Height );
+        EXPECT_EQ( D3DFMT_X8R8G8B8, desc.Format );
+        EXPECT_EQ( 100u, image->getWidth() );
+        EXPECT_EQ( Tovik::PF_X8R8G8B8, image->getPixelFormat() );
+        EXPECT_EQ( c.maskU, texture->getUVMask()[0] );
+        EXPECT_EQ( c.maskV, texture->getUVMask()[1] );
+        m_system->releaseImage( image );
+    }
+}
+
+TEST_F( DX8ResourcesTest, ImageCountsAndDuplicateNames )
+{
+    ASSERT_TRUE( start() );
+    Tovik::RenderImageInterface * image = m_system->createImage( "a", 4, 4, Tovik::PF_A8R8G8B8 );
+    EXPECT_EQ( image, m_system->getImage( "a" ) );
+    EXPECT_EQ( nullptr, m_system->getImage( "b" ) );
+    const unsigned int liveBefore = device()->liveChildren();
+
+    // A second image of the same name is the first one, counted once more;
+    // releasing it must not free the first while that is still in use.
+    EXPECT_EQ( image, m_system->createImage( "a", 8, 8, Tovik::PF_A8R8G8B8 ) );
+    EXPECT_EQ( liveBefore, device()->liveChildren() );
+    m_system->releaseImage( image );
+    m_system->releaseImage( image );
+    ASSERT_EQ( image, m_system->getImage( "a" ) );   // one user left (plus this one)
+    EXPECT_NE( nullptr, image->lock( nullptr, true ) );
+    image->unlock();
+    m_system->releaseImage( image );
+    m_system->releaseImage( image );
+    EXPECT_EQ( nullptr, m_system->getImage( "a" ) );
+    EXPECT_EQ( liveBefore - 1, device()->liveChildren() );
+
+    // Render targets likewise.
+    Tovik::RenderImageInterface * target = m_system->createRenderTargetImage( "rt", 8, 8 );
+    EXPECT_EQ( target, m_system->createRenderTargetImage( "rt", 8, 8 ) );
+    m_system->releaseImage( target );
+    m_system->beginScene();
+    m_system->setRenderTarget( "rt", true );
+    EXPECT_EQ( 0xFF00FFFFu, texel( target, 0, 0 ) );
+    m_system->endScene();
+    m_system->releaseImage( target );
+
+    // Creation failures log and give null.
+    adapterConfig().failCreateTexture = 1;
+    m_log.clear();
+    EXPECT_EQ( nullptr, m_system->createImage( "c", 5, 6, Tovik::PF_A8R8G8B8 ) );
+    EXPECT_TRUE( logged( "DX8RenderSystem: can't create texture c 5x6\n" ) );
+    EXPECT_EQ( nullptr, m_system->createImage( "d", 4, 4, Tovik::PF_L16 ) );
+    adapterConfig().failCreateDepthStencil = 1;
+    EXPECT_EQ( nullptr, m_system->createRenderTargetImage( "e", 4, 4 ) );
+    EXPECT_TRUE( logged( "Can't create render target depth buffer\n" ) );
+    adapterConfig().failCreateTexture = 1;
+    EXPECT_EQ( nullptr, m_system->createRenderTargetImage( "f", 4, 2 ) );
+    EXPECT_TRUE( logged( "DX8RenderSystem: can't create RenderTexture f 4x2\n" ) );
+}
+
+TEST_F( DX8ResourcesTest, LoadingWidensPixelsAndRepeatsTheEdges )
+{
+    adapterConfig().textureCaps = D3DPTEXTURECAPS_POW2;
+    ASSERT_TRUE( start() );
+    PictureDecoder decoder( 3, 3, Tovik::PF_R8G8B8 );
+    Tovik::RenderImageInterface * image = m_system->loadImage( "picture", &decoder );
+    ASSERT_NE( nullptr, image );
+    EXPECT_EQ( Tovik::DF_CUSTOM_PITCH | Tovik::DF_EXPAND_TO_32BIT | ( 16u << 16 ), decoder.m_options );
+    EXPECT_EQ( 0xFFC80A14u, texel( image, 2, 1 ) );
+    // Column 2 repeated into column 3, row 2 into row 3 of the 4 x 4 texture.
+    EXPECT_EQ( texel( image, 2, 1 ), texel( image, 3, 1 ) );
+    EXPECT_EQ( texel( image, 1, 2 ), texel( image, 1, 3 ) );
+
+    // A second load of the same name is the loaded image, not decoded again.
+    decoder.m_options = 0;
+    EXPECT_EQ( image, m_system->loadImage( "picture", &decoder ) );
+    EXPECT_EQ( 0u, decoder.m_options );
+    m_system->releaseImage( image );
+    m_system->releaseImage( image );
+}
+
+TEST_F( DX8ResourcesTest, RenderTargetsClearOncePerFrameToOpaqueCyan )
+{
+    ASSERT_TRUE( start( 16, 16 ) );
+    Tovik::RenderImageInterface * target = m_system->createRenderTargetImage( "layer", 8, 8 );
+    setPixelProjection( 8, 8 );
+    m_system->beginScene();
+    m_system->setRenderTarget( "layer", true );
+    EXPECT_EQ( 0xFF00FFFFu, texel( target, 7, 7 ) );
+    m_system->setTextureFactor( 0xFFFF0000u );
+    drawRect( 0, 0, 2, 2 );
+    m_system->setRenderTarget( "Window", true );
+    m_system->setRenderTarget( "layer", true );   // not cleared a second time
+    EXPECT_EQ( 0xFFFF0000u, texel( target, 1, 1 ) );
+
+    // An unknown name changes nothing.
+    m_log.clear();
+    m_system->setRenderTarget( "nothing", true );
+    EXPECT_TRUE( logged( "Warning: Invalid Render Target name \"nothing\"\n" ) );
+    EXPECT_TRUE( device()->inScene() );
+    drawRect( 2, 2, 3, 3 );
+    EXPECT_EQ( 0xFFFF0000u, texel( target, 2, 2 ) );
+    m_system->endScene();
+
+    // The next frame clears it again.
+    m_system->beginScene();
+    m_system->setRenderTarget( "layer", true );
+    EXPECT_EQ( 0xFF00FFFFu, texel( target, 1, 1 ) );
+    m_system->endScene();
+    m_system->releaseImage( target );
+}
+
+TEST_F( DX8ResourcesTest, SmallSceneThroughTheInterface )
+{
+    ASSERT_TRUE( start( 16, 16 ) );
+    setPixelProjection( 16, 16 );
+    Tovik::RenderImageInterface * sprite = m_system->createImage( "sprite", 2, 2, Tovik::PF_A8R8G8B8 );
+    int pitch = 0;
+    unsigned char * bits = sprite->lock( &pitch, false );
+    const std::uint32_t texels[4] = { 0xFFFF0000u, 0x00000000u, 0x80FFFFFFu, 0xFF00FF00u };
+    std::memcpy( bits, texels, 8 );
+    std::memcpy( bits + pitch, texels + 2, 8 );
+    sprite->unlock();
+
+    // A layer drawn into, then used as a texture in the window.
+    Tovik::RenderImageInterface * layer = m_system->createRenderTargetImage( "layer", 4, 4 );
+    m_system->beginScene();
+    m_system->setRenderTarget( "layer", true );
+    setPixelProjection( 4, 4 );
+    m_system->setTextureFactor( 0xFF0000FFu );
+    drawRect( 1, 1, 3, 3 );
+    m_system->setRenderTarget( "Window", false );
+    setPixelProjection( 16, 16 );
+    m_system->setTextureFactor( 0xFFFFFFFFu );
+    m_system->setTexture( 0, layer );
+    drawRect( 8, 8, 12, 12 );
+
+    // Point-sampled sprite, scaled twice: each texel covers 2 x 2 pixels.
+    m_system->setTextureFiltering( false );
+    m_system->setFullscreenMode( 16, 16, false );   // filtering takes effect at the reset
+    m_system->beginScene();
+    setPixelProjection( 16, 16 );
+    m_system->setTexture( 0, sprite );
+    m_system->setTextureFactor( 0xFFFFFFFFu );
+    drawRect( 0, 0, 4, 4 );
+    m_system->setBlendFactor( Tovik::BF_ONE, Tovik::BF_ZERO );
+    drawRect( 4, 0, 8, 4 );
+    m_system->endScene();
+
+    IDirect3DSurface8 * back = device()->backBuffer();
+    EXPECT_EQ( 0xFFFF0000u, back->pixel( 1, 1 ) );
+    EXPECT_EQ( 0xFF000000u, back->pixel( 3, 0 ) );   // alpha 0: not drawn over the clear colour
+    EXPECT_EQ( 0xFF808080u, back->pixel( 0, 3 ) );   // half white over black
+    EXPECT_EQ( 0xFF00FF00u, back->pixel( 3, 3 ) );
+    EXPECT_EQ( 0xFFFFFFFFu, back->pixel( 4, 2 ) );   // ONE, ZERO: the texel as it is
+    m_system->setTexture( 0, nullptr );
+    m_system->releaseImage( sprite );
+    m_system->releaseImage( layer );
+}
+
+TEST_F( DX8ResourcesTest, ReleasingTheCurrentTargetReturnsDrawingToTheWindow )
+{
+    ASSERT_TRUE( start( 16, 16 ) );
+    setPixelProjection( 16, 16 );
+    Tovik::RenderImageInterface * target = m_system->createRenderTargetImage( "layer", 8, 8 );
+    m_system->beginScene();
+    m_system->setRenderTarget( "layer", true );
+    m_system->releaseImage( target );
+    EXPECT_EQ( device()->backBuffer(), device()->currentTarget() );
+    m_system->setTextureFactor( 0xFFFF0000u );
+    drawRect( 0, 0, 2, 2 );
+    m_system->endScene();
+    EXPECT_EQ( 0xFFFF0000u, device()->backBuffer()->pixel( 1, 1 ) );
+    m_system->swapBuffers();
+}
