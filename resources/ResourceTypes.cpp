@@ -1,0 +1,26 @@
+#include "resources/ResourceTypes.h"
+
+#include "resources/ResourceImageAtlas.h"
+#include "resources/ResourceImageCell.h"
+#include "resources/ResourceImageDefault.h"
+#include "resources/ResourceImageSet.h"
+#include "resources/ResourceManager.h"
+#include "resources/ResourceTexture.h"
+
+namespace Tovik
+{
+    void registerResourceTypes( ResourceManager & _manager )
+    {
+        // The full order: ResourceAnimation, ResourceEmitterContainer,
+        // ResourceFont, ResourceImageAtlas, ResourceTilePolygon,
+        // ResourceImageCell, ResourceImageDefault, ResourceImageDynamic,
+        // ResourceImageSet, ResourceVideo, ResourceMesh, ResourcePlaylist,
+        // ResourceSound, ResourceTileMap, ResourceTileSet, ResourceMeshMS3D,
+        // ResourceMeshNoise, ResourceMaterial, ResourceWindow, ResourceTexture.
+        _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
+        _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
+        _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
+        _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
+    }
+}

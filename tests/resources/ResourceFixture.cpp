@@ -1,0 +1,156 @@
+#include "tests/resources/ResourceFixture.h"
+
+#include "resources/ResourceTypes.h"
+
+#include "codecs/ImageDecoderPNG.h"
+#include "foundation/Holder.h"
+
+#include <png.h>
+
+namespace TovikTest
+{
+    std::string makePngRGBA( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _rgba )
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = _width;
+        image.height = _height;
+        image.format = PNG_FORMAT_RGBA;
+
+        png_alloc_size_t size = 0;
+        if( png_image_write_to_memory( &image, nullptr, &size, 0, _rgba.data(), 0, nullptr ) == 0 )
+        {
+            return std::string();
+        }
+
+        std::string file( size, '\0' );
+        if( png_image_write_to_memory( &image, &file[0], &size, 0, _rgba.data(), 0, nullptr ) == 0 )
+        {
+            return std::string();
+        }
+
+        file.resize( size );
+
+        return file;
+    }
+
+    std::string makePngFilled( unsigned int _width, unsigned int _height, unsigned char _r, unsigned char _g, unsigned char _b, unsigned char _a )
+    {
+        std::vector<unsigned char> rgba;
+        rgba.reserve( static_cast<size_t>( _width ) * _height * 4 );
+
+        for( unsigned int i = 0; i != _width * _height; ++i )
+        {
+            rgba.insert( rgba.end(), { _r, _g, _b, _a } );
+        }
+
+        return makePngRGBA( _width, _height, rgba );
+    }
+
+    void ResourceFixture::SetUp()
+    {
+        m_log.setVerboseLevel( 4 );
+
+        m_logEngine.reset( new Tovik::LogEngine( &m_log ) );
+        Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
+
+        m_fileEngine.reset( new Tovik::FileEngine( &m_files ) );
+        Tovik::Holder<Tovik::FileEngine>::set( m_fileEngine.get() );
+
+        m_xmlEngine.reset( new Tovik::XmlEngine() );
+        Tovik::Holder<Tovik::XmlEngine>::set( m_xmlEngine.get() );
+
+        m_renderEngine.reset( new Tovik::RenderEngine( &m_render ) );
+        Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
+
+        m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
+        m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
+        Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
+
+        m_manager.reset( new Tovik::ResourceManager() );
+        Tovik::registerResourceTypes( *m_manager );
+        Tovik::Holder<Tovik::ResourceManager>::set( m_manager.get() );
+    }
+
+    void ResourceFixture::TearDown()
+    {
+        // The manager first: its destructor gives images back to the render
+        // engine.
+        m_manager.reset();
+        Tovik::Holder<Tovik::ResourceManager>::clear();
+
+        m_decoders.reset();
+        Tovik::Holder<Tovik::DecoderManager>::clear();
+
+        m_renderEngine.reset();
+        Tovik::Holder<Tovik::RenderEngine>::clear();
+
+        m_xmlEngine.reset();
+        Tovik::Holder<Tovik::XmlEngine>::clear();
+
+        m_fileEngine.reset();
+        Tovik::Holder<Tovik::FileEngine>::clear();
+
+        m_logEngine.reset();
+        Tovik::Holder<Tovik::LogEngine>::clear();
+
+        EXPECT_EQ( m_files.openStreamCount(), 0 );
+    }
+
+    std::vector<std::string> ResourceFixture::logLines() const
+    {
+        std::vector<std::string> lines;
+
+        for( const RecordingLogSystem::Message & message : m_log.written() )
+        {
+            std::string text = message.text;
+            if( text.empty() == false && text.back() == '\n' )
+            {
+                text.pop_back();
+            }
+
+            lines.push_back( text );
+        }
+
+        return lines;
+    }
+
+    bool ResourceFixture::logged( const std::string & _line ) const
+    {
+        for( const std::string & line : this->logLines() )
+        {
+            if( line == _line )
+            {
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    void ResourceFixture::loadPack( const std::string & _file, const std::string & _group, const std::string & _xml )
+    {
+        m_files.addFile( _file, _xml );
+
+        std::string::size_type slash = _file.find( '/' );
+        std::string category = slash == std::string::npos ? std::string() : _file.substr( 0, slash + 1 );
+
+        m_manager->loadResource( category, _group, _file );
+    }
+
+    void ResourceFixture::addPng( const std::string & _name, unsigned int _width, unsigned int _height )
+    {
+        m_files.addFile( _name, makePngFilled( _width, _height ) );
+    }
+
+    RecordingImage * ResourceFixture::image( const std::string & _name ) const
+    {
+        return m_render.findImage( _name );
+    }
+
+    int ResourceFixture::holds( const std::string & _name ) const
+    {
+        RecordingImage * found = m_render.findImage( _name );
+        return found != nullptr ? found->references() : 0;
+    }
+}

@@ -1,0 +1,112 @@
+#include "tests/resources/ResourceFixture.h"
+
+#include "resources/ResourceImage.h"
+
+#include "application/RenderObject.h"
+#include "foundation/Holder.h"
+#include "foundation/Resolution.h"
+#include "systems/render_d3d8/DX8RenderSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The same road as PngOnScreenTest, ending in real pixels: the render
+    // engine over the Direct3D 8 back-end and its software device.
+    class SoftwareDeviceImageTest
+        : public TovikTest::ResourceFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            d3d8::resetAdapterConfig();
+            ResourceFixture::SetUp();
+
+            ASSERT_TRUE( initInterfaceSystem( &m_system ) );
+            m_renderEngine.reset( new Tovik::RenderEngine( m_system ) );
+            Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
+
+            ASSERT_TRUE( m_renderEngine->initialize() );
+            m_renderEngine->setContentResolution( Tovik::Resolution( 16, 16 ) );
+            ASSERT_TRUE( m_renderEngine->createRenderWindow( Tovik::Resolution( 16, 16 ), 32, false, nullptr, 0, 0 ) );
+        }
+
+        void TearDown() override
+        {
+            // Resources give their textures back before the device goes.
+            ResourceFixture::TearDown();
+            releaseInterfaceSystem( m_system );
+            d3d8::resetAdapterConfig();
+        }
+
+        Tovik::RenderSystemInterface * m_system = nullptr;
+    };
+
+    TEST_F( SoftwareDeviceImageTest, ThePngDrawnOneToOneGivesItsPixelsOnScreen )
+    {
+        // 16 x 16 in four opaque quadrants, drawn one texel to one pixel: the
+        // back buffer must hold the file's pixels exactly.
+        const unsigned char colours[4][3] = { { 200, 30, 40 }, { 10, 220, 50 }, { 60, 70, 230 }, { 250, 240, 20 } };
+        std::vector<unsigned char> rgba;
+        for( unsigned int y = 0; y != 16; ++y )
+        {
+            for( unsigned int x = 0; x != 16; ++x )
+            {
+                const unsigned char * c = colours[( y / 8 ) * 2 + x / 8];
+                rgba.insert( rgba.end(), { c[0], c[1], c[2], 255 } );
+            }
+        }
+        m_files.addFile( "Game/img/quads.png", TovikTest::makePngRGBA( 16, 16, rgba ) );
+
+        this->loadPack( "Game/Sprites.resource", "Sprites"
+            , "<DataBlock><Resource Name=\"Quads\" Type=\"ResourceImageDefault\"><File Path=\"img/quads.png\"/></Resource></DataBlock>" );
+
+        Tovik::ResourceImage * quads = m_manager->getResourceT<Tovik::ResourceImage>( "Quads" );
+        ASSERT_NE( quads, nullptr );
+        ASSERT_NE( quads->getImage( 0 ), nullptr );
+        EXPECT_EQ( quads->getSize( 0 ).x, 16.f );
+
+        // A sprite over the whole window, counter-clockwise on the screen.
+        Tovik::RenderObject * sprite = m_renderEngine->createRenderObject();
+        sprite->vertices.resize( 4 );
+        const float corners[4][4] = { { 0, 0, 0, 0 }, { 0, 16, 0, 1 }, { 16, 0, 1, 0 }, { 16, 16, 1, 1 } };
+        for( int i = 0; i != 4; ++i )
+        {
+            sprite->vertices[i].pos[0] = corners[i][0];
+            sprite->vertices[i].pos[1] = corners[i][1];
+            sprite->vertices[i].uv[0] = corners[i][2];
+            sprite->vertices[i].uv[1] = corners[i][3];
+        }
+
+        Tovik::RenderPass pass;
+        pass.primitiveType = Tovik::PT_TRIANGLELIST;
+        pass.indices = { 0, 1, 2, 2, 1, 3 };
+        pass.blendSrc = Tovik::BF_SOURCE_ALPHA;
+        pass.blendDst = Tovik::BF_ONE_MINUS_SOURCE_ALPHA;
+        pass.textureStages = 1;
+        pass.textureStage[0].image = quads;
+        sprite->passes.push_back( pass );
+
+        m_renderEngine->beginScene();
+        m_renderEngine->renderObject( sprite );
+        m_renderEngine->endScene();
+        m_renderEngine->releaseRenderObject( sprite );
+
+        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+
+        for( unsigned int y = 0; y != 16; ++y )
+        {
+            for( unsigned int x = 0; x != 16; ++x )
+            {
+                const unsigned char * c = colours[( y / 8 ) * 2 + x / 8];
+                const std::uint32_t expected = 0xFF000000u | ( std::uint32_t( c[0] ) << 16 ) | ( std::uint32_t( c[1] ) << 8 ) | c[2];
+                ASSERT_EQ( back->pixel( x, y ), expected ) << x << "," << y;
+            }
+        }
+
+        m_manager->releaseResource( quads );
+        EXPECT_EQ( quads->countReference(), 0u );
+    }
+}
