@@ -1,7 +1,7 @@
 #include "application/RenderEngine.h"
 
 #include "bench/render_engine/NullRenderSystem.h"
-#include "resources/ResourceImage.h"
+#include "tests/support/FrameImageResource.h"
 #include "tests/support/RecordingRenderSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -16,13 +16,6 @@ namespace
     // Objects queued each frame.
     const int s_sprites = 2000;
 
-    class FixedImage final
-        : public ResourceImage
-    {
-    public:
-        RenderImageInterface * getImage( unsigned int ) const override { return nullptr; }
-    };
-
     // A 2-D layer of textured quads. Neighbours come in pairs that share an
     // image, so half of the objects merge into the one before them.
     template<class System>
@@ -34,7 +27,7 @@ namespace
         engine.setContentResolution( Resolution( 1024, 768 ) );
         engine.createRenderWindow( Resolution( 1024, 768 ), 32, false, nullptr, 0, 0 );
 
-        FixedImage images[2];
+        TovikTest::FrameImageResource images[2] = { TovikTest::FrameImageResource( {} ), TovikTest::FrameImageResource( {} ) };
         std::vector<RenderObject *> sprites;
 
         for( int i = 0; i != s_sprites; ++i )
