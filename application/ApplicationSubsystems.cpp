@@ -1,6 +1,13 @@
 #include "application/ApplicationSubsystems.h"
 #include "application/WinApplicationFrameSink.h"
 
+#include "codecs/DecoderManager.h"
+#include "codecs/EncoderManager.h"
+#include "codecs/ImageDecoderPNG.h"
+#include "codecs/ImageEncoderPNG.h"
+#include "foundation/Holder.h"
+#include "resources/ResourceManager.h"
+#include "resources/ResourceTypes.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
@@ -24,8 +31,25 @@ namespace Tovik
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
-        // The input, particle, 2-D physics and sound back-ends, the
-        // managers, the kinds' registrations, the script engine and the game
+        subsystems.resourceManager.create = [] { Holder<ResourceManager>::set( new ResourceManager() ); };
+        subsystems.resourceManager.destroy = [] {
+            delete Holder<ResourceManager>::get();
+            Holder<ResourceManager>::clear();
+        };
+        subsystems.registerResourceTypes = [] {
+            if( ResourceManager * manager = Holder<ResourceManager>::get() )
+            {
+                registerResourceTypes( *manager );
+            }
+        };
+
+        subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
+            _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
+            _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
+        };
+
+        // The input, particle, 2-D physics and sound back-ends, the other
+        // managers and codecs, the node kinds, the script engine and the game
         // are added here as they are built.
 
         return subsystems;
