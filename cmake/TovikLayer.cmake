@@ -78,3 +78,15 @@ function(tovik_bench name)
   target_compile_options(${name} PRIVATE ${TOVIK_WARNINGS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# tovik_add_subfolders(): adds each subfolder of the current source folder
+# that has a CMakeLists.txt (one back-end, stand-in or test folder each).
+function(tovik_add_subfolders)
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS subdirs)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      get_filename_component(leaf ${dir} NAME)
+      add_subdirectory(${leaf})
+    endif()
+  endforeach()
+endfunction()
