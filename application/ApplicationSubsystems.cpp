@@ -8,6 +8,8 @@
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "scene/NodeTypes.h"
+#include "scene/SceneManager.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
@@ -31,6 +33,18 @@ namespace Tovik
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
+        subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
+        subsystems.sceneManager.destroy = [] {
+            delete Holder<SceneManager>::get();
+            Holder<SceneManager>::clear();
+        };
+        subsystems.registerNodeTypes = [] {
+            if( SceneManager * manager = Holder<SceneManager>::get() )
+            {
+                registerNodeTypes( *manager );
+            }
+        };
+
         subsystems.resourceManager.create = [] { Holder<ResourceManager>::set( new ResourceManager() ); };
         subsystems.resourceManager.destroy = [] {
             delete Holder<ResourceManager>::get();
@@ -48,9 +62,9 @@ namespace Tovik
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 
-        // The input, particle, 2-D physics and sound back-ends, the other
-        // managers and codecs, the node kinds, the script engine and the game
-        // are added here as they are built.
+        // The input, particle, 2-D physics and sound back-ends, the text
+        // manager, the other codecs, the script engine and the game are
+        // added here as they are built.
 
         return subsystems;
     }

@@ -1,0 +1,313 @@
+#pragma once
+
+#include "scene/Allocator2D.h"
+#include "scene/Eventable.h"
+#include "scene/Identity.h"
+#include "scene/NodeLinearChange.h"
+#include "scene/Scriptable.h"
+
+#include "application/InputHandler.h"
+#include "foundation/BoundingBox.h"
+#include "foundation/ColourValue.h"
+#include "foundation/Resource.h"
+#include "foundation/Viewport.h"
+
+#include <list>
+#include <string>
+
+class XmlElement;
+
+namespace Tovik
+{
+    class Layer2D;
+    class ResourceImage;
+    class Visitor;
+    struct RenderObject;
+
+    // The base of every scene object. A node owns its children, lies in one
+    // 2-D layer with its whole subtree, and visits its children in list
+    // order, always before itself for activate, deactivate, compile and
+    // release. Only an enabled, active node updates (and its subtree); only
+    // an enabled, active, unhidden and visible one draws (and its subtree).
+    // Kinds override the hooks and extend loader; they keep the order in
+    // which the base visits children.
+    class Node
+        : public Identity
+        , public Resource
+        , public Scriptable
+        , public Eventable
+        , public BoundingBox
+        , public Allocator2D
+        , public InputHandler
+    {
+    public:
+        Node();
+        // Frees the list of children without deleting them (destroy does
+        // that) and gives back what the node still holds.
+        ~Node() override;
+
+        Node( const Node & ) = delete;
+        Node & operator = ( const Node & ) = delete;
+
+    public:
+        // Children first (their answers are ignored), then the node itself.
+        bool compile() override;
+        // Children first, then the node is deactivated and released.
+        void release() override;
+
+    protected:
+        bool _compile() override;
+        void _release() override;
+
+    public:
+        // Tests the bounding box against the render camera's viewport and
+        // keeps the answer.
+        virtual bool checkVisibility();
+    protected:
+        virtual bool _checkVisibility( const Viewport & _viewport );
+
+    public:
+        // This node's world matrix and then every child's.
+        void invalidateWorldMatrix() override;
+    protected:
+        // Also flags this box and the ancestors' boxes stale.
+        void _invalidateWorldMatrix() override;
+
+    public:
+        virtual void render( unsigned int _debugMask );
+    protected:
+        // Draws the bounding box outline when the mask has the bit of value 4.
+        virtual void _render( unsigned int _debugMask );
+
+    public:
+        virtual void visit( Visitor * _visitor );
+        virtual void visitChildren( Visitor * _visitor );
+
+        // Without a parent the local matrix; otherwise rebuilt from the
+        // parent's when stale.
+        const mt::mat3f & getWorldMatrix() override;
+        const mt::vec2f & getWorldDirection() override;
+        virtual mt::vec2f getScreenPosition();
+
+        // Depth first in list order: a child's subtree is searched before
+        // the next sibling is compared. Null when no node has the name.
+        virtual Node * getChildren( const std::string & _name, bool _recursive ) const;
+
+    protected:
+        // After a child was added; layers and scenes adopt it here.
+        virtual void _addChildren( Node * _node );
+        // Never called by the base.
+        virtual void _removeChildren( Node * _node );
+        // Right before the node is handed back to the factory.
+        virtual void _destroy();
+
+    public:
+        // The drawing kinds apply these to themselves; the base passes them
+        // to every child in list order.
+        virtual void colorTo( const ColourValue & _color, float _time );
+        virtual void setAlpha( float _alpha );
+        virtual void alphaTo( float _alpha, float _time );
+        virtual void colorToStop();
+
+    protected:
+        // Makes the debug outline's render object; true.
+        virtual bool _activate();
+        // Gives the debug outline back.
+        virtual void _deactivate();
+
+    public:
+        virtual void hide( bool _value );
+        // Milliseconds.
+        virtual void update( float _timing );
+        // One child element of the node's description at a time, and null
+        // when the block ends.
+        virtual void loader( XmlElement * _element );
+
+    protected:
+        // The script object the wrapper of the node's type makes.
+        PyObject * _embedded() override;
+        // Registers the listener's "onMoveStop", "onMoveEnd", "onColorEnd"
+        // and "onColorStop", in that order.
+        virtual void _setListener();
+        // Advances the timed changes: move, colour, angle, scale.
+        virtual void _update( float _timing );
+        // A box of zero size at the world position.
+        void _updateBoundingBox( mt::box2f & _box ) override;
+
+    public:
+        // Appends (or inserts first) a child, taking it from its former
+        // parent; false (and one log line) when it is a child already, or
+        // when it would make the tree a cycle. Neither compiles nor
+        // activates it.
+        bool addChildren( Node * _node );
+        bool addChildrenFront( Node * _node );
+        // Only for a direct child: it keeps its layer, activation and
+        // compiled state.
+        void removeChildren( Node * _node );
+        bool isChildren( Node * _node, bool _recursive ) const;
+        const std::list<Node *> & getChildrenList() const;
+
+        Node * getParent() const;
+        // Only the pointer: the lists are kept by addChildren and removeChildren.
+        void setParent( Node * _parent );
+        Layer2D * getLayer() const;
+        // The node and its whole subtree.
+        void setLayer( Layer2D * _layer );
+
+    public:
+        // Compiles first when needed; a failed compile leaves it inactive.
+        // Children are activated first either way. Answers the active flag.
+        bool activate();
+        void deactivate();
+        bool isActivate() const;
+        // Release, then compile, then activate again when it was active;
+        // false when it is not compiled afterwards.
+        bool recompile();
+        // Detaches, deactivates and releases the node, destroys its
+        // children, and hands it to the factory, which deletes it.
+        void destroy();
+
+        void enable();
+        void disable();
+        bool isEnable() const;
+        // The node and its whole subtree.
+        void setUpdatable( bool _updatable );
+        bool updatable() const;
+        // Enabled and active.
+        bool isUpdatable() const;
+        // Enabled and active, and so is every ancestor.
+        bool getUpdatable() const;
+        bool isHide() const;
+        // Enabled, active and not hidden.
+        bool isRenderable() const;
+        bool isVisible() const;
+
+    public:
+        const mt::vec2f & getWorldPosition();
+        // Flags this box and every ancestor's stale.
+        void invalidateBoundingBox();
+        // Own box widened by every renderable child's, recomputed when stale.
+        const mt::box2f & getBoundingBox();
+        void changeVisibility();
+
+    public:
+        const ColourValue & getLocalColor() const;
+        void setLocalColor( const ColourValue & _color );
+        void setLocalAlpha( float _alpha );
+        // The node's and its whole subtree's world colours become stale.
+        void invalidateColor();
+        // Local colour times the parent's world colour, per channel.
+        const ColourValue & getWorldColor();
+
+    public:
+        // Keeps the object without a reference; the caller keeps it alive.
+        void setListener( PyObject * _listener );
+        PyObject * getListener() const;
+
+    public:
+        // Timed changes; times in milliseconds. A change that runs over
+        // time ends at an update with its End event (and its callback); a
+        // change that completes at once raises its End event (and calls its
+        // callback) before the call returns, except turns and scalings,
+        // which always end at the next update. Callbacks are called with
+        // the node's script object; those of moves and colour changes that
+        // are stopped or replaced are dropped without being called.
+        void moveTo( float _time, const mt::vec2f & _point );
+        void moveToCb( float _time, const mt::vec2f & _point, PyObject * _callback );
+        // The move ends where it is; "onMoveStop" is raised even when none ran.
+        void moveToStop();
+        void moveToStopCb( PyObject * _callback );
+
+        // A running colour change is interrupted first, with "onColorStop".
+        void localColorTo( float _time, const ColourValue & _color );
+        void localColorToCb( float _time, const ColourValue & _color, PyObject * _stopCallback, PyObject * _endCallback );
+        // Note the order: time first, unlike alphaTo.
+        void localAlphaTo( float _time, float _alpha );
+        // The change ends where it is; "onColorStop" is raised even when none ran.
+        void localColorToStop();
+        void localColorToStopCb( PyObject * _callback );
+
+        // Radians, no wrapping: 3 to -3 turns through 0. The callback is
+        // called from the next update that reaches the target with the
+        // node and 1; an earlier pending one is dropped uncalled.
+        void angleToCb( float _time, float _angle, PyObject * _callback );
+        void scaleToCb( float _time, const mt::vec2f & _scale, PyObject * _callback );
+
+    private:
+        // Tells code that calls into scripts whether the node was deleted
+        // meanwhile (a script may destroy it from any event or callback).
+        // Watches nest; the node's destructor marks the innermost, which
+        // passes the news on to the outer ones as they unwind.
+        class DeathWatch
+        {
+        public:
+            explicit DeathWatch( Node * _node );
+            ~DeathWatch();
+
+            bool dead() const;
+
+        private:
+            friend class Node;
+            Node * m_node;
+            bool * m_previous;
+            bool m_dead;
+        };
+
+        bool insertChildren_( Node * _node, bool _front );
+        void updateTimedChanges_( float _timing );
+        void applyLocalColor_( const ColourValue & _color );
+        void createDebugRenderObject_();
+        void releaseDebugRenderObject_();
+
+        // The node's script object (a new reference), or None when it has none.
+        PyObject * takeScriptObject_();
+        // Raises the event with "(O)" when it has a handler.
+        void raiseNodeEvent_( EEventName _event );
+        // Calls the callback with "(O)" or "(Ob)" (the node, 1).
+        void callCallback_( PyObject * _callback, bool _withFlag );
+        // The callback slot becomes empty before its reference goes.
+        static void dropCallback_( PyObject *& _slot );
+        static void keepCallback_( PyObject *& _slot, PyObject * _callback );
+        // Empties the slot, calls the callback and releases it.
+        void fireCallback_( PyObject *& _slot, bool _withFlag );
+
+    protected:
+        bool m_visible;
+        Layer2D * m_layer;
+        std::list<Node *> m_children;
+        Node * m_parent;
+        PyObject * m_listener;
+        bool m_hidden;
+        bool m_active;
+        bool m_enabled;
+        bool m_updatable;
+
+        NodeLinearChange<mt::vec2f> m_moveChange;
+        NodeLinearChange<ColourValue> m_colorChange;
+        NodeLinearChange<float> m_angleChange;
+        NodeLinearChange<mt::vec2f> m_scaleChange;
+        // Owned references; null when none is pending.
+        PyObject * m_moveCallback;
+        PyObject * m_colorEndCallback;
+        PyObject * m_angleCallback;
+        PyObject * m_scaleCallback;
+
+        ColourValue m_colorLocal;
+        ColourValue m_colorWorld;
+        bool m_invalidateColor;
+
+        RenderObject * m_debugRenderObject;
+        // "WhitePixel", held while the outline exists.
+        ResourceImage * m_debugImage;
+
+        // The translation row of the world matrix, for getWorldPosition's
+        // reference.
+        mt::vec2f m_worldPosition;
+
+    private:
+        // The innermost DeathWatch on this node, or null.
+        bool * m_deathWatch;
+        // While update walks the children: the child it goes to next.
+        std::list<Node *>::iterator * m_updateCursor;
+    };
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace Tovik
+{
+    class ResourceImage;
+
+    // Where nodes take the image resources they draw with (the debug
+    // outline's "WhitePixel"): the resource manager implements it and puts
+    // itself in Holder<NodeImageSourceInterface>. Every image taken is given
+    // back once.
+    class NodeImageSourceInterface
+    {
+    public:
+        // The named image resource with one reference taken; null when there
+        // is none.
+        virtual ResourceImage * getImageResource( const std::string & _name ) = 0;
+
+        // Gives back one reference of an image taken here.
+        virtual void releaseImageResource( ResourceImage * _image ) = 0;
+
+    protected:
+        ~NodeImageSourceInterface() = default;
+    };
+}

@@ -1,0 +1,14 @@
+#include "scene/NodeTypes.h"
+
+#include "scene/Camera2D.h"
+#include "scene/Layer2D.h"
+#include "scene/SceneManager.h"
+
+namespace Tovik
+{
+    void registerNodeTypes( SceneManager & _manager )
+    {
+        _manager.registrationType( "Camera2D", &Camera2D::genObject );
+        _manager.registrationType( "Layer2D", &Layer2D::genObject );
+    }
+}

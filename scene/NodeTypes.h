@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Tovik
+{
+    class SceneManager;
+
+    // Registers the node kinds of the scene graph under their class names:
+    // Camera2D and Layer2D. The node-kinds layer registers its own.
+    void registerNodeTypes( SceneManager & _manager );
+}
