@@ -8,6 +8,7 @@
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 #include "systems/files_win32/FileSystem.h"
@@ -62,9 +63,19 @@ namespace Tovik
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 
+        subsystems.createGame = []() -> ApplicationGame * {
+            Game * game = new Game();
+            Holder<Game>::set( game );
+            return game;
+        };
+        subsystems.destroyGame = [] {
+            delete Holder<Game>::get();
+            Holder<Game>::clear();
+        };
+
         // The input, particle, 2-D physics and sound back-ends, the text
-        // manager, the other codecs, the script engine and the game are
-        // added here as they are built.
+        // manager, the other codecs and the script engine are added here as
+        // they are built.
 
         return subsystems;
     }

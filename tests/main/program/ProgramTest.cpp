@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,20 @@ namespace
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+
+    // What the window manager sends when the user closes the window.
+    void s_closeWindow( Display * _display, Window _window )
+    {
+        XEvent close = {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = _window;
+        close.xclient.message_type = XInternAtom( _display, "WM_PROTOCOLS", False );
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long( XInternAtom( _display, "WM_DELETE_WINDOW", False ) );
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent( _display, _window, False, NoEventMask, &close );
+        XFlush( _display );
     }
 
     // One run of tovik in a folder, its standard error kept in a file.
@@ -157,6 +172,22 @@ namespace
             return true;
         }
 
+        // The program's window once start-up has reached the game data (the
+        // window comes first); what findWindow gives when the run ends
+        // first or after 20 s.
+        Window waitForGameWindow( Display * _display, ProgramRun & _run )
+        {
+            Window window = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+            while( ( window == 0 || s_read( errors ).find( "Initializing Game data...\n" ) == std::string::npos )
+                && _run.ended() == false && std::chrono::steady_clock::now() < deadline )
+            {
+                window = findWindow( _display );
+                std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+            }
+            return window;
+        }
+
         // The program's top-level window, by its class; 0 when none.
         static Window findWindow( Display * _display )
         {
@@ -238,16 +269,7 @@ TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
 
     // Either the window comes up, or start-up ends by itself (the render
     // system is missing): both end with exit code 0.
-    Window window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
-    while( window == 0 && run.ended() == false && std::chrono::steady_clock::now() < deadline )
-    {
-        window = findWindow( display );
-        if( window == 0 )
-        {
-            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-        }
-    }
+    const Window window = waitForGameWindow( display, run );
 
     if( window != 0 && s_read( errors ).find( "Initializing Game data...\n" ) != std::string::npos )
     {
@@ -263,15 +285,7 @@ TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
         XDestroyImage( shot );
 
         // The user closes the window.
-        XEvent close = {};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom( display, "WM_PROTOCOLS", False );
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long( XInternAtom( display, "WM_DELETE_WINDOW", False ) );
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent( display, window, False, NoEventMask, &close );
-        XFlush( display );
+        s_closeWindow( display, window );
     }
     XCloseDisplay( display );
 
@@ -345,4 +359,75 @@ TEST_F( Program, MissingOrMalformedApplicationFileEndsWithABox )
         EXPECT_NE( std::string::npos, text.find( "Critical Error: Application files missing or corrupt" ) ) << text;
         EXPECT_EQ( std::string::npos, text.find( "Creating Render Window" ) ) << text;
     }
+}
+
+TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
+{
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+
+    Display * display = XOpenDisplay( server.displayName().c_str() );
+    ASSERT_NE( nullptr, display );
+    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+
+    const Window window = waitForGameWindow( display, run );
+    ASSERT_NE( 0ul, window ) << s_read( errors );
+    ASSERT_FALSE( run.ended() ) << s_read( errors );
+
+    // The game file's size and title.
+    XWindowAttributes attributes;
+    ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
+    EXPECT_EQ( 640, attributes.width );
+    EXPECT_EQ( 480, attributes.height );
+    char * name = nullptr;
+    ASSERT_TRUE( XFetchName( display, window, &name ) );
+    EXPECT_STREQ( "TovikSample", name );
+    XFree( name );
+
+    // Frames keep running, and without a scene they are black: white paint
+    // of our own (which makes no expose event) is drawn over.
+    GC gc = XCreateGC( display, window, 0, nullptr );
+    XSetForeground( display, gc, WhitePixel( display, DefaultScreen( display ) ) );
+    XFillRectangle( display, window, gc, 0, 0, 640, 480 );
+    XFreeGC( display, gc );
+    XSync( display, False );
+    std::this_thread::sleep_for( std::chrono::milliseconds( 500 ) );
+    EXPECT_FALSE( run.ended() );
+    XImage * shot = XGetImage( display, window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+    ASSERT_NE( nullptr, shot );
+    EXPECT_EQ( 0ul, XGetPixel( shot, 320, 240 ) & 0xFFFFFF );
+    EXPECT_EQ( 0ul, XGetPixel( shot, 5, 5 ) & 0xFFFFFF );
+    XDestroyImage( shot );
+
+    s_closeWindow( display, window );
+    XCloseDisplay( display );
+
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    // The game was read and, without a personality, runs on its own.
+    const std::string text = s_read( errors );
+    std::string missing;
+    EXPECT_TRUE( inOrder( text, { "Create game file \"Game.ini\"", "Can't import personality module",
+                                  "Creating Render Window...", "Initializing Game data..." }, missing ) )
+        << "missing: " << missing << "\n" << text;
+    EXPECT_EQ( std::string::npos, text.find( "Invalid game file" ) );
+}
+
+TEST_F( Program, AMissingGameFileIsReportedAndStartUpGoesOn )
+{
+    ASSERT_EQ( 0, std::remove( ( folder + "/Game.ini" ).c_str() ) );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+    while( s_read( errors ).find( "Enumarating monitors..." ) == std::string::npos
+        && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+    {
+        std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+    }
+
+    const std::string text = s_read( errors );
+    std::string missing;
+    EXPECT_TRUE( inOrder( text, { "Invalid game file \"Game.ini\"", "Application files missing or corrupt",
+                                  "Enumarating monitors..." }, missing ) )
+        << "missing: " << missing << "\n" << text;
 }

@@ -1,0 +1,365 @@
+#include "scene/Game.h"
+#include "scene/Camera2D.h"
+#include "scene/GlobalKeyHandler.h"
+#include "scene/GlobalMouseHandler.h"
+#include "scene/MousePickerSystem.h"
+#include "scene/NodeTypes.h"
+#include "scene/Player.h"
+#include "scene/SceneManager.h"
+
+#include "application/FileEngine.h"
+#include "application/RenderEngine.h"
+#include "application/XmlEngine.h"
+#include "foundation/Holder.h"
+#include "resources/ResourceManager.h"
+#include "resources/ResourceReference.h"
+#include "resources/ResourceTypes.h"
+
+#include "tests/script/support/ScriptTestEnvironment.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/RecordingRenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace TovikTest;
+
+namespace
+{
+    typedef std::list<std::string> Strings;
+    typedef std::map<std::string, std::string> Declarations;
+
+    // A game over in-memory files and the real file, XML, render, resource
+    // and scene managers.
+    class GameTest
+        : public ScriptTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptTest::SetUp();
+
+            Tovik::Holder<Tovik::FileSystemInterface>::set( &m_files );
+            m_fileEngine.reset( new Tovik::FileEngine( &m_files ) );
+            Tovik::Holder<Tovik::FileEngine>::set( m_fileEngine.get() );
+            m_xmlEngine.reset( new Tovik::XmlEngine() );
+            Tovik::Holder<Tovik::XmlEngine>::set( m_xmlEngine.get() );
+            m_renderEngine.reset( new Tovik::RenderEngine( &m_render ) );
+            Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
+            m_resources.reset( new Tovik::ResourceManager() );
+            Tovik::registerResourceTypes( *m_resources );
+            Tovik::Holder<Tovik::ResourceManager>::set( m_resources.get() );
+            m_scenes.reset( new Tovik::SceneManager() );
+            Tovik::registerNodeTypes( *m_scenes );
+            Tovik::Holder<Tovik::SceneManager>::set( m_scenes.get() );
+        }
+
+        void TearDown() override
+        {
+            m_game.reset();
+            m_scenes.reset();
+            Tovik::Holder<Tovik::SceneManager>::clear();
+            m_resources.reset();
+            Tovik::Holder<Tovik::ResourceManager>::clear();
+            m_renderEngine.reset();
+            Tovik::Holder<Tovik::RenderEngine>::clear();
+            m_xmlEngine.reset();
+            Tovik::Holder<Tovik::XmlEngine>::clear();
+            m_fileEngine.reset();
+            Tovik::Holder<Tovik::FileEngine>::clear();
+            Tovik::Holder<Tovik::FileSystemInterface>::clear();
+
+            EXPECT_EQ( 0, m_files.openStreamCount() );
+            ScriptTest::TearDown();
+        }
+
+        Tovik::Game & game()
+        {
+            if( m_game == nullptr )
+            {
+                m_game.reset( new Tovik::Game() );
+            }
+            return *m_game;
+        }
+
+        bool loadGame( const std::string & _ini )
+        {
+            m_files.addFile( "Game.ini", _ini );
+            return this->game().loader( "Game.ini" );
+        }
+
+        static bool logged( const std::string & _line )
+        {
+            for( const RecordingLogSystem::Message & message : scriptLog().written() )
+            {
+                if( message.text == _line + "\n" && message.level == 0 )
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        FakeFileSystem m_files;
+        RecordingRenderSystem m_render;
+        std::unique_ptr<Tovik::FileEngine> m_fileEngine;
+        std::unique_ptr<Tovik::XmlEngine> m_xmlEngine;
+        std::unique_ptr<Tovik::RenderEngine> m_renderEngine;
+        std::unique_ptr<Tovik::ResourceManager> m_resources;
+        std::unique_ptr<Tovik::SceneManager> m_scenes;
+        std::unique_ptr<Tovik::Game> m_game;
+    };
+
+    TEST_F( GameTest, TheGameFileKeysFillTheSettings )
+    {
+        struct Case
+        {
+            const char * ini;
+            const char * title;
+            Tovik::Resolution content;
+            Tovik::Resolution window;
+            bool fixed;
+            int bits;
+            bool fullscreen;
+            bool windowPanel;
+            Strings resourceFiles;
+        };
+        const Case cases[] = {
+            { "[GAME]\nTitle=Sample\nResourceResolutionWidth=1024\nResourceResolutionHeight:768\n"
+              "FixedContentResolution=1\nWidth\t800\nHeight=600\nBits=-16\nFullscreen=1\nWindowPanel=0\n"
+              "ResourceFile=A.xml\nResourceFile=Data/B.xml\nResourceFile=C.xml\n",
+              "Sample", { 1024, 768 }, { 800, 600 }, true, -16, true, false, { "A.xml", "Data/B.xml", "C.xml" } },
+            // Every key but WindowPanel is assigned when missing.
+            { "[GAME]\nPersonalityModule=Game\n", "", { 0, 0 }, { 0, 0 }, false, 0, false, true, {} },
+            // A bool is a number: a word reads as false; an empty WindowPanel keeps the panel.
+            { "[GAME]\nFullscreen=true\nFixedContentResolution=2\nWindowPanel=\n", "", { 0, 0 }, { 0, 0 }, true, 0, false, true, {} },
+            // Only the GAME section counts.
+            { "[OTHER]\nTitle=Wrong\nFullscreen=1\n[GAME]\nWidth=320\n", "", { 0, 0 }, { 320, 0 }, false, 0, false, true, {} },
+        };
+
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.ini );
+            m_game.reset();
+            ASSERT_TRUE( this->loadGame( c.ini ) );
+            const Tovik::Game & g = this->game();
+            EXPECT_EQ( c.title, g.getTitle() );
+            EXPECT_EQ( c.content.getWidth(), g.getResourceResolution().getWidth() );
+            EXPECT_EQ( c.content.getHeight(), g.getResourceResolution().getHeight() );
+            EXPECT_EQ( c.window.getWidth(), g.getResolution().getWidth() );
+            EXPECT_EQ( c.window.getHeight(), g.getResolution().getHeight() );
+            EXPECT_EQ( c.fixed, g.isContentResolutionFixed() );
+            EXPECT_EQ( c.bits, g.getBits() );
+            EXPECT_EQ( c.fullscreen, g.getFullscreen() );
+            EXPECT_EQ( c.windowPanel, g.getHasWindowPanel() );
+            EXPECT_EQ( c.resourceFiles, g.getResourcePaths() );
+        }
+    }
+
+    TEST_F( GameTest, BeforeAndWithoutAGameFileTheConstructorDefaultsHold )
+    {
+        Tovik::Game & g = this->game();
+        EXPECT_FALSE( g.loader( "Missing.ini" ) );
+
+        EXPECT_EQ( "Game", g.getTitle() );
+        EXPECT_TRUE( g.getFullscreen() );
+        EXPECT_TRUE( g.getHasWindowPanel() );
+        EXPECT_TRUE( g.getTextureFiltering() );
+        EXPECT_FALSE( g.getVSync() );
+        EXPECT_EQ( 0, g.getFSAAType() );
+        EXPECT_EQ( 0, g.getFSAAQuality() );
+        EXPECT_EQ( "None", g.getPhysicSystemName() );
+        EXPECT_EQ( &g, static_cast<Tovik::ApplicationGame *>( &g ) );
+        EXPECT_EQ( g.getPlayer(), Tovik::Holder<Tovik::Player>::get() );
+
+        m_game.reset();
+        EXPECT_EQ( nullptr, Tovik::Holder<Tovik::Player>::get() );
+    }
+
+    TEST_F( GameTest, ResourceListsDeclareFoldersAndHandOnTheirPacks )
+    {
+        m_files.addFile( "Data/Resources.xml", R"(<?xml version="1.0"?>
+<Resources>
+  <Scenes Path="Scenes"><Menu><Intro/></Menu><Level1/></Scenes>
+  <Scenes Path="More"><Level1/></Scenes>
+  <Arrows Path="Arrows"><Default/></Arrows>
+  <Entities Path="Entities"><Ball Extra="ignored"/></Entities>
+  <Resource Path="Packs"><Common/></Resource>
+  <Scripts Path="Lib"><Entities Path="Nested"><Box/></Entities></Scripts>
+  <Text Path="Texts/English.xml"/>
+  <Unknown><Scenes><Orphan/></Scenes></Unknown>
+</Resources>)" );
+        m_files.addFile( "Res.xml", R"(<Resources><Scripts Path="Top"/><Scripts/></Resources>)" );
+        m_files.addFile( "Other.xml", R"(<NotResources><Scenes Path="X"><Hidden/></Scenes></NotResources>)" );
+        m_files.addFile( "Broken.xml", R"(<Resources><Scenes Path="Late"><Early/></Scenes><Oops></Resources>)" );
+        m_files.addFile( "Data/Packs/Common.resource", R"(<?xml version="1.0"?>
+<DataBlock><Resource Name="Logo" Type="ResourceImageDefault"><File Path="CreateImage"/></Resource></DataBlock>)" );
+
+        ASSERT_TRUE( this->loadGame( "[GAME]\nResourceFile=Data/Resources.xml\nResourceFile=Res.xml\n"
+                                     "ResourceFile=Other.xml\nResourceFile=Missing.xml\nResourceFile=Broken.xml\n" ) );
+        Tovik::Game & g = this->game();
+        g.registerResources( "Base/" );
+
+        EXPECT_EQ( ( Declarations{ { "Early", "Late" }, { "Intro", "Data/Scenes" }, { "Level1", "Data/More" },
+                                   { "Menu", "Data/Scenes" }, { "Orphan", "Data/" } } ),
+                   g.getSceneDeclarations() );
+        EXPECT_EQ( ( Declarations{ { "Default", "Data/Arrows" } } ), g.getArrowDeclarations() );
+        EXPECT_EQ( ( Declarations{ { "Ball", "Data/Entities" }, { "Box", "Data/Nested" } } ), g.getEntityDeclarations() );
+        EXPECT_EQ( ( Declarations{ { "Common", "Data/Packs" } } ), g.getResourceDeclarations() );
+
+        EXPECT_EQ( ( Strings{ "Data/Lib", "Top", "" } ), g.getScriptsPaths() );
+        EXPECT_EQ( ( Strings{ "Data/Texts/English.xml" } ), g.getTextsPaths() );
+        EXPECT_EQ( ( Strings{ "Data/Scenes", "Data/More", "Data/", "Late" } ), g.getScenesPaths() );
+
+        // Scripts, then entities, scenes and arrows, whatever the block order.
+        EXPECT_EQ( ( Strings{ "Base/Data/Lib", "Base/Top", "Base/", "Base/Data/Entities", "Base/Data/Nested",
+                              "Base/Data/Scenes", "Base/Data/More", "Base/Data/", "Base/Late", "Base/Data/Arrows" } ),
+                   g.getModulePath() );
+
+        EXPECT_EQ( "Data/Scenes/Menu", g.getPathScene( "Menu" ) );
+        EXPECT_EQ( "Data/Entities/Ball", g.getPathEntity( "Ball" ) );
+        EXPECT_EQ( "", g.getPathEntity( "Nobody" ) );
+        EXPECT_EQ( "Data/Packs/Common.resource", g.getPathResource( "Common" ) );
+        EXPECT_EQ( "", g.getPathResource( "Nobody" ) );
+        EXPECT_EQ( "Data/", g.getCategoryResource( "Data/Packs/Common.resource" ) );
+        EXPECT_EQ( "", g.getCategoryResource( "Common.resource" ) );
+
+        // The pack was read with its category, group and file.
+        EXPECT_EQ( ( Strings{ "Data/Packs/Common.resource" } ), g.getResourceFilePaths() );
+        Tovik::ResourceReference * logo = m_resources->getResource( "Logo" );
+        ASSERT_NE( nullptr, logo );
+        EXPECT_EQ( "Data/", logo->getFactoryParams().category );
+        EXPECT_EQ( "Common", logo->getFactoryParams().group );
+        EXPECT_EQ( "Data/Packs/Common.resource", logo->getFactoryParams().file );
+        m_resources->releaseResource( logo );
+
+        // A list that cannot be read is logged; one without Resources is not.
+        EXPECT_TRUE( logged( "Invalid resource file \"Missing.xml\"" ) );
+        EXPECT_TRUE( logged( "Invalid resource file \"Broken.xml\"" ) );
+        EXPECT_FALSE( logged( "Invalid resource file \"Other.xml\"" ) );
+        EXPECT_TRUE( logged( "Can't create arrow \"Default\"" ) );
+    }
+
+    TEST_F( GameTest, WithoutAPersonalityTheGameRunsAndThePlayerGetsTheInput )
+    {
+        ASSERT_TRUE( this->loadGame( "[GAME]\nPersonalityModule=Game\nResourceResolutionWidth=640\n"
+                                     "ResourceResolutionHeight=480\n" ) );
+        Tovik::Game & g = this->game();
+        g.registerResources( "" );
+
+        EXPECT_FALSE( g.loadPersonality() );
+        EXPECT_EQ( nullptr, g.getPersonality() );
+        EXPECT_TRUE( logged( "Can't import personality module \"Game\"" ) );
+
+        ASSERT_TRUE( g.init() );
+
+        // The white pixel is registered and compiled.
+        Tovik::ResourceReference * white = m_resources->getResource( "WhitePixel" );
+        ASSERT_NE( nullptr, white );
+        EXPECT_EQ( 2u, white->countReference() );
+        m_resources->releaseResource( white );
+
+        // The render camera covers the content resolution around its middle.
+        Tovik::Camera2D * camera = g.getPlayer()->getRenderCamera2D();
+        ASSERT_NE( nullptr, camera );
+        EXPECT_EQ( 640.f, camera->getViewportSize().x );
+        EXPECT_EQ( 480.f, camera->getViewportSize().y );
+        EXPECT_EQ( 320.f, camera->getLocalPosition().x );
+        EXPECT_EQ( 240.f, camera->getLocalPosition().y );
+        EXPECT_NE( nullptr, Tovik::Holder<Tovik::MousePickerSystem>::get() );
+        EXPECT_NE( nullptr, g.getPlayer()->getScheduleManager() );
+
+        // No scene yet: frames and events run through to nobody.
+        g.update( 0.f );
+        g.update( 16.f );
+        g.render( 0 );
+        EXPECT_FALSE( g.handleKeyEvent( 0x1C, 13, true ) );
+        EXPECT_FALSE( g.handleMouseButtonEvent( 0, true ) );
+        EXPECT_FALSE( g.handleMouseMove( 1.f, 2.f, 0 ) );
+        g.handleMouseEnter();
+        g.handleMouseLeave();
+        g.onFocus( false );
+        g.onFullscreen( true );
+        EXPECT_EQ( nullptr, g.getPlayer()->getCurrentScene() );
+        EXPECT_EQ( nullptr, g.getScene( "Menu" ) );
+        EXPECT_TRUE( logged( "Can't create scene \"Menu\"" ) );
+        g.destroyScene( "Menu" );
+
+        // The game's reference goes with the game, the picker's slot with the player.
+        m_game.reset();
+        white = m_resources->getResource( "WhitePixel" );
+        ASSERT_NE( nullptr, white );
+        EXPECT_EQ( 1u, white->countReference() );
+        m_resources->releaseResource( white );
+        EXPECT_EQ( nullptr, Tovik::Holder<Tovik::MousePickerSystem>::get() );
+    }
+
+    // Takes what it is told to and counts what it is offered.
+    class GlobalHandler
+        : public Tovik::GlobalKeyHandler
+        , public Tovik::GlobalMouseHandler
+    {
+    public:
+        bool handleGlobalKeyEvent( unsigned int, unsigned int, bool ) override
+        {
+            ++offered;
+            return takes;
+        }
+
+        bool handleGlobalMouseButtonEvent( unsigned int, bool ) override
+        {
+            ++offered;
+            return takes;
+        }
+
+        bool handleGlobalMouseMove( float, float, int ) override
+        {
+            ++offered;
+            return takes;
+        }
+
+        bool takes = false;
+        int offered = 0;
+    };
+
+    TEST_F( GameTest, InputWithoutAPersonalityReachesThePlayersGlobalHandlers )
+    {
+        ASSERT_TRUE( this->loadGame( "[GAME]\n" ) );
+        Tovik::Game & g = this->game();
+        ASSERT_TRUE( g.init() );
+
+        GlobalHandler first;
+        GlobalHandler second;
+        for( GlobalHandler * handler : { &first, &second } )
+        {
+            g.getPlayer()->regGlobalKeyEventable( handler );
+            g.getPlayer()->regGlobalMouseEventable( handler );
+        }
+
+        // Nobody takes them: every handler is asked, and the answer is false.
+        EXPECT_FALSE( g.handleKeyEvent( 0x1E, 'a', true ) );
+        EXPECT_FALSE( g.handleMouseButtonEvent( 0, true ) );
+        EXPECT_FALSE( g.handleMouseMove( 3.f, 4.f, 0 ) );
+        EXPECT_EQ( 3, first.offered );
+        EXPECT_EQ( 3, second.offered );
+
+        // The first that takes one ends it, in the set's (address) order.
+        GlobalHandler * earlier = &first < &second ? &first : &second;
+        GlobalHandler * later = earlier == &first ? &second : &first;
+        earlier->takes = true;
+        EXPECT_TRUE( g.handleKeyEvent( 0x1E, 'a', false ) );
+        EXPECT_TRUE( g.handleMouseButtonEvent( 1, false ) );
+        EXPECT_TRUE( g.handleMouseMove( -1.f, 0.f, 120 ) );
+        EXPECT_EQ( 6, earlier->offered );
+        EXPECT_EQ( 3, later->offered );
+    }
+
+    TEST_F( GameTest, InitFailsWithoutAPlayerCamera )
+    {
+        m_scenes.reset();
+        Tovik::Holder<Tovik::SceneManager>::clear();
+        ASSERT_TRUE( this->loadGame( "[GAME]\n" ) );
+        EXPECT_FALSE( this->game().init() );
+    }
+}
