@@ -18,6 +18,10 @@ namespace d3d8
         // positions stay well inside the fixed-point range; the viewport
         // rectangle does the exact clipping.
         constexpr float s_guard = 8.0f;
+
+        // How far ahead a sprite's rows are fetched into the cache.
+        constexpr int s_prefetchRows = 8;
+
         constexpr int s_planeCount = 7;
         constexpr double s_subPixels = 256.0;
 
@@ -564,6 +568,16 @@ namespace d3d8
                     std::uint32_t* target = reinterpret_cast<std::uint32_t*>(
                                                 state_.target.bits + static_cast<std::ptrdiff_t>(py) * state_.target.pitch) +
                                             left;
+                    // Each target row is a short run in a page of its own,
+                    // too short for the hardware to prefetch: ask for a row
+                    // a few ahead while this one blends.
+                    if (py + s_prefetchRows <= bottom)
+                    {
+                        const BYTE* ahead = reinterpret_cast<const BYTE*>(target) + s_prefetchRows * state_.target.pitch;
+                        for (int b = 0; b < count * 4; b += 64)
+                            __builtin_prefetch(ahead + b, 1);
+                        __builtin_prefetch(ahead + count * 4 - 1, 1);
+                    }
                     pixelsWritten_ += SpanBlend::copyRow(settings, tex.texels + (t0 + py - top) * tex.pitch + s0, target,
                                                          count);
                 }

@@ -10,9 +10,6 @@ namespace d3d8
 {
     namespace
     {
-        // Set bits of a 4-bit mask (no popcount instruction assumed).
-        const std::uint8_t s_bitCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-
         // round(x / 255) on eight 16-bit lanes, x in 0..65025.
         inline __m128i s_div255(__m128i x)
         {
@@ -70,62 +67,120 @@ namespace d3d8
             target[x] = value;
     }
 
+    namespace
+    {
+        // The constants of one row, held in registers across its blocks.
+        struct BlockConstants
+        {
+            __m128i zero, alphaOr, threshold, k, half, m257, colourBits, ones;
+        };
+
+        // Four pixels through the factor, the alpha test and the blend, from
+        // the texels and the target's old contents; `pass` gets all ones in
+        // the pixels that pass.
+        template <bool Identity, bool Blend>
+        inline __m128i s_block(const BlockConstants& c, __m128i src, __m128i old, __m128i* pass)
+        {
+            __m128i sLo = _mm_unpacklo_epi8(src, c.zero), sHi = _mm_unpackhi_epi8(src, c.zero);
+            __m128i colour = src;
+            if (!Identity)
+            {
+                sLo = s_mul255(sLo, c.k);
+                sHi = s_mul255(sHi, c.k);
+                colour = _mm_packus_epi16(sLo, sHi);
+            }
+            *pass = _mm_cmpgt_epi32(_mm_srli_epi32(colour, 24), c.threshold);
+            __m128i result = colour;
+            if (Blend)
+            {
+                // src * a + dst * (255 - a) + 128 as dst * 256 + 128 - dst +
+                // (src - dst) * a, with dst * 256 + 128 one unpack of dst over
+                // bytes of 128. The sum lies in 128..65153, so the 16-bit
+                // lanes, though they wrap on the way, end on the exact value.
+                const __m128i dst = _mm_or_si128(old, c.alphaOr);
+                const __m128i dLo = _mm_unpacklo_epi8(dst, c.zero), dHi = _mm_unpackhi_epi8(dst, c.zero);
+                const __m128i aLo = s_alphas(sLo), aHi = s_alphas(sHi);
+                const __m128i xLo = _mm_add_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(c.half, dst), dLo),
+                                                  _mm_mullo_epi16(_mm_sub_epi16(sLo, dLo), aLo));
+                const __m128i xHi = _mm_add_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(c.half, dst), dHi),
+                                                  _mm_mullo_epi16(_mm_sub_epi16(sHi, dHi), aHi));
+                result = _mm_packus_epi16(_mm_mulhi_epu16(xLo, c.m257), _mm_mulhi_epu16(xHi, c.m257));
+            }
+            result = _mm_or_si128(result, c.alphaOr);
+            return _mm_or_si128(_mm_and_si128(*pass, result), _mm_andnot_si128(*pass, old));
+        }
+
+        // A row of at least four pixels. One that is not whole blocks ends on
+        // a block overlapping the one before it; that block is worked out
+        // first, from the untouched target, so the pixels it shares come out
+        // as the other writes them, and only its new pixels are counted.
+        template <bool Identity, bool Blend>
+        std::uint64_t s_row(const BlockConstants& c, const std::uint32_t* texels, std::uint32_t* target, int count)
+        {
+            const int last = count - 4, rest = count & 3;
+            // Passing pixels counted down in four 32-bit lanes (a pass is -1).
+            __m128i passed = _mm_setzero_si128();
+            __m128i tail = _mm_setzero_si128();
+            if (rest != 0)
+            {
+                __m128i pass;
+                tail = s_block<Identity, Blend>(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + last)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + last)), &pass);
+                passed = _mm_and_si128(pass, _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(3 - rest)));
+            }
+            for (int x = 0; x + 4 <= count; x += 4)
+            {
+                const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
+                if (Identity && Blend)
+                {
+                    // Whole blocks of clear or opaque texels, the corners and
+                    // the core of a sprite: the first leaves the target as the
+                    // alpha test would, the second is what the blend gives
+                    // for alpha 255 (src * 255 / 255, exactly).
+                    const __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), c.threshold);
+                    if (_mm_movemask_ps(_mm_castsi128_ps(pass)) == 0)
+                        continue;
+                    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_or_si128(src, c.colourBits), c.ones))) == 15)
+                    {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_or_si128(src, c.alphaOr));
+                        passed = _mm_add_epi32(passed, pass);
+                        continue;
+                    }
+                }
+                __m128i pass;
+                const __m128i result =
+                    s_block<Identity, Blend>(c, src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x)), &pass);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), result);
+                passed = _mm_add_epi32(passed, pass);
+            }
+            if (rest != 0)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + last), tail);
+            passed = _mm_add_epi32(passed, _mm_srli_si128(passed, 8));
+            passed = _mm_add_epi32(passed, _mm_srli_si128(passed, 4));
+            return static_cast<std::uint32_t>(-_mm_cvtsi128_si32(passed));
+        }
+    }
+
     std::uint64_t SpanBlend::copyRow(const Settings& s, const std::uint32_t* texels, std::uint32_t* target, int count)
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i alphaOr = _mm_set1_epi32(static_cast<int>(s.alphaOr));
-        const __m128i threshold = _mm_set1_epi32(static_cast<int>(s.minAlpha) - 1);
-        const __m128i k = _mm_set_epi16(s.k[0], s.k[1], s.k[2], s.k[3], s.k[0], s.k[1], s.k[2], s.k[3]);
-        const __m128i full = _mm_set1_epi16(255);
-        std::uint64_t written = 0;
-        int x = 0;
-        // Single pixels up to a 16-byte boundary of the target, so that the
-        // four-pixel steps load and store it aligned.
-        for (; x < count && (reinterpret_cast<std::uintptr_t>(target + x) & 15) != 0; ++x)
+        if (count < 4)
         {
-            bool passed = false;
-            target[x] = s_pixel(s, texels[x], target[x], &passed);
-            written += passed;
-        }
-        for (; x + 4 <= count; x += 4)
-        {
-            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
-            const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(target + x));
-            __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
-            if (!s.identity)
+            std::uint64_t written = 0;
+            for (int x = 0; x < count; ++x)
             {
-                sLo = s_mul255(sLo, k);
-                sHi = s_mul255(sHi, k);
+                bool passed = false;
+                target[x] = s_pixel(s, texels[x], target[x], &passed);
+                written += passed;
             }
-            const __m128i colour = _mm_packus_epi16(sLo, sHi);
-            const __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(colour, 24), threshold);
-            const int mask = _mm_movemask_ps(_mm_castsi128_ps(pass));
-            if (mask == 0)
-                continue;
-            __m128i result = colour;
-            const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(colour, 24), _mm_set1_epi32(255))) == 0xFFFF;
-            if (s.blend && !opaque)
-            {
-                const __m128i dst = _mm_or_si128(old, alphaOr);
-                const __m128i aLo = s_alphas(sLo), aHi = s_alphas(sHi);
-                const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
-                const __m128i rLo = s_div255(_mm_add_epi16(_mm_mullo_epi16(sLo, aLo),
-                                                           _mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo))));
-                const __m128i rHi = s_div255(_mm_add_epi16(_mm_mullo_epi16(sHi, aHi),
-                                                           _mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi))));
-                result = _mm_packus_epi16(rLo, rHi);
-            }
-            result = _mm_or_si128(result, alphaOr);
-            result = _mm_or_si128(_mm_and_si128(pass, result), _mm_andnot_si128(pass, old));
-            _mm_store_si128(reinterpret_cast<__m128i*>(target + x), result);
-            written += s_bitCount[mask];
+            return written;
         }
-        for (; x < count; ++x)
-        {
-            bool passed = false;
-            target[x] = s_pixel(s, texels[x], target[x], &passed);
-            written += passed;
-        }
-        return written;
+        const BlockConstants c = {_mm_setzero_si128(), _mm_set1_epi32(static_cast<int>(s.alphaOr)),
+                                  _mm_set1_epi32(static_cast<int>(s.minAlpha) - 1),
+                                  _mm_set_epi16(s.k[0], s.k[1], s.k[2], s.k[3], s.k[0], s.k[1], s.k[2], s.k[3]),
+                                  _mm_set1_epi8(static_cast<char>(128)), _mm_set1_epi16(257),
+                                  _mm_set1_epi32(0x00FFFFFF), _mm_set1_epi32(-1)};
+        if (s.identity)
+            return s.blend ? s_row<true, true>(c, texels, target, count) : s_row<true, false>(c, texels, target, count);
+        return s.blend ? s_row<false, true>(c, texels, target, count) : s_row<false, false>(c, texels, target, count);
     }
 }
