@@ -1,7 +1,5 @@
 #include "tests/resources/ResourceFixture.h"
 
-#include "resources/ResourceTypes.h"
-
 #include "codecs/ImageDecoderPNG.h"
 #include "foundation/Holder.h"
 
@@ -54,42 +52,25 @@ namespace TovikTest
         m_logEngine.reset( new Tovik::LogEngine( &m_log ) );
         Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
 
-        m_fileEngine.reset( new Tovik::FileEngine( &m_files ) );
-        Tovik::Holder<Tovik::FileEngine>::set( m_fileEngine.get() );
-
-        m_xmlEngine.reset( new Tovik::XmlEngine() );
-        Tovik::Holder<Tovik::XmlEngine>::set( m_xmlEngine.get() );
-
-        m_renderEngine.reset( new Tovik::RenderEngine( &m_render ) );
-        Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
+        m_services.reset( new EngineServices( &m_files, &m_render ) );
+        m_renderEngine = m_services->renderEngine.get();
+        m_manager = m_services->resources.get();
 
         m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
         m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
         Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
-
-        m_manager.reset( new Tovik::ResourceManager() );
-        Tovik::registerResourceTypes( *m_manager );
-        Tovik::Holder<Tovik::ResourceManager>::set( m_manager.get() );
     }
 
     void ResourceFixture::TearDown()
     {
-        // The manager first: its destructor gives images back to the render
-        // engine.
-        m_manager.reset();
-        Tovik::Holder<Tovik::ResourceManager>::clear();
+        // The services first: the manager's destructor gives images back to
+        // the render engine, and nothing decodes while they go.
+        m_services.reset();
+        m_manager = nullptr;
+        m_renderEngine = nullptr;
 
         m_decoders.reset();
         Tovik::Holder<Tovik::DecoderManager>::clear();
-
-        m_renderEngine.reset();
-        Tovik::Holder<Tovik::RenderEngine>::clear();
-
-        m_xmlEngine.reset();
-        Tovik::Holder<Tovik::XmlEngine>::clear();
-
-        m_fileEngine.reset();
-        Tovik::Holder<Tovik::FileEngine>::clear();
 
         m_logEngine.reset();
         Tovik::Holder<Tovik::LogEngine>::clear();

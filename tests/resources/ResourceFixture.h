@@ -2,12 +2,10 @@
 
 #include "resources/ResourceManager.h"
 
-#include "application/FileEngine.h"
-#include "application/RenderEngine.h"
-#include "application/XmlEngine.h"
 #include "codecs/DecoderManager.h"
 #include "foundation/LogEngine.h"
 #include "interfaces/PixelFormat.h"
+#include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingLogSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
@@ -63,10 +61,10 @@ namespace TovikTest
         RecordingRenderSystem m_render;
 
         std::unique_ptr<Tovik::LogEngine> m_logEngine;
-        std::unique_ptr<Tovik::FileEngine> m_fileEngine;
-        std::unique_ptr<Tovik::XmlEngine> m_xmlEngine;
-        std::unique_ptr<Tovik::RenderEngine> m_renderEngine;
+        std::unique_ptr<EngineServices> m_services;
         std::unique_ptr<Tovik::DecoderManager> m_decoders;
-        std::unique_ptr<Tovik::ResourceManager> m_manager;
+        // Owned by m_services.
+        Tovik::RenderEngine * m_renderEngine = nullptr;
+        Tovik::ResourceManager * m_manager = nullptr;
     };
 }

@@ -304,7 +304,8 @@ namespace
         EXPECT_EQ( m_manager->getResource( "Broken" ), nullptr );
         EXPECT_TRUE( bridge.calls.empty() );
 
-        m_manager.reset();
+        m_services->resources.reset();
+        m_manager = nullptr;
         EXPECT_EQ( bridge.references[s_object( functionA )], 0 );
     }
 
@@ -406,7 +407,8 @@ namespace
         ASSERT_TRUE( a->compile() );
         m_journal.clear();
 
-        m_manager.reset();
+        m_services->resources.reset();
+        m_manager = nullptr;
 
         EXPECT_EQ( m_journal, ( std::vector<std::string>{ "release a", "release c", "delete a", "delete b", "delete c" } ) );
     }

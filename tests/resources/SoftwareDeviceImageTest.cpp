@@ -25,8 +25,9 @@ namespace
             ResourceFixture::SetUp();
 
             ASSERT_TRUE( initInterfaceSystem( &m_system ) );
-            m_renderEngine.reset( new Tovik::RenderEngine( m_system ) );
-            Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
+            m_services->renderEngine.reset( new Tovik::RenderEngine( m_system ) );
+            m_renderEngine = m_services->renderEngine.get();
+            Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine );
 
             ASSERT_TRUE( m_renderEngine->initialize() );
             m_renderEngine->setContentResolution( Tovik::Resolution( 16, 16 ) );

@@ -7,15 +7,12 @@
 #include "scene/Player.h"
 #include "scene/SceneManager.h"
 
-#include "application/FileEngine.h"
-#include "application/RenderEngine.h"
-#include "application/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceReference.h"
-#include "resources/ResourceTypes.h"
 
 #include "tests/script/support/ScriptTestEnvironment.h"
+#include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -40,16 +37,8 @@ namespace
         {
             ScriptTest::SetUp();
 
-            Tovik::Holder<Tovik::FileSystemInterface>::set( &m_files );
-            m_fileEngine.reset( new Tovik::FileEngine( &m_files ) );
-            Tovik::Holder<Tovik::FileEngine>::set( m_fileEngine.get() );
-            m_xmlEngine.reset( new Tovik::XmlEngine() );
-            Tovik::Holder<Tovik::XmlEngine>::set( m_xmlEngine.get() );
-            m_renderEngine.reset( new Tovik::RenderEngine( &m_render ) );
-            Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
-            m_resources.reset( new Tovik::ResourceManager() );
-            Tovik::registerResourceTypes( *m_resources );
-            Tovik::Holder<Tovik::ResourceManager>::set( m_resources.get() );
+            m_services.reset( new EngineServices( &m_files, &m_render ) );
+            m_resources = m_services->resources.get();
             m_scenes.reset( new Tovik::SceneManager() );
             Tovik::registerNodeTypes( *m_scenes );
             Tovik::Holder<Tovik::SceneManager>::set( m_scenes.get() );
@@ -60,15 +49,7 @@ namespace
             m_game.reset();
             m_scenes.reset();
             Tovik::Holder<Tovik::SceneManager>::clear();
-            m_resources.reset();
-            Tovik::Holder<Tovik::ResourceManager>::clear();
-            m_renderEngine.reset();
-            Tovik::Holder<Tovik::RenderEngine>::clear();
-            m_xmlEngine.reset();
-            Tovik::Holder<Tovik::XmlEngine>::clear();
-            m_fileEngine.reset();
-            Tovik::Holder<Tovik::FileEngine>::clear();
-            Tovik::Holder<Tovik::FileSystemInterface>::clear();
+            m_services.reset();
 
             EXPECT_EQ( 0, m_files.openStreamCount() );
             ScriptTest::TearDown();
@@ -103,10 +84,8 @@ namespace
 
         FakeFileSystem m_files;
         RecordingRenderSystem m_render;
-        std::unique_ptr<Tovik::FileEngine> m_fileEngine;
-        std::unique_ptr<Tovik::XmlEngine> m_xmlEngine;
-        std::unique_ptr<Tovik::RenderEngine> m_renderEngine;
-        std::unique_ptr<Tovik::ResourceManager> m_resources;
+        std::unique_ptr<EngineServices> m_services;
+        Tovik::ResourceManager * m_resources = nullptr;
         std::unique_ptr<Tovik::SceneManager> m_scenes;
         std::unique_ptr<Tovik::Game> m_game;
     };
