@@ -1,7 +1,7 @@
 #include "application/ApplicationEngineHost.h"
 
 #include "application/Application.h"
-#include "application/ApplicationGame.h"
+#include "scene/ApplicationGame.h"
 
 namespace Tovik
 {

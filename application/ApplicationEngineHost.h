@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/InputEngineHost.h"
-#include "application/RenderEngineHost.h"
+#include "engine/InputEngineHost.h"
+#include "engine/RenderEngineHost.h"
 
 namespace Tovik
 {

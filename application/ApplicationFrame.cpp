@@ -1,10 +1,10 @@
 #include "application/Application.h"
 
-#include "application/ApplicationGame.h"
+#include "scene/ApplicationGame.h"
 #include "application/ConsoleInterface.h"
-#include "application/InputEngine.h"
-#include "application/RenderEngine.h"
-#include "application/SoundEngine.h"
+#include "engine/InputEngine.h"
+#include "engine/RenderEngine.h"
+#include "engine/SoundEngine.h"
 
 #include "interfaces/ApplicationInterface.h"
 

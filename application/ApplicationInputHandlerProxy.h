@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/InputHandler.h"
+#include "scene/InputHandler.h"
 
 namespace Tovik
 {

@@ -10,8 +10,8 @@ if(TOVIK_SANITIZE)
 endif()
 
 # tovik_layer(<target> [DIR <dir>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# Builds every .cpp/.c below <dir> (default: the current source folder) into a
-# static library. Headers are included by their path from the project root,
+# Builds every .cpp/.c below <dir> (default: the current source folder), leaving
+# out subfolders that have a CMakeLists.txt of their own, into a static library. Headers are included by their path from the project root,
 # e.g. "foundation/ColourValue.h".
 function(tovik_layer target)
   cmake_parse_arguments(L "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -19,6 +19,12 @@ function(tovik_layer target)
     set(L_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp ${L_DIR}/*.c)
+  # A subfolder with a CMakeLists.txt of its own is a layer of its own.
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${L_DIR}/*/CMakeLists.txt)
+  foreach(nested IN LISTS nested_lists)
+    get_filename_component(nested_dir ${nested} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 #include "resources/ResourceImage.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"

@@ -2,6 +2,8 @@
 
 #include "resources/ResourceReference.h"
 
+#include "engine/RenderImageSource.h"
+
 #include "foundation/XmlParserCast.h"
 #include "foundation/XmlParserElement.h"
 #include "foundation/mt/vec2f.h"
@@ -24,6 +26,7 @@ namespace Tovik
     // the frame-making helpers, used only by the kinds, are in the .cpp.
     class ResourceImage
         : public ResourceReference
+        , public RenderImageSource
     {
     public:
         // One compiled frame.
@@ -83,7 +86,7 @@ namespace Tovik
 
         // The render image of the frame (not a new hold); null when the
         // resource holds none.
-        virtual RenderImageInterface * getImage( unsigned int _frame ) const = 0;
+        RenderImageInterface * getImage( unsigned int _frame ) const override = 0;
 
         virtual const std::string & getFilename( unsigned int _file ) const = 0;
         virtual unsigned int getFilenameCount() const = 0;

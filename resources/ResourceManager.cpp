@@ -4,7 +4,7 @@
 #include "resources/ResourceReference.h"
 #include "resources/XmlResourceLoaderListener.h"
 
-#include "application/XmlEngine.h"
+#include "engine/XmlEngine.h"
 
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"

@@ -2,7 +2,7 @@
 
 #include "resources/ResourceVisitor.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 
 #include "foundation/Holder.h"
 #include "foundation/XmlParserCast.h"

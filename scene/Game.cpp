@@ -3,7 +3,7 @@
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
-#include "application/XmlEngine.h"
+#include "engine/XmlEngine.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"

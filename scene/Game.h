@@ -2,8 +2,8 @@
 
 #include "scene/Eventable.h"
 
-#include "application/ApplicationGame.h"
-#include "application/InputHandler.h"
+#include "scene/ApplicationGame.h"
+#include "scene/InputHandler.h"
 #include "foundation/Resolution.h"
 #include "foundation/mt/vec2f.h"
 

@@ -3,7 +3,7 @@
 #include "scene/RenderViewportInterface.h"
 #include "scene/Scene.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlParserCast.h"

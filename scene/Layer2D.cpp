@@ -4,7 +4,7 @@
 #include "scene/Player.h"
 #include "scene/VisitorRenderLayer2D.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlParserCastValues.h"

@@ -2,7 +2,7 @@
 
 #include "scene/MousePickerTrap.h"
 
-#include "application/InputHandler.h"
+#include "scene/InputHandler.h"
 
 #include <algorithm>
 

@@ -7,11 +7,12 @@
 #include "scene/Visitor.h"
 #include "scene/XmlAttributeValue.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlElementListenerMethod.h"
+#include "resources/ResourceImage.h"
 #include "script/ScriptEngine.h"
 
 #include <algorithm>

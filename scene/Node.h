@@ -6,7 +6,7 @@
 #include "scene/NodeLinearChange.h"
 #include "scene/Scriptable.h"
 
-#include "application/InputHandler.h"
+#include "scene/InputHandler.h"
 #include "foundation/BoundingBox.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Resource.h"

@@ -2,7 +2,7 @@
 
 #include "scene/RenderViewportInterface.h"
 
-#include "application/InputHandler.h"
+#include "scene/InputHandler.h"
 #include "foundation/Resolution.h"
 #include "foundation/Viewport.h"
 #include "foundation/mt/vec2f.h"

@@ -5,8 +5,8 @@
 #include "scene/Layer2D.h"
 #include "scene/Player.h"
 
-#include "application/PhysicEngine2D.h"
-#include "application/RenderEngine.h"
+#include "engine/PhysicEngine2D.h"
+#include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "foundation/XmlElement.h"

@@ -4,7 +4,7 @@
 #include "scene/Node.h"
 #include "scene/XmlNodeLoaderListener.h"
 
-#include "application/XmlEngine.h"
+#include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "foundation/XmlElementListenerMethod.h"

@@ -1,4 +1,4 @@
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 
 #include "bench/render_engine/NullRenderSystem.h"
 #include "tests/support/FrameImageResource.h"

@@ -2,7 +2,7 @@
 
 #include "resources/ResourceImage.h"
 
-#include "application/RenderObject.h"
+#include "engine/RenderObject.h"
 #include "foundation/Resolution.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "resources/ResourceImage.h"
 
-#include "application/RenderObject.h"
+#include "engine/RenderObject.h"
 #include "foundation/Holder.h"
 #include "foundation/Resolution.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"

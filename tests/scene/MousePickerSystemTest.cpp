@@ -1,7 +1,7 @@
 #include "scene/MousePickerSystem.h"
 #include "scene/MousePickerTrap.h"
 
-#include "application/InputHandler.h"
+#include "scene/InputHandler.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,8 @@
 
 #include "scene/Layer2D.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
+#include "resources/ResourceImage.h"
 #include "tests/support/RecordingRenderSystem.h"
 
 #include <gmock/gmock.h>
@@ -100,7 +101,7 @@ namespace
         EXPECT_THAT( pass.indices, ElementsAre( 0, 1, 2, 3, 0 ) );
         EXPECT_EQ( pass.color, Tovik::ColourValue( 0.f, 1.f, 0.f, 1.f ) );
         EXPECT_EQ( pass.textureStages, 1u );
-        EXPECT_EQ( pass.textureStage[0].image, images.image() );
+        EXPECT_EQ( pass.textureStage[0].image, static_cast<const Tovik::RenderImageSource *>( images.image() ) );
 
         // Without the mask bit the outline is not drawn.
         root.render( 3 );

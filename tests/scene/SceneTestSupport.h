@@ -9,8 +9,8 @@
 #include "scene/NodeImageSourceInterface.h"
 #include "scene/RenderViewportInterface.h"
 
-#include "application/RenderObject.h"
-#include "application/XmlEngine.h"
+#include "engine/RenderObject.h"
+#include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlElementListenerMethod.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "application/FileEngine.h"
-#include "application/RenderEngine.h"
-#include "application/XmlEngine.h"
+#include "engine/FileEngine.h"
+#include "engine/RenderEngine.h"
+#include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "interfaces/FileSystemInterface.h"
 #include "interfaces/RenderSystemInterface.h"

@@ -4,7 +4,7 @@
 
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
 #include "tests/support/RecordingLogSystem.h"

@@ -1,7 +1,7 @@
 #include "ShellFakes.h"
 
 #include "application/Application.h"
-#include "application/InputEngine.h"
+#include "engine/InputEngine.h"
 
 #include "foundation/Holder.h"
 

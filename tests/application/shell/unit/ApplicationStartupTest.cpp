@@ -1,11 +1,11 @@
 #include "ShellFakes.h"
 
 #include "application/Application.h"
-#include "application/FileEngine.h"
-#include "application/InputEngine.h"
-#include "application/RenderEngine.h"
-#include "application/SoundEngine.h"
-#include "application/XmlEngine.h"
+#include "engine/FileEngine.h"
+#include "engine/InputEngine.h"
+#include "engine/RenderEngine.h"
+#include "engine/SoundEngine.h"
+#include "engine/XmlEngine.h"
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"

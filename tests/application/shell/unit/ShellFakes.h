@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/ApplicationGame.h"
+#include "scene/ApplicationGame.h"
 #include "application/ApplicationSubsystems.h"
 
 #include "interfaces/ApplicationInterface.h"

@@ -1,4 +1,4 @@
-#include "application/RenderQueue.h"
+#include "engine/RenderQueue.h"
 
 #include "foundation/LoggerOperator.h"
 #include "interfaces/RenderSystemInterface.h"

@@ -1,5 +1,5 @@
-#include "application/InputEngine.h"
-#include "application/InputEngineHost.h"
+#include "engine/InputEngine.h"
+#include "engine/InputEngineHost.h"
 
 #include "interfaces/InputSystemHandler.h"
 

@@ -1,6 +1,6 @@
-#include "application/PhysicEngine2D.h"
+#include "engine/PhysicEngine2D.h"
 
-#include "application/PhysicBody2DOwner.h"
+#include "engine/PhysicBody2DOwner.h"
 
 #include "interfaces/PhysicSystem2DInterface.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "application/RenderObject.h"
-#include "application/RenderQueue.h"
-#include "application/RenderStateCache.h"
+#include "engine/RenderObject.h"
+#include "engine/RenderQueue.h"
+#include "engine/RenderStateCache.h"
 
 #include "foundation/Resolution.h"
 #include "foundation/mt/mat4f.h"

@@ -1,4 +1,4 @@
-#include "application/SoundSulkCallback.h"
+#include "engine/SoundSulkCallback.h"
 
 namespace Tovik
 {

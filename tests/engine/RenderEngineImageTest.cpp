@@ -1,4 +1,4 @@
-#include "tests/application/RenderEngineFixture.h"
+#include "tests/engine/RenderEngineFixture.h"
 
 #include "codecs/CodecFactoryParam.h"
 #include "codecs/DecoderManager.h"

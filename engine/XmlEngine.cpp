@@ -1,6 +1,6 @@
-#include "application/XmlEngine.h"
+#include "engine/XmlEngine.h"
 
-#include "application/FileEngine.h"
+#include "engine/FileEngine.h"
 
 #include "foundation/Holder.h"
 #include "foundation/XmlElementListener.h"

@@ -1,6 +1,6 @@
-#include "tests/application/RenderEngineFixture.h"
+#include "tests/engine/RenderEngineFixture.h"
 
-#include "application/RenderEngineHost.h"
+#include "engine/RenderEngineHost.h"
 
 namespace
 {

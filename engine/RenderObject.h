@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/RenderPass.h"
+#include "engine/RenderPass.h"
 
 #include "foundation/mt/mat4f.h"
 #include "foundation/mt/vec4f.h"

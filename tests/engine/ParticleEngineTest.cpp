@@ -1,5 +1,5 @@
-#include "application/FileEngine.h"
-#include "application/ParticleEngine.h"
+#include "engine/FileEngine.h"
+#include "engine/ParticleEngine.h"
 
 #include "interfaces/RenderParticle.h"
 

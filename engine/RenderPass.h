@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/TextureStage.h"
+#include "engine/TextureStage.h"
 
 #include "foundation/ColourValue.h"
 #include "interfaces/EBlendFactor.h"

@@ -1,4 +1,4 @@
-#include "tests/application/RenderEngineFixture.h"
+#include "tests/engine/RenderEngineFixture.h"
 
 #include <functional>
 

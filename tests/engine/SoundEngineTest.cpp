@@ -1,5 +1,5 @@
-#include "application/SoundEngine.h"
-#include "application/SoundSulkCallback.h"
+#include "engine/SoundEngine.h"
+#include "engine/SoundSulkCallback.h"
 
 #include "codecs/CodecFactoryParam.h"
 #include "codecs/DecoderManager.h"

@@ -1,4 +1,4 @@
-#include "application/FileEngine.h"
+#include "engine/FileEngine.h"
 
 #include "interfaces/FileSystemInterface.h"
 

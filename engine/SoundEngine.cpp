@@ -1,6 +1,6 @@
-#include "application/SoundEngine.h"
+#include "engine/SoundEngine.h"
 
-#include "application/SoundSulkCallback.h"
+#include "engine/SoundSulkCallback.h"
 
 #include "codecs/DecoderManager.h"
 

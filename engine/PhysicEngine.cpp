@@ -1,4 +1,4 @@
-#include "application/PhysicEngine.h"
+#include "engine/PhysicEngine.h"
 
 #include "interfaces/PhysicSystemInterface.h"
 

@@ -1,6 +1,6 @@
-#include "application/InputEngine.h"
+#include "engine/InputEngine.h"
 
-#include "application/InputEngineHost.h"
+#include "engine/InputEngineHost.h"
 
 #include "interfaces/InputSystemInterface.h"
 

@@ -1,19 +1,18 @@
 #pragma once
 
+#include "engine/RenderImageSource.h"
 #include "interfaces/ETextureAddressMode.h"
 
 namespace Tovik
 {
-    class ResourceImage;
-
     // One texture stage of a render pass.
     struct TextureStage
     {
-        // The image resource whose frame is sampled, not owned; null draws
-        // the stage untextured.
-        ResourceImage * image = nullptr;
+        // The image whose frame is sampled (an image resource), not owned;
+        // null draws the stage untextured.
+        const RenderImageSource * image = nullptr;
 
-        // The frame of the image to sample (ResourceImage::getImage).
+        // The frame of the image to sample (RenderImageSource::getImage).
         unsigned int frame = 0;
 
         // Addressing outside 0 to 1, per axis.

@@ -1,7 +1,7 @@
-#include "application/FileEngine.h"
+#include "engine/FileEngine.h"
 
 #include "systems/files_win32/FileSystem.h"
-#include "tests/application/ShortStream.h"
+#include "tests/engine/ShortStream.h"
 #include "tests/support/RecordingLogSystem.h"
 #include "tests/systems/files/TempFolder.h"
 

@@ -1,5 +1,5 @@
-#include "application/PhysicBody2DOwner.h"
-#include "application/PhysicEngine2D.h"
+#include "engine/PhysicBody2DOwner.h"
+#include "engine/PhysicEngine2D.h"
 
 #include "tests/support/FakePhysicSystem2D.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/RenderObject.h"
+#include "engine/RenderObject.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "application/RenderStateCache.h"
+#include "engine/RenderStateCache.h"
 
 #include "interfaces/RenderSystemInterface.h"
 

@@ -1,6 +1,6 @@
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 
-#include "application/RenderEngineHost.h"
+#include "engine/RenderEngineHost.h"
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
@@ -12,7 +12,6 @@
 #include "interfaces/ImageEncoderInterface.h"
 #include "interfaces/RenderImageInterface.h"
 #include "interfaces/RenderSystemInterface.h"
-#include "resources/ResourceImage.h"
 
 #include <algorithm>
 #include <cmath>

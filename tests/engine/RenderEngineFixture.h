@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/RenderEngine.h"
+#include "engine/RenderEngine.h"
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"

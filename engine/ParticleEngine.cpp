@@ -1,6 +1,6 @@
-#include "application/ParticleEngine.h"
+#include "engine/ParticleEngine.h"
 
-#include "application/FileEngine.h"
+#include "engine/FileEngine.h"
 
 #include "interfaces/ParticleSystemInterface.h"
 
