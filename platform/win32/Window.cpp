@@ -485,6 +485,20 @@ namespace win32
         }
     }
 
+    namespace
+    {
+        // Whether another client of the server selects button presses on the
+        // window (X allows only one).
+        bool buttonsHeldByAnotherClient(Display* display, ::Window xWindow)
+        {
+            XErrorTrap trap(display);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || trap.sync() != 0)
+                return false;
+            return (attributes.all_event_masks & ~attributes.your_event_mask & ButtonPressMask) != 0;
+        }
+    }
+
     bool setForwardMouse(HWND window, bool forward)
     {
         WindowRecord* record = registry::find(window);
@@ -495,6 +509,13 @@ namespace win32
         {
             record->translation.forwardMouse = forward;
             return true;
+        }
+        if (forward && buttonsHeldByAnotherClient(display, record->xWindow))
+        {
+            // Asking now would only earn a BadAccess; the caller asks again
+            // once the other client has let go.
+            record->translation.forwardMouse = false;
+            return false;
         }
         int error = 0;
         {
@@ -515,6 +536,10 @@ namespace win32
         record->translation.forwardMouse = forward;
         if (!forward)
             detail::dropQueuedMessages(window, true);
+        else
+            // The input system may have set a cursor of its own on the window
+            // and taken it away again when it let go.
+            detail::applyCursor(display, record->xWindow);
         return true;
     }
 

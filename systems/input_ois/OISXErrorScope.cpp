@@ -1,0 +1,42 @@
+#include "systems/input_ois/OISXErrorScope.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+    // Only the main thread talks to the server, so a plain static suffices.
+    int s_errorCode = 0;
+
+    int s_recordError( Display *, XErrorEvent * _error )
+    {
+        if( s_errorCode == 0 )
+        {
+            s_errorCode = _error->error_code;
+        }
+
+        return 0;
+    }
+}
+
+OISXErrorScope::OISXErrorScope()
+    : m_previousHandler( reinterpret_cast<void ( * )()>( XSetErrorHandler( &s_recordError ) ) )
+    , m_previousCode( s_errorCode )
+{
+    s_errorCode = 0;
+}
+
+OISXErrorScope::~OISXErrorScope()
+{
+    XSetErrorHandler( reinterpret_cast<XErrorHandler>( m_previousHandler ) );
+
+    // An enclosing scope keeps what it had seen, or sees this one's error.
+    if( m_previousCode != 0 )
+    {
+        s_errorCode = m_previousCode;
+    }
+}
+
+int OISXErrorScope::getErrorCode() const
+{
+    return s_errorCode;
+}
