@@ -29,11 +29,9 @@ OISXErrorScope::~OISXErrorScope()
 {
     XSetErrorHandler( reinterpret_cast<XErrorHandler>( m_previousHandler ) );
 
-    // An enclosing scope keeps what it had seen, or sees this one's error.
-    if( m_previousCode != 0 )
-    {
-        s_errorCode = m_previousCode;
-    }
+    // The errors of this scope were this scope's to read: an enclosing one
+    // keeps what it had seen.
+    s_errorCode = m_previousCode;
 }
 
 int OISXErrorScope::getErrorCode() const
