@@ -222,6 +222,14 @@ namespace Tovik
 
         win32::HWND window = this->createWindow( title, resolution[0], resolution[1], fullscreen, m_hasWindowPanel );
 
+        // Keys come from the input system alone, and the input library hears
+        // no key press while the window's own client selects them as well:
+        // the window lets go of the keys before the input system binds to it.
+        if( window != nullptr && Holder<InputEngine>::get() != nullptr )
+        {
+            win32::setForwardKeys( window, false );
+        }
+
         if( m_application->createRenderWindow( window ) == false )
         {
             return false;

@@ -236,7 +236,7 @@ namespace win32
 
         XSetWindowAttributes attributes{};
         attributes.background_pixel = pixelFor(display, windowClass->second.rgbBackground);
-        attributes.event_mask = registry::eventMask(true);
+        attributes.event_mask = registry::eventMask(true, true);
         // With north-west gravity the window manager puts its frame where the
         // outer rectangle begins; without one the client area starts there.
         const ::Window xWindow =
@@ -520,7 +520,7 @@ namespace win32
         int error = 0;
         {
             XErrorTrap trap(display);
-            XSelectInput(display, record->xWindow, registry::eventMask(forward));
+            XSelectInput(display, record->xWindow, registry::eventMask(forward, record->translation.forwardKeys));
             // Waiting for the server also frees the buttons before the caller
             // hands them to the input system.
             error = trap.sync();
@@ -540,6 +540,21 @@ namespace win32
             // The input system may have set a cursor of its own on the window
             // and taken it away again when it let go.
             detail::applyCursor(display, record->xWindow);
+        return true;
+    }
+
+    bool setForwardKeys(HWND window, bool forward)
+    {
+        WindowRecord* record = registry::find(window);
+        if (record == nullptr)
+            return false;
+        record->translation.forwardKeys = forward;
+        if (Display* display = currentDisplay())
+        {
+            XSelectInput(display, record->xWindow, registry::eventMask(record->translation.forwardMouse, forward));
+            // The input system's keyboard may be made right after this returns.
+            XSync(display, False);
+        }
         return true;
     }
 

@@ -73,6 +73,12 @@ namespace win32
     // client still holds them; once on, the window's cursor is set again.
     bool setForwardMouse(HWND window, bool forward);
 
+    // Whether the window selects key events (and so produces key messages).
+    // The input library reports no key press at all while the window's own
+    // client selects them too, so while the input system reads the keyboard
+    // the window selects none.
+    bool setForwardKeys(HWND window, bool forward);
+
     // The window manager's frame around decorated windows, as last measured
     // (0 on every side until a window manager has reported one).
     FrameExtents frameExtents();
