@@ -2,9 +2,7 @@
 // from the input system, the free mouse from the window, the bound one from
 // the input system, and the buttons pass between the two as X allows.
 
-#include "../unit/ShellFakes.h"
-
-#include "tests/platform/win32/display/XvfbServer.h"
+#include "ShellOnXvfb.h"
 
 #include "application/Application.h"
 #include "application/WinApplication.h"
@@ -42,46 +40,9 @@ namespace
     };
 
     class ShellInput
-        : public ::testing::Test
+        : public ShellOnXvfb
     {
     protected:
-        void SetUp() override
-        {
-            if( XvfbServer::isInstalled() == false )
-            {
-                GTEST_SKIP() << "Xvfb is not installed";
-            }
-            ASSERT_TRUE( server.start( 1024, 768 ) );
-
-            char pattern[] = "/tmp/tovik-input-XXXXXX";
-            ASSERT_NE( nullptr, mkdtemp( pattern ) );
-            folder = pattern;
-            char here[PATH_MAX];
-            ASSERT_NE( nullptr, getcwd( here, sizeof( here ) ) );
-            previousFolder = here;
-            ASSERT_EQ( 0, chdir( folder.c_str() ) );
-
-            world.addDefaultApplicationFile();
-            peer = XOpenDisplay( server.displayName().c_str() );
-            ASSERT_NE( nullptr, peer );
-        }
-
-        void TearDown() override
-        {
-            shell.reset();
-            if( peer != nullptr )
-            {
-                XCloseDisplay( peer );
-            }
-            win32::closeDisplay();
-            server.stop();
-            if( folder.empty() == false )
-            {
-                EXPECT_EQ( 0, chdir( previousFolder.c_str() ) );
-                std::system( ( "rm -rf '" + folder + "'" ).c_str() );
-            }
-        }
-
         // Runs the shell's loop through the steps, each within 5 s; the
         // name of the step that did not finish, or empty.
         std::string run( std::vector<Step> _steps )
@@ -192,12 +153,6 @@ namespace
             return false;
         }
 
-        XvfbServer server;
-        Display * peer = nullptr;
-        std::string folder;
-        std::string previousFolder;
-        FakeWorld world;
-        std::unique_ptr<Tovik::WinApplication> shell;
         unsigned long xWindow = 0;
         int windowX = 0;
         int windowY = 0;
