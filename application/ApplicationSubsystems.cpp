@@ -6,6 +6,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
+#include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
 #include "scene/Game.h"
@@ -15,6 +16,7 @@
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
 #include <cstdint>
@@ -38,6 +40,9 @@ namespace Tovik
             return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
         };
 
+        subsystems.physicSystem2D.init = []( PhysicSystem2DInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.physicSystem2D.release = []( PhysicSystem2DInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
         // The software device shows its frames in the shell's window.
         subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
             WinApplicationFrameSink::install();
@@ -54,6 +59,7 @@ namespace Tovik
             if( SceneManager * manager = Holder<SceneManager>::get() )
             {
                 registerNodeTypes( *manager );
+                registerNodeKinds( *manager );
             }
         };
 
