@@ -302,18 +302,21 @@ TEST_F( EntityTest, AScriptMayDestroyTheEntityFromAnyOfItsEvents )
         ASSERT_NE( nullptr, entity );
         entity->setName( "victim" );
         embed( *entity, "Killer", "victim" );
-        ASSERT_TRUE( entity->activate() );
+        bool armed = false;
         bool destroyed = false;
         installProbe( m_ns, [&]( const std::string & ) {
-            if( destroyed == false )
+            if( armed == true && destroyed == false )
             {
                 destroyed = true;
                 node->destroy();
             }
         } );
+        ASSERT_TRUE( entity->activate() );
+        armed = true;
         c.act( *entity );
         EXPECT_TRUE( destroyed ) << c.what;
         takeEvents();
+        installProbe( m_ns, {} );
     }
 }
 
