@@ -374,19 +374,31 @@ Box2DPhysicJoint * Box2DPhysicSystem::createJoint_( b2JointDef & _definition, bo
     return wrapper;
 }
 
-Tovik::PhysicJoint2DInterface * Box2DPhysicSystem::createDistanceJoint( Tovik::PhysicBody2DInterface * _body1, Tovik::PhysicBody2DInterface * _body2, const float * _offset1, const float * _offset2, bool _collideBodies )
+bool Box2DPhysicSystem::jointBodies_( Tovik::PhysicBody2DInterface * _body1, Tovik::PhysicBody2DInterface * _body2, const float * _first, const float * _second, b2Body *& _a, b2Body *& _b ) const
 {
     Box2DPhysicBody * body1 = liveBody_( _body1 );
     Box2DPhysicBody * body2 = liveBody_( _body2 );
+    // Box2D asserts on a joint of a body with itself.
     if( m_world == nullptr || body1 == nullptr || body2 == nullptr || body1 == body2
-        || _offset1 == nullptr || _offset2 == nullptr
-        || finite( _offset1[0], _offset1[1] ) == false || finite( _offset2[0], _offset2[1] ) == false )
+        || _first == nullptr || _second == nullptr
+        || finite( _first[0], _first[1] ) == false || finite( _second[0], _second[1] ) == false )
+    {
+        return false;
+    }
+    _a = body1->getBody();
+    _b = body2->getBody();
+    return true;
+}
+
+Tovik::PhysicJoint2DInterface * Box2DPhysicSystem::createDistanceJoint( Tovik::PhysicBody2DInterface * _body1, Tovik::PhysicBody2DInterface * _body2, const float * _offset1, const float * _offset2, bool _collideBodies )
+{
+    b2Body * a = nullptr;
+    b2Body * b = nullptr;
+    if( jointBodies_( _body1, _body2, _offset1, _offset2, a, b ) == false )
     {
         return nullptr;
     }
 
-    b2Body * a = body1->getBody();
-    b2Body * b = body2->getBody();
     const b2Vec2 anchor1 = a->GetPosition() + toMetres( _offset1[0], _offset1[1] );
     const b2Vec2 anchor2 = b->GetPosition() + toMetres( _offset2[0], _offset2[1] );
 
@@ -402,17 +414,13 @@ Tovik::PhysicJoint2DInterface * Box2DPhysicSystem::createDistanceJoint( Tovik::P
 
 Tovik::PhysicJoint2DInterface * Box2DPhysicSystem::createHingeJoint( Tovik::PhysicBody2DInterface * _body1, Tovik::PhysicBody2DInterface * _body2, const float * _offset1, const float * _limits, bool _collideBodies )
 {
-    Box2DPhysicBody * body1 = liveBody_( _body1 );
-    Box2DPhysicBody * body2 = liveBody_( _body2 );
-    if( m_world == nullptr || body1 == nullptr || body2 == nullptr || body1 == body2
-        || _offset1 == nullptr || _limits == nullptr
-        || finite( _offset1[0], _offset1[1] ) == false || finite( _limits[0], _limits[1] ) == false )
+    b2Body * a = nullptr;
+    b2Body * b = nullptr;
+    if( jointBodies_( _body1, _body2, _offset1, _limits, a, b ) == false )
     {
         return nullptr;
     }
 
-    b2Body * a = body1->getBody();
-    b2Body * b = body2->getBody();
     const b2Vec2 anchor = a->GetPosition() + toMetres( _offset1[0], _offset1[1] );
 
     b2RevoluteJointDef definition;

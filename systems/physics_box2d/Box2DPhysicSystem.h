@@ -88,6 +88,9 @@ private:
 
     // The live wrapper behind the handle, or null.
     Box2DPhysicBody * liveBody_( Tovik::PhysicBody2DInterface * _body ) const;
+    // The Box2D bodies of two different live wrappers, with two finite
+    // pairs of values; false when any of it is missing.
+    bool jointBodies_( Tovik::PhysicBody2DInterface * _body1, Tovik::PhysicBody2DInterface * _body2, const float * _first, const float * _second, b2Body *& _a, b2Body *& _b ) const;
     Box2DPhysicJoint * createJoint_( b2JointDef & _definition, bool _mouse );
 
 private:
