@@ -10,7 +10,9 @@ namespace Tovik
     // reference to it from the moment it is made (lazily, by _embedded) or
     // given (setEmbedding) until the object is destroyed, so every
     // conversion of the object into a script value yields the same script
-    // object.
+    // object. Destroyed, it points the script object and its bound methods
+    // at nothing, so that a script that kept them gets an error, not freed
+    // memory.
     class Scriptable
     {
     public:

@@ -229,7 +229,7 @@ namespace
 
         EXPECT_FALSE( g.loadPersonality() );
         EXPECT_EQ( nullptr, g.getPersonality() );
-        EXPECT_TRUE( logged( "Can't import personality module \"Game\"" ) );
+        EXPECT_NE( std::string::npos, takeScriptOutput().find( "ModuleNotFoundError: No module named 'Game'" ) );
 
         ASSERT_TRUE( g.init() );
 
