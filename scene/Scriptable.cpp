@@ -59,6 +59,11 @@ namespace Tovik
         }
     }
 
+    bool Scriptable::isEmbedding( PyObject * _object ) const
+    {
+        return _object != nullptr && _object == m_embedding;
+    }
+
     void Scriptable::callMethod( const std::string & _method, const char * _format, ... )
     {
         ScriptEngine * engine = Holder<ScriptEngine>::get();

@@ -32,6 +32,9 @@ namespace Tovik
         // objects made from script classes, before anyone asked for one.
         void setEmbedding( PyObject * _embedding );
 
+        // Whether the object is this one's script object; makes none.
+        bool isEmbedding( PyObject * _object ) const;
+
         // Calls the script object's attribute of that name, when both exist,
         // with the arguments the format builds; the result is dropped and a
         // script error is printed and cleared.

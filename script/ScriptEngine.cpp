@@ -263,14 +263,16 @@ namespace Tovik
     void ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
     {
         XmlEngine * xml = Holder<XmlEngine>::get();
-        if( xml == nullptr )
+        XmlElementListener * loader = xml != nullptr ? m_module->makeEntityLoader( _entity ) : nullptr;
+        if( loader == nullptr )
         {
             return;
         }
 
+        // The parser owns the loader from here.
         const bool loaded = _bytes != nullptr
-            ? xml->parseXmlBuffer( *_bytes, m_module->makeEntityLoader( _entity ) )
-            : xml->parseXmlString( *_text, m_module->makeEntityLoader( _entity ) );
+            ? xml->parseXmlBuffer( *_bytes, loader )
+            : xml->parseXmlString( *_text, loader );
         if( loaded == true )
         {
             // The instance lives as long as the entity, which holds it.
