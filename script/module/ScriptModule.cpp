@@ -85,12 +85,13 @@ namespace Tovik
 
     void ScriptModule::releaseInstance_( PyObject * _instance )
     {
-        // Only a node that nothing has taken: no parent, never compiled or
-        // activated, and this instance its script object. An existing node
-        // that a class happened to hand back is left alone.
+        // Only a node that nothing else has: no parent, and its script
+        // object this instance, which only the node and the caller hold. A
+        // node that a class handed back from elsewhere, or whose instance a
+        // script keeps, is left alone.
         Node * node = s_extractNode<Node>( _instance );
-        if( node != nullptr && node->getParent() == nullptr && node->isActivate() == false
-            && node->isCompile() == false && node->isEmbedding( _instance ) == true )
+        if( node != nullptr && node->getParent() == nullptr && node->isEmbedding( _instance ) == true
+            && pyshim::refcount( _instance ) == 2 )
         {
             node->destroy();
         }

@@ -31,7 +31,7 @@ namespace Tovik
 
     private:
         // The caller's reference goes; a node that the instance's constructor
-        // made, which nobody took, goes with it.
+        // made, which nothing else holds, goes with it.
         static void releaseInstance_( PyObject * _instance );
 
     private:
