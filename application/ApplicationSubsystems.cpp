@@ -6,6 +6,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
+#include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
 #include "scene/Game.h"
@@ -43,6 +44,7 @@ namespace Tovik
             if( SceneManager * manager = Holder<SceneManager>::get() )
             {
                 registerNodeTypes( *manager );
+                registerNodeKinds( *manager );
             }
         };
 
