@@ -173,7 +173,8 @@ namespace Tovik
             return false;
         }
 
-        // Steps that name a frame the image lacks show nothing while they last.
+        // A step that names a frame the image lacks keeps the frame shown
+        // before it.
         const unsigned int images = m_imageResource->getCount();
         for( unsigned int step = 0; step != count; ++step )
         {
