@@ -3,7 +3,6 @@
 #include "nodes/Animation.h"
 
 #include "foundation/Random.h"
-#include "pyshim/def.h"
 
 #include <string>
 #include <vector>
@@ -13,19 +12,6 @@ using Tovik::Animation;
 
 namespace
 {
-    Tovik::Node * s_victim = nullptr;
-
-    // Lets a script destroy the node under test from its events.
-    void destroyVictim()
-    {
-        Tovik::Node * node = s_victim;
-        s_victim = nullptr;
-        if( node != nullptr )
-        {
-            node->destroy();
-        }
-    }
-
     class AnimationTest
         : public NodesTest
     {
@@ -33,13 +19,6 @@ namespace
         void SetUp() override
         {
             NodesTest::SetUp();
-            static bool s_bound = false;
-            if( s_bound == false )
-            {
-                PyObject * module = pyshim::module_init( "TovikTestNodes" );
-                pyshim::def( "destroyVictim", &destroyVictim, module );
-                s_bound = true;
-            }
             frames = addImage( "Frames", { FakeImage::plain( 8.f, 8.f ), FakeImage::plain( 8.f, 8.f )
                 , FakeImage::plain( 8.f, 8.f ), FakeImage::plain( 8.f, 8.f ) } );
         }
@@ -358,8 +337,7 @@ namespace
 
     TEST_F( AnimationTest, AScriptMayDestroyTheAnimationFromItsEvents )
     {
-        exec( "import TovikTestNodes\n"
-              "def die(*args):\n"
+        exec( "def die(*args):\n"
               "    events.append(('die',) + args)\n"
               "    TovikTestNodes.destroyVictim()\n" );
         addAnimation( "Steps", { 100.f, 100.f, 100.f } );
@@ -370,10 +348,10 @@ namespace
             ASSERT_TRUE( node->activate() );
             node->play();
             forget( node );
-            s_victim = node;
+            victim() = node;
             // A long update would end all three steps.
             node->update( 1000.f );
-            EXPECT_EQ( s_victim, nullptr );
+            EXPECT_EQ( victim(), nullptr );
             EXPECT_EQ( frames->countReference(), 0u );
         }
         EXPECT_EQ( takeEvents(), "[('die', a, 0), ('die', a)]" );

@@ -11,6 +11,8 @@
 
 #include "nodes/NodeKinds.h"
 
+#include "pyshim/def.h"
+
 #include "scene/Layer2D.h"
 #include "scene/NodeImageSourceInterface.h"
 #include "scene/NodeTypes.h"
@@ -39,6 +41,24 @@
 
 namespace TovikTest
 {
+    // The node that the script function TovikTestNodes.destroyVictim()
+    // destroys (once), as game scripts destroy nodes from their callbacks.
+    inline Tovik::Node *& victim()
+    {
+        static Tovik::Node * s_victim = nullptr;
+        return s_victim;
+    }
+
+    inline void destroyVictim()
+    {
+        Tovik::Node * node = victim();
+        victim() = nullptr;
+        if( node != nullptr )
+        {
+            node->destroy();
+        }
+    }
+
     // An image resource of frames the test describes; each frame's render
     // image is a recording image of the frame's size. It counts compiles.
     class FakeImage final
@@ -134,7 +154,17 @@ namespace TovikTest
             Tovik::Holder<Tovik::Player>::set( player.get() );
             ASSERT_TRUE( player->init( Tovik::Resolution( 1024, 768 ) ) );
 
+            static bool s_bound = false;
+            if( s_bound == false )
+            {
+                PyObject * module = pyshim::module_init( "TovikTestNodes" );
+                pyshim::def( "destroyVictim", &destroyVictim, module );
+                s_bound = true;
+            }
+            victim() = nullptr;
+
             script(
+                "import TovikTestNodes\n"
                 "events = []\n"
                 "class Embed:\n"
                 "    def __init__(self, name):\n"
