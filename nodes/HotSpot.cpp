@@ -220,58 +220,45 @@ namespace Tovik
         return scene == nullptr || scene->getBlockInput() == false;
     }
 
-    bool HotSpot::handleKeyEvent( unsigned int _key, unsigned int _char, bool _isDown )
+    template<class... A>
+    bool HotSpot::askListener_( EEventName _event, const char * _format, A... _args )
     {
         bool handled = false;
         PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_KEY, "(OIIb)", object, _key, _char, _isDown == true ? 1 : 0 );
+        askEvent( handled, _event, _format, object, _args... );
         pyshim::decref( object );
         return handled;
+    }
+
+    // Flags go to scripts as the integers 1 and 0, floats as doubles.
+    bool HotSpot::handleKeyEvent( unsigned int _key, unsigned int _char, bool _isDown )
+    {
+        return askListener_( EVENT_KEY, "(OIIb)", _key, _char, _isDown == true ? 1 : 0 );
     }
 
     bool HotSpot::handleMouseButtonEvent( unsigned int _button, bool _isDown )
     {
-        bool handled = false;
-        PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_MOUSE_BUTTON, "(OIb)", object, _button, _isDown == true ? 1 : 0 );
-        pyshim::decref( object );
-        return handled;
+        return askListener_( EVENT_MOUSE_BUTTON, "(OIb)", _button, _isDown == true ? 1 : 0 );
     }
 
     bool HotSpot::handleMouseMove( float _x, float _y, int _whell )
     {
-        bool handled = false;
-        PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_MOUSE_MOVE, "(Offi)", object, static_cast<double>( _x ), static_cast<double>( _y ), _whell );
-        pyshim::decref( object );
-        return handled;
+        return askListener_( EVENT_MOUSE_MOVE, "(Offi)", static_cast<double>( _x ), static_cast<double>( _y ), _whell );
     }
 
     bool HotSpot::handleGlobalMouseButtonEvent( unsigned int _button, bool _isDown )
     {
-        bool handled = false;
-        PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_GLOBAL_MOUSE_BUTTON, "(OIb)", object, _button, _isDown == true ? 1 : 0 );
-        pyshim::decref( object );
-        return handled;
+        return askListener_( EVENT_GLOBAL_MOUSE_BUTTON, "(OIb)", _button, _isDown == true ? 1 : 0 );
     }
 
     bool HotSpot::handleGlobalMouseMove( float _x, float _y, int _whell )
     {
-        bool handled = false;
-        PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_GLOBAL_MOUSE_MOVE, "(Offi)", object, static_cast<double>( _x ), static_cast<double>( _y ), _whell );
-        pyshim::decref( object );
-        return handled;
+        return askListener_( EVENT_GLOBAL_MOUSE_MOVE, "(Offi)", static_cast<double>( _x ), static_cast<double>( _y ), _whell );
     }
 
     bool HotSpot::handleGlobalKeyEvent( unsigned int _key, unsigned int _char, bool _isDown )
     {
-        bool handled = false;
-        PyObject * object = takeScriptObject_();
-        askEvent( handled, EVENT_GLOBAL_KEY, "(OIIb)", object, _key, _char, _isDown == true ? 1 : 0 );
-        pyshim::decref( object );
-        return handled;
+        return askListener_( EVENT_GLOBAL_KEY, "(OIIb)", _key, _char, _isDown == true ? 1 : 0 );
     }
 
     void HotSpot::loader( XmlElement * _element )

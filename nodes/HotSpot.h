@@ -79,6 +79,10 @@ namespace Tovik
         void _setListener() override;
 
     private:
+        // Asks the event with the node's script object and the arguments;
+        // the listener's verdict, false without one.
+        template<class... A>
+        bool askListener_( EEventName _event, const char * _format, A... _args );
         // The outline's vertices from the polygon in world space, and its
         // closed index list.
         void rebuildOutline_();

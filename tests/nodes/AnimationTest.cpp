@@ -19,8 +19,8 @@ namespace
         void SetUp() override
         {
             NodesTest::SetUp();
-            frames = addImage( "Frames", { FakeImage::plain( 8.f, 8.f ), FakeImage::plain( 8.f, 8.f )
-                , FakeImage::plain( 8.f, 8.f ), FakeImage::plain( 8.f, 8.f ) } );
+            frames = addImage( "Frames", { FrameDesc::plain( 8.f, 8.f ), FrameDesc::plain( 8.f, 8.f )
+                , FrameDesc::plain( 8.f, 8.f ), FrameDesc::plain( 8.f, 8.f ) } );
         }
 
         // An animation over "Frames" from the description, listened to as "a".

@@ -93,7 +93,7 @@ namespace
 
     TEST_F( ArrowPointTest, TheArrowFileGivesTheLookAndTheClickPoint )
     {
-        addImage( "Cursor", { FakeImage::plain( 16.f, 16.f ) } );
+        addImage( "Cursor", { FrameDesc::plain( 16.f, 16.f ) } );
         // Only the Arrow element is read.
         Arrow * node = arrow( "<Transformation Value=\"1;0;0;1;70;80\"/>"
             "<Arrow><ClickOffset Value=\"10;20\"/><Node Name=\"look\" Type=\"Sprite\"><ImageMap Name=\"Cursor\"/></Node></Arrow>" );
@@ -256,7 +256,7 @@ namespace
 
     TEST_F( ArrowPointTest, APointDrawsNothingButItsChildren )
     {
-        addImage( "Dot", { FakeImage::plain( 4.f, 4.f ) } );
+        addImage( "Dot", { FrameDesc::plain( 4.f, 4.f ) } );
         Tovik::Point * point = make<Tovik::Point>( "Point", "point" );
         ASSERT_TRUE( load( *point, "<Node Name=\"dot\" Type=\"Sprite\"><ImageMap Name=\"Dot\"/></Node>" ) );
         point->setLocalPosition( mt::vec2f( 10.f, 10.f ) );

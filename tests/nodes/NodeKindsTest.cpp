@@ -30,7 +30,7 @@ namespace
 
     TEST_F( NodeKindsTest, AnExternalNodeDescriptionBuildsTheKinds )
     {
-        addImage( "Button", { FakeImage::plain( 64.f, 32.f ) } );
+        addImage( "Button", { FrameDesc::plain( 64.f, 32.f ) } );
         Tovik::Node * node = sceneManager.createNodeFromXmlData(
             "<Node Name=\"button\" Type=\"Sprite\"><ImageMap Name=\"Button\"/><CenterAlign Value=\"1\"/>"
             "<Node Name=\"area\" Type=\"HotSpot\"><Point Value=\"-32;-16\"/><Point Value=\"32;-16\"/><Point Value=\"32;16\"/></Node>"
@@ -50,7 +50,7 @@ namespace
 
     TEST_F( NodeKindsTest, TheImageSourceHandsOutImagesOnly )
     {
-        FakeImage * image = addImage( "Pic", { FakeImage::plain( 1.f, 1.f ) } );
+        FakeImage * image = addImage( "Pic", { FrameDesc::plain( 1.f, 1.f ) } );
         ASSERT_NE( resources->createResourceFromXml( "<Resource Name=\"Steps\" Type=\"ResourceAnimation\"/>" ), nullptr );
 
         Tovik::NodeImageSourceInterface * source = Tovik::Holder<Tovik::NodeImageSourceInterface>::get();

@@ -7,6 +7,7 @@
 // (512, 384) and its mouse picker. Node events go into script objects whose
 // calls land in the script list "events".
 
+#include "tests/nodes/FakeImage.h"
 #include "tests/script/support/ScriptTestEnvironment.h"
 
 #include "nodes/NodeKinds.h"
@@ -59,67 +60,21 @@ namespace TovikTest
         }
     }
 
-    // An image resource of frames the test describes; each frame's render
-    // image is a recording image of the frame's size. It counts compiles.
-    class FakeImage final
-        : public Tovik::ResourceImage
+    // A frame of a test image: each one's render image is a recording
+    // image of its size.
+    struct FrameDesc
     {
-    public:
-        struct Frame
-        {
-            mt::vec2f maxSize;
-            mt::vec2f size;
-            mt::vec2f offset;
-            mt::vec4f uv;
-            bool alpha;
-        };
+        mt::vec2f maxSize;
+        mt::vec2f size;
+        mt::vec2f offset;
+        mt::vec4f uv;
+        bool alpha;
 
-        FakeImage( const std::string & _name, std::vector<Frame> _frames, RecordingRenderSystem & _render )
-            : Tovik::ResourceImage( ResourceFactoryParam{ _name, "", "", "" } )
+        // Of the size at offset (0, 0), whole texture, the size as its maximum.
+        static FrameDesc plain( float _width, float _height, bool _alpha = true )
         {
-            for( size_t i = 0; i != _frames.size(); ++i )
-            {
-                const Frame & frame = _frames[i];
-                ImageFrame image;
-                image.maxSize = frame.maxSize;
-                image.size = frame.size;
-                image.offset = frame.offset;
-                image.uv = frame.uv;
-                image.isAlpha = frame.alpha;
-                image.image = _render.createImage( _name + "#" + std::to_string( i )
-                    , static_cast<unsigned int>( frame.size.x ), static_cast<unsigned int>( frame.size.y ), Tovik::PF_A8R8G8B8 );
-                m_frames.push_back( image );
-            }
+            return FrameDesc{ mt::vec2f( _width, _height ), mt::vec2f( _width, _height ), mt::vec2f( 0.f, 0.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), _alpha };
         }
-
-        // A frame of the size at offset (0, 0), whole texture, the size as its maximum.
-        static Frame plain( float _width, float _height, bool _alpha = true )
-        {
-            return Frame{ mt::vec2f( _width, _height ), mt::vec2f( _width, _height ), mt::vec2f( 0.f, 0.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), _alpha };
-        }
-
-        void accept( Tovik::ResourceVisitor * ) override {}
-        unsigned int getCount() const override { return static_cast<unsigned int>( m_frames.size() ); }
-        const mt::vec2f & getMaxSize( unsigned int _frame ) const override { return m_frames.at( _frame ).maxSize; }
-        const mt::vec2f & getSize( unsigned int _frame ) const override { return m_frames.at( _frame ).size; }
-        const mt::vec2f & getOffset( unsigned int _frame ) const override { return m_frames.at( _frame ).offset; }
-        const mt::vec4f & getUV( unsigned int _frame ) const override { return m_frames.at( _frame ).uv; }
-        bool isAlpha( unsigned int _frame ) const override { return m_frames.at( _frame ).isAlpha; }
-        Tovik::RenderImageInterface * getImage( unsigned int _frame ) const override { return m_frames.at( _frame ).image; }
-        const std::string & getFilename( unsigned int ) const override { static const std::string s_none; return s_none; }
-        unsigned int getFilenameCount() const override { return 0; }
-
-        int compiles = 0;
-
-    protected:
-        bool _compile() override
-        {
-            ++compiles;
-            return true;
-        }
-
-    private:
-        std::vector<ImageFrame> m_frames;
     };
 
     // One drawn quad or line as the render system received it.
@@ -300,9 +255,24 @@ namespace TovikTest
             return scriptLog().hasWritten( _text );
         }
 
-        FakeImage * addImage( const std::string & _name, std::vector<FakeImage::Frame> _frames )
+        // Frame i's render image is the recording image "<name>#<i>".
+        FakeImage * addImage( const std::string & _name, const std::vector<FrameDesc> & _frames )
         {
-            FakeImage * image = new FakeImage( _name, std::move( _frames ), render );
+            std::vector<Tovik::ResourceImage::ImageFrame> frames;
+            for( size_t i = 0; i != _frames.size(); ++i )
+            {
+                const FrameDesc & desc = _frames[i];
+                Tovik::ResourceImage::ImageFrame frame;
+                frame.maxSize = desc.maxSize;
+                frame.size = desc.size;
+                frame.offset = desc.offset;
+                frame.uv = desc.uv;
+                frame.isAlpha = desc.alpha;
+                frame.image = render.createImage( _name + "#" + std::to_string( i )
+                    , static_cast<unsigned int>( desc.size.x ), static_cast<unsigned int>( desc.size.y ), Tovik::PF_A8R8G8B8 );
+                frames.push_back( frame );
+            }
+            FakeImage * image = new FakeImage( _name, std::move( frames ) );
             EXPECT_TRUE( resources->registerResource( image ) );
             return image;
         }

@@ -11,6 +11,7 @@
 #include "resources/ResourceImage.h"
 #include "resources/ResourceManager.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "tests/nodes/FakeImage.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 
@@ -38,41 +39,6 @@ namespace
     const Rgb s_blue = { 0, 0, 255 };
     const Rgb s_white = { 255, 255, 255 };
     const Rgb s_black = { 0, 0, 0 };
-
-    // An image resource over render images the test filled; frames are
-    // whole images at offset (0, 0).
-    class PaintedImage final
-        : public Tovik::ResourceImage
-    {
-    public:
-        PaintedImage( const std::string & _name, std::vector<Tovik::RenderImageInterface *> _images, bool _alpha )
-            : Tovik::ResourceImage( ResourceFactoryParam{ _name, "", "", "" } )
-        {
-            for( Tovik::RenderImageInterface * image : _images )
-            {
-                ImageFrame frame;
-                frame.size = mt::vec2f( static_cast<float>( image->getWidth() ), static_cast<float>( image->getHeight() ) );
-                frame.maxSize = frame.size;
-                frame.isAlpha = _alpha;
-                frame.image = image;
-                m_frames.push_back( frame );
-            }
-        }
-
-        void accept( Tovik::ResourceVisitor * ) override {}
-        unsigned int getCount() const override { return static_cast<unsigned int>( m_frames.size() ); }
-        const mt::vec2f & getMaxSize( unsigned int _frame ) const override { return m_frames.at( _frame ).maxSize; }
-        const mt::vec2f & getSize( unsigned int _frame ) const override { return m_frames.at( _frame ).size; }
-        const mt::vec2f & getOffset( unsigned int _frame ) const override { return m_frames.at( _frame ).offset; }
-        const mt::vec4f & getUV( unsigned int _frame ) const override { return m_frames.at( _frame ).uv; }
-        bool isAlpha( unsigned int _frame ) const override { return m_frames.at( _frame ).isAlpha; }
-        Tovik::RenderImageInterface * getImage( unsigned int _frame ) const override { return m_frames.at( _frame ).image; }
-        const std::string & getFilename( unsigned int ) const override { static const std::string s_none; return s_none; }
-        unsigned int getFilenameCount() const override { return 0; }
-
-    private:
-        std::vector<ImageFrame> m_frames;
-    };
 
     class SoftwareDeviceSceneTest
         : public ::testing::Test
@@ -139,9 +105,20 @@ namespace
             return image;
         }
 
-        void addImage( const std::string & _name, std::vector<Tovik::RenderImageInterface *> _frames, bool _alpha )
+        // Frames of whole images at offset (0, 0).
+        void addImage( const std::string & _name, const std::vector<Tovik::RenderImageInterface *> & _images, bool _alpha )
         {
-            ASSERT_TRUE( m_services->resources->registerResource( new PaintedImage( _name, std::move( _frames ), _alpha ) ) );
+            std::vector<Tovik::ResourceImage::ImageFrame> frames;
+            for( Tovik::RenderImageInterface * image : _images )
+            {
+                Tovik::ResourceImage::ImageFrame frame;
+                frame.size = mt::vec2f( static_cast<float>( image->getWidth() ), static_cast<float>( image->getHeight() ) );
+                frame.maxSize = frame.size;
+                frame.isAlpha = _alpha;
+                frame.image = image;
+                frames.push_back( frame );
+            }
+            ASSERT_TRUE( m_services->resources->registerResource( new TovikTest::FakeImage( _name, std::move( frames ) ) ) );
         }
 
         template<class T>

@@ -58,30 +58,30 @@ namespace
         struct Case
         {
             const char * what;
-            FakeImage::Frame frame;
+            FrameDesc frame;
             std::function<void( Sprite * )> change;
             std::vector<Corner> corners;
             mt::vec4f uv;
         };
         const mt::vec4f whole( 0.f, 0.f, 1.f, 1.f );
         const Case cases[] = {
-            { "plain", FakeImage::plain( 100.f, 50.f ), []( Sprite * ) {}
+            { "plain", FrameDesc::plain( 100.f, 50.f ), []( Sprite * ) {}
                 , { { 200, 100 }, { 300, 100 }, { 300, 150 }, { 200, 150 } }, whole },
-            { "centred", FakeImage::plain( 100.f, 50.f ), []( Sprite * _s ) { _s->setCenterAlign( true ); }
+            { "centred", FrameDesc::plain( 100.f, 50.f ), []( Sprite * _s ) { _s->setCenterAlign( true ); }
                 , { { 150, 75 }, { 250, 75 }, { 250, 125 }, { 150, 125 } }, whole },
             // floorf(-50.5 + 0.5) and floorf(-25.5 + 0.5).
             { "centred, odd maximum", { mt::vec2f( 101.f, 51.f ), mt::vec2f( 100.f, 50.f ), mt::vec2f( 0.f, 0.f ), whole, true }
                 , []( Sprite * _s ) { _s->setCenterAlign( true ); }
                 , { { 150, 75 }, { 250, 75 }, { 250, 125 }, { 150, 125 } }, whole },
             // The right fraction is of what the left one leaves.
-            { "cropped left and right", FakeImage::plain( 100.f, 50.f )
+            { "cropped left and right", FrameDesc::plain( 100.f, 50.f )
                 , []( Sprite * _s ) { _s->setPercentVisibility( mt::vec2f( 0.5f, 0.f ), mt::vec2f( 0.5f, 0.f ) ); }
                 , { { 250, 100 }, { 275, 100 }, { 275, 150 }, { 250, 150 } }, mt::vec4f( 0.5f, 0.f, 0.75f, 1.f ) },
             { "cropped top and bottom of a texture part", { mt::vec2f( 40.f, 40.f ), mt::vec2f( 40.f, 40.f ), mt::vec2f( 0.f, 0.f ), mt::vec4f( 0.f, 0.5f, 0.5f, 1.f ), true }
                 , []( Sprite * _s ) { _s->setPercentVisibility( mt::vec2f( 0.f, 0.25f ), mt::vec2f( 0.f, 0.5f ) ); }
                 , { { 200, 110 }, { 240, 110 }, { 240, 125 }, { 200, 125 } }, mt::vec4f( 0.f, 0.625f, 0.5f, 0.8125f ) },
             // 0.333 of 10 pixels snaps to 3.
-            { "snapped crop", FakeImage::plain( 10.f, 10.f )
+            { "snapped crop", FrameDesc::plain( 10.f, 10.f )
                 , []( Sprite * _s ) { _s->setPercentVisibility( mt::vec2f( 0.333f, 0.f ), mt::vec2f( 0.f, 0.f ) ); }
                 , { { 203, 100 }, { 210, 100 }, { 210, 110 }, { 203, 110 } }, mt::vec4f( 0.3f, 0.f, 1.f, 1.f ) },
             // 100 - (5 + 80) = 15, texture edges swapped.
@@ -113,7 +113,7 @@ namespace
     {
         // Snapped against 10 pixels to 0.3, the fraction later cuts 300 of
         // 1000 pixels, not 333.
-        addImage( "Sizes", { FakeImage::plain( 10.f, 10.f ), FakeImage::plain( 1000.f, 10.f ) } );
+        addImage( "Sizes", { FrameDesc::plain( 10.f, 10.f ), FrameDesc::plain( 1000.f, 10.f ) } );
         Sprite * node = sprite( "Sizes", mt::vec2f( 0.f, 0.f ) );
         node->setPercentVisibility( mt::vec2f( 0.333f, 0.f ), mt::vec2f( 0.f, 0.f ) );
         node->setImageIndex( 1 );
@@ -125,7 +125,7 @@ namespace
 
     TEST_F( SpriteTest, CornersAndBoxFollowTheWorldMatrix )
     {
-        addImage( "Box", { FakeImage::plain( 100.f, 50.f ) } );
+        addImage( "Box", { FrameDesc::plain( 100.f, 50.f ) } );
         Tovik::Node * parent = make<Tovik::Node>( "Sprite", "parent" );
         parent->setLocalPosition( mt::vec2f( 300.f, 200.f ) );
         parent->setLocalDirection( mt::vec2f( 0.f, 1.f ) );
@@ -149,8 +149,8 @@ namespace
 
     TEST_F( SpriteTest, AnOpaqueFrameDrawsWithoutBlendingFromThenOn )
     {
-        addImage( "Mixed", { FakeImage::plain( 8.f, 8.f, false ), FakeImage::plain( 8.f, 8.f, true ) } );
-        addImage( "Glass", { FakeImage::plain( 8.f, 8.f, true ) } );
+        addImage( "Mixed", { FrameDesc::plain( 8.f, 8.f, false ), FrameDesc::plain( 8.f, 8.f, true ) } );
+        addImage( "Glass", { FrameDesc::plain( 8.f, 8.f, true ) } );
 
         struct Case
         {
@@ -189,7 +189,7 @@ namespace
 
     TEST_F( SpriteTest, ColorIsReadByBothLoadersAndMultipliedTwice )
     {
-        addImage( "Tint", { FakeImage::plain( 8.f, 8.f ) } );
+        addImage( "Tint", { FrameDesc::plain( 8.f, 8.f ) } );
         Sprite * node = make<Sprite>( "Sprite", "tinted" );
         ASSERT_TRUE( load( *node, "<ImageMap Name=\"Tint\"/><Color Value=\"1;0.5;1;0.5\"/>"
             "<Node Name=\"child\" Type=\"Point\"/>" ) );
@@ -214,7 +214,7 @@ namespace
 
     TEST_F( SpriteTest, ColourFadesRaiseTheirEvents )
     {
-        addImage( "Fade", { FakeImage::plain( 8.f, 8.f ) } );
+        addImage( "Fade", { FrameDesc::plain( 8.f, 8.f ) } );
         Sprite * node = sprite( "Fade" );
         listen( *node, "s", "onColorEnd=record('end'), onColorStop=record('stop')" );
         const Tovik::ColourValue black( 0.f, 0.f, 0.f, 0.f );
@@ -261,7 +261,7 @@ namespace
 
     TEST_F( SpriteTest, AlphaToFadesTheSpriteAndReachesItsChildren )
     {
-        addImage( "Fade", { FakeImage::plain( 8.f, 8.f ) } );
+        addImage( "Fade", { FrameDesc::plain( 8.f, 8.f ) } );
         Sprite * node = sprite( "Fade" );
         Sprite * child = sprite( "Fade" );
         forget( child );
@@ -284,7 +284,7 @@ namespace
 
     TEST_F( SpriteTest, ACropChangeEndsWithItsCallback )
     {
-        addImage( "Crop", { FakeImage::plain( 100.f, 10.f ) } );
+        addImage( "Crop", { FrameDesc::plain( 100.f, 10.f ) } );
         Sprite * node = sprite( "Crop", mt::vec2f( 0.f, 0.f ) );
         listen( *node, "s", "" );
         exec( "cb = record('crop')\n" );
@@ -333,7 +333,7 @@ namespace
 
     TEST_F( SpriteTest, ASecondCropCallbackGivesTheFirstOneBack )
     {
-        addImage( "Crop", { FakeImage::plain( 100.f, 10.f ) } );
+        addImage( "Crop", { FrameDesc::plain( 100.f, 10.f ) } );
         Sprite * node = sprite( "Crop" );
         exec( "import weakref\n"
               "first = record('first')\n"
@@ -360,8 +360,8 @@ namespace
 
     TEST_F( SpriteTest, TheImageResourceByName )
     {
-        FakeImage * two = addImage( "Two", { FakeImage::plain( 30.f, 20.f ), { mt::vec2f( 64.f, 48.f ), mt::vec2f( 10.f, 10.f ), mt::vec2f( 0.f, 0.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), true } } );
-        FakeImage * other = addImage( "Other", { FakeImage::plain( 5.f, 5.f ) } );
+        FakeImage * two = addImage( "Two", { FrameDesc::plain( 30.f, 20.f ), { mt::vec2f( 64.f, 48.f ), mt::vec2f( 10.f, 10.f ), mt::vec2f( 0.f, 0.f ), mt::vec4f( 0.f, 0.f, 1.f, 1.f ), true } } );
+        FakeImage * other = addImage( "Other", { FrameDesc::plain( 5.f, 5.f ) } );
 
         Sprite * node = sprite( "Two" );
         EXPECT_EQ( node->getImageCount(), 2u );
@@ -438,7 +438,7 @@ namespace
 
     TEST_F( SpriteTest, AFrameIndexPastTheFrameCountIsRefused )
     {
-        addImage( "Pair", { FakeImage::plain( 8.f, 8.f ), FakeImage::plain( 16.f, 16.f ) } );
+        addImage( "Pair", { FrameDesc::plain( 8.f, 8.f ), FrameDesc::plain( 16.f, 16.f ) } );
         Sprite * node = sprite( "Pair" );
         node->setImageIndex( 1 );
         node->setImageIndex( 2 );
