@@ -6,6 +6,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
+#include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
 #include "scene/Game.h"
@@ -54,6 +55,7 @@ namespace Tovik
             if( SceneManager * manager = Holder<SceneManager>::get() )
             {
                 registerNodeTypes( *manager );
+                registerNodeKinds( *manager );
             }
         };
 

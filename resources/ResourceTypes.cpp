@@ -1,5 +1,6 @@
 #include "resources/ResourceTypes.h"
 
+#include "resources/ResourceAnimation.h"
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
 #include "resources/ResourceImageDefault.h"
@@ -17,6 +18,7 @@ namespace Tovik
         // ResourceImageSet, ResourceVideo, ResourceMesh, ResourcePlaylist,
         // ResourceSound, ResourceTileMap, ResourceTileSet, ResourceMeshMS3D,
         // ResourceMeshNoise, ResourceMaterial, ResourceWindow, ResourceTexture.
+        _manager.registrationType( "ResourceAnimation", &ResourceAnimation::genObject );
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
