@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TovikTest
+{
+    // How a test JPEG stores its samples.
+    enum class JpegColours
+    {
+        // One component.
+        Grey,
+        // Red, green, blue given, stored as YCbCr (the usual JPEG).
+        YCbCr,
+        // Red, green, blue given and stored as they are (Adobe marker).
+        Rgb,
+        // Cyan, magenta, yellow, black given and stored as they are.
+        Cmyk
+    };
+
+    // Components a pixel of that kind has.
+    unsigned int jpegComponents( JpegColours _colours );
+
+    // A baseline JPEG written by libjpeg's compressor, every component at
+    // full resolution (no chroma subsampling), so that blocks of one colour
+    // come back as that colour within a few units. _samples holds the
+    // components of each pixel in the order the kind names them, row by row.
+    std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
+                          const std::vector<unsigned char> & _samples, int _quality = 100 );
+
+    // Samples for makeJpeg: four quadrants of one colour each, the colours
+    // (components per entry as the kind names them) given top-left,
+    // top-right, bottom-left, bottom-right.
+    std::vector<unsigned char> jpegQuadrants( unsigned int _width, unsigned int _height, unsigned int _components,
+                                              const std::vector<std::vector<unsigned char>> & _colours );
+}
