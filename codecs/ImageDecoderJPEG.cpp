@@ -12,6 +12,11 @@
 
 namespace Tovik
 {
+    namespace
+    {
+        const unsigned int s_rowsPerCall = 16;
+    }
+
     ImageDecoderJPEG::ImageDecoderJPEG( DataStreamInterface * _stream, const std::string & _key )
         : m_key( _key )
         , m_stream( _stream )
@@ -201,16 +206,26 @@ namespace Tovik
 
         while( m_decompress->output_scanline < m_decompress->output_height && m_pitch <= _size )
         {
-            JSAMPROW row = _buffer;
-            rows += jpeg_read_scanlines( m_decompress, &row, 1 );
+            // Several rows a call, as many as fit, let libjpeg convert a
+            // whole group of upsampled rows at once.
+            JSAMPROW pointers[s_rowsPerCall];
+            unsigned int count = 0;
 
-            if( expand == true )
+            for( ; count != s_rowsPerCall && m_pitch * ( count + 1 ) <= _size; ++count )
             {
-                expandRowTo32Bit( _buffer, m_info.width );
+                pointers[count] = _buffer + static_cast<size_t>( m_pitch ) * count;
             }
 
-            _buffer += m_pitch;
-            _size -= m_pitch;
+            const unsigned int read = jpeg_read_scanlines( m_decompress, pointers, count );
+
+            for( unsigned int i = 0; i != read && expand == true; ++i )
+            {
+                expandRowTo32Bit( pointers[i], m_info.width );
+            }
+
+            rows += read;
+            _buffer += static_cast<size_t>( m_pitch ) * read;
+            _size -= m_pitch * read;
         }
 
         return m_rowStride * rows;

@@ -11,7 +11,10 @@ namespace Tovik
 {
     namespace
     {
-        const int s_bufferSize = 4096;
+        // libjpeg-turbo decodes Huffman data on its fast path only while at
+        // least 512 bytes a block of the MCU are left in the buffer (up to
+        // 5 KiB); a buffer much larger than that keeps it there nearly always.
+        const int s_bufferSize = 65536;
 
         // libjpeg's source record followed by what the callbacks need.
         struct JpegStreamSource

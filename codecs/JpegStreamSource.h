@@ -6,8 +6,8 @@ namespace Tovik
 {
     class DataStreamInterface;
 
-    // Makes libjpeg read the engine's stream from its current position, 4096
-    // bytes at a time. The source record and its buffer come from the
+    // Makes libjpeg read the engine's stream from its current position, 64 KiB
+    // at a time. The source record and its buffer come from the
     // decompressor's permanent pool the first time, so they live as long as
     // the decompressor; a second call only points them at the stream again
     // and empties the buffer. Missing data past the end of the stream (an

@@ -206,7 +206,6 @@ namespace
 
     TEST_F( ImageDecoderJPEGTest, FileCutInItsScanDecodesToTheEndWithOneWarning )
     {
-        // Enough rows that the scan spans many buffer fills of the stream.
         const unsigned int width = 96;
         const unsigned int height = 96;
         std::vector<unsigned char> samples;
@@ -226,6 +225,37 @@ namespace
         std::vector<unsigned char> pixels( width * height * 3 );
         EXPECT_EQ( decoder.decode( pixels.data(), static_cast<unsigned int>( pixels.size() ) ), pixels.size() );
         EXPECT_EQ( m_log.lines(), std::vector<std::string>{ "Premature end of JPEG file" } );
+    }
+
+    TEST_F( ImageDecoderJPEGTest, MarkersLongerThanTheReadBufferAreSkipped )
+    {
+        // Two comments of almost 64 KiB each after the start marker: the
+        // decoder skips them, and the second skip runs past what one read
+        // of the stream holds.
+        const std::string plain = s_quadrantsFile();
+        std::string padded = plain.substr( 0, 2 );
+        for( int i = 0; i != 2; ++i )
+        {
+            const unsigned int length = 65535;
+            padded += std::string( { char( 0xFF ), char( 0xFE ), char( length >> 8 ), char( length & 0xFF ) } );
+            padded += std::string( length - 2, 'c' );
+        }
+        padded += plain.substr( 2 );
+
+        std::vector<std::vector<unsigned char>> images;
+        for( const std::string & file : { plain, padded } )
+        {
+            TovikTest::MemoryDataStream stream( file );
+            ImageDecoderJPEG decoder( &stream, "jpgImage" );
+            ASSERT_NE( s_infoOf( decoder ), nullptr );
+
+            std::vector<unsigned char> pixels( s_width * s_height * 3 );
+            EXPECT_EQ( decoder.decode( pixels.data(), static_cast<unsigned int>( pixels.size() ) ), pixels.size() );
+            images.push_back( pixels );
+        }
+
+        EXPECT_EQ( images[0], images[1] );
+        EXPECT_TRUE( m_log.lines().empty() );
     }
 
     TEST_F( ImageDecoderJPEGTest, GreyAndFourComponentImagesAreReportedUnknownAndReleasedQuietly )

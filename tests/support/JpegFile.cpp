@@ -21,7 +21,7 @@ namespace TovikTest
     }
 
     std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
-                          const std::vector<unsigned char> & _samples, int _quality )
+                          const std::vector<unsigned char> & _samples, int _quality, bool _subsampled )
     {
         const unsigned int components = jpegComponents( _colours );
 
@@ -55,7 +55,7 @@ namespace TovikTest
             jpeg_set_colorspace( &info, JCS_RGB );
         }
 
-        for( int c = 0; c != info.num_components; ++c )
+        for( int c = 0; c != info.num_components && _subsampled == false; ++c )
         {
             info.comp_info[c].h_samp_factor = 1;
             info.comp_info[c].v_samp_factor = 1;

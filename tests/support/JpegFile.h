@@ -21,12 +21,13 @@ namespace TovikTest
     // Components a pixel of that kind has.
     unsigned int jpegComponents( JpegColours _colours );
 
-    // A baseline JPEG written by libjpeg's compressor, every component at
-    // full resolution (no chroma subsampling), so that blocks of one colour
-    // come back as that colour within a few units. _samples holds the
+    // A baseline JPEG written by libjpeg's compressor. _samples holds the
     // components of each pixel in the order the kind names them, row by row.
+    // By default every component keeps full resolution, so that blocks of
+    // one colour come back as that colour within a few units; _subsampled
+    // keeps libjpeg's default of half-resolution chroma, as most files have.
     std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
-                          const std::vector<unsigned char> & _samples, int _quality = 100 );
+                          const std::vector<unsigned char> & _samples, int _quality = 100, bool _subsampled = false );
 
     // Samples for makeJpeg: four quadrants of one colour each, the colours
     // (components per entry as the kind names them) given top-left,
