@@ -1,11 +1,12 @@
 #include "codecs/ImageDecoderJPEG.h"
 
+#include "bench/codecs/DecodeRatio.h"
+
 #include "tests/support/JpegFile.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -131,44 +132,11 @@ namespace
 
     void BM_JpegDecodeEngineOverLibjpeg( benchmark::State & _state )
     {
-        typedef std::chrono::steady_clock Clock;
-
         TovikTest::MemoryDataStream stream( s_file() );
-        const std::string & file = s_file();
-        std::vector<unsigned char> ours( static_cast<size_t>( s_width ) * s_height * 3 );
-        std::vector<unsigned char> theirs( ours.size() );
 
-        Clock::duration engine{};
-        Clock::duration library{};
-        bool same = true;
-
-        for( auto _ : _state )
-        {
-            const Clock::time_point start = Clock::now();
-            s_decodeLibjpeg( file, theirs );
-            const Clock::time_point middle = Clock::now();
-            const bool engineOk = s_decodeEngine( stream, ours );
-            const Clock::time_point end = Clock::now();
-
-            if( engineOk == false )
-            {
-                _state.SkipWithError( "engine decode failed" );
-                break;
-            }
-
-            library += middle - start;
-            engine += end - middle;
-            same = same && ours == theirs;
-        }
-
-        if( same == false )
-        {
-            _state.SkipWithError( "the two decoders disagree" );
-        }
-
-        _state.counters["engine_over_libjpeg"] = library.count() > 0
-            ? static_cast<double>( engine.count() ) / static_cast<double>( library.count() )
-            : 0.0;
+        TovikBench::measureDecodeRatio( _state, static_cast<size_t>( s_width ) * s_height * 3, "engine_over_libjpeg"
+            , [&stream]( std::vector<unsigned char> & _pixels ) { return s_decodeEngine( stream, _pixels ); }
+            , []( std::vector<unsigned char> & _pixels ) { return s_decodeLibjpeg( s_file(), _pixels ); } );
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/codecs/CodecLogCapture.h"
 #include "tests/codecs/PngFixture.h"
+#include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"
 #include "tests/support/MemoryDataStream.h"
@@ -297,13 +298,6 @@ namespace
 
     TEST_F( ImageDecoderJPEGTest, FilesThatAreNotJpegAreRefusedAtTheHeaderWithLibjpegsMessage )
     {
-        struct Case
-        {
-            const char * name;
-            std::string bytes;
-            std::vector<std::string> lines;
-        };
-
         TovikTest::PngContent png;
         png.width = 2;
         png.height = 2;
@@ -312,27 +306,13 @@ namespace
 
         const std::string jpeg = s_quadrantsFile();
 
-        const Case cases[] = {
+        TovikTest::expectRefused( &ImageDecoderJPEG::genObject, "jpgImage", "picture.jpg", {
             { "png bytes", TovikTest::writePng( png ), { "Not a JPEG file: starts with 0x89 0x50" } },
             // What is missing reads as an end-of-image marker, which cannot
             // start an image.
             { "empty", std::string(), { "Premature end of JPEG file", "Not a JPEG file: starts with 0xff 0xd9" } },
             { "header cut short", jpeg.substr( 0, 30 ), { "Premature end of JPEG file", "JPEG datastream contains no image" } },
-        };
-
-        TovikTest::FakeFileSystem files;
-        DecoderManager decoders( &files );
-        decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
-
-        for( const Case & c : cases )
-        {
-            files.addFile( "picture.jpg", c.bytes );
-            m_log.clear();
-
-            EXPECT_EQ( decoders.createDecoder( "picture.jpg", "Image" ), nullptr ) << c.name;
-            EXPECT_EQ( m_log.lines(), c.lines ) << c.name;
-            EXPECT_EQ( files.openStreamCount(), 0 ) << c.name;
-        }
+        }, m_log );
     }
 
     TEST_F( ImageDecoderJPEGTest, DecoderWithoutAStreamIsInvalidAndDecodesNothing )

@@ -5,6 +5,7 @@
 
 #include "tests/codecs/CodecLogCapture.h"
 #include "tests/codecs/PngFixture.h"
+#include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"
 #include "tests/support/MemoryDataStream.h"
@@ -264,32 +265,11 @@ namespace
 
     TEST_F( ImageDecoderOXBTest, RegistryRefusesFilesWithoutAThreeComponentColourPlane )
     {
-        struct Case
-        {
-            const char * name;
-            std::string bytes;
-            std::vector<std::string> lines;
-        };
-
-        const Case cases[] = {
+        TovikTest::expectRefused( &ImageDecoderOXB::genObject, "oxbImage", "picture.oxb", {
             { "png named oxb", s_alphaPlane(), { "Not a JPEG file: starts with 0x0d 0x0a" } },
             { "grey colour plane", s_oxb( TovikTest::makeJpeg( 2, 2, JpegColours::Grey, { 1, 2, 3, 4 } ), s_alphaPlane() ),
               { "ImageDecoderOXB error: the colour plane is not a three-component JPEG" } },
-        };
-
-        TovikTest::FakeFileSystem files;
-        DecoderManager decoders( &files );
-        decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
-
-        for( const Case & c : cases )
-        {
-            files.addFile( "picture.oxb", c.bytes );
-            m_log.clear();
-
-            EXPECT_EQ( decoders.createDecoder( "picture.oxb", "Image" ), nullptr ) << c.name;
-            EXPECT_EQ( m_log.lines(), c.lines ) << c.name;
-            EXPECT_EQ( files.openStreamCount(), 0 ) << c.name;
-        }
+        }, m_log );
     }
 
     TEST_F( ImageDecoderOXBTest, RegistryDecodesAFileAndClosesItsStream )
