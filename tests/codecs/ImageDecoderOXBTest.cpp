@@ -52,17 +52,6 @@ namespace
         return s_png( 2, 2, PNG_COLOR_TYPE_GRAY, { 0, 85, 170, 255 } );
     }
 
-    std::string s_oxb( const std::string & _jpeg, const std::string & _png )
-    {
-        const unsigned int length = static_cast<unsigned int>( _jpeg.size() );
-        std::string file;
-        for( int i = 0; i != 4; ++i )
-        {
-            file.push_back( static_cast<char>( ( length >> ( 8 * i ) ) & 0xFF ) );
-        }
-        return file + _jpeg + _png;
-    }
-
     // What the JPEG decoder itself makes of the colour plane, widened as the
     // OXB decoder asks for it: blue, green, red, 255 a pixel.
     std::vector<unsigned char> s_colourPixels()
@@ -106,7 +95,7 @@ namespace
 
         for( const Case & c : cases )
         {
-            TovikTest::MemoryDataStream stream( s_oxb( s_colourPlane(), s_alphaPlane() ) );
+            TovikTest::MemoryDataStream stream( TovikTest::makeOxb( s_colourPlane(), s_alphaPlane() ) );
             ImageDecoderOXB decoder( &stream, "oxbImage" );
 
             const ImageCodecDataInfo * info = s_infoOf( decoder );
@@ -172,7 +161,7 @@ namespace
 
         for( const Case & c : cases )
         {
-            TovikTest::MemoryDataStream stream( s_oxb( s_colourPlane(), c.png ) );
+            TovikTest::MemoryDataStream stream( TovikTest::makeOxb( s_colourPlane(), c.png ) );
             ImageDecoderOXB decoder( &stream, "oxbImage" );
             ASSERT_NE( s_infoOf( decoder ), nullptr ) << c.name;
             m_log.clear();
@@ -204,7 +193,7 @@ namespace
         const std::string::size_type data = alpha.find( "IDAT" );
         ASSERT_NE( data, std::string::npos );
 
-        TovikTest::MemoryDataStream stream( s_oxb( s_colourPlane(), alpha.substr( 0, data + 4 + 2 ) ) );
+        TovikTest::MemoryDataStream stream( TovikTest::makeOxb( s_colourPlane(), alpha.substr( 0, data + 4 + 2 ) ) );
         ImageDecoderOXB decoder( &stream, "oxbImage" );
         ASSERT_NE( s_infoOf( decoder ), nullptr );
 
@@ -247,7 +236,7 @@ namespace
 
         for( const Case & c : cases )
         {
-            TovikTest::MemoryDataStream stream( s_oxb( s_colourPlane(), s_alphaPlane() ) );
+            TovikTest::MemoryDataStream stream( TovikTest::makeOxb( s_colourPlane(), s_alphaPlane() ) );
             ImageDecoderOXB decoder( &stream, "oxbImage" );
             if( c.pitch != 0 )
             {
@@ -267,7 +256,7 @@ namespace
     {
         TovikTest::expectRefused( &ImageDecoderOXB::genObject, "oxbImage", "picture.oxb", {
             { "png named oxb", s_alphaPlane(), { "Not a JPEG file: starts with 0x0d 0x0a" } },
-            { "grey colour plane", s_oxb( TovikTest::makeJpeg( 2, 2, JpegColours::Grey, { 1, 2, 3, 4 } ), s_alphaPlane() ),
+            { "grey colour plane", TovikTest::makeOxb( TovikTest::makeJpeg( 2, 2, JpegColours::Grey, { 1, 2, 3, 4 } ), s_alphaPlane() ),
               { "ImageDecoderOXB error: the colour plane is not a three-component JPEG" } },
         }, m_log );
     }
@@ -275,7 +264,7 @@ namespace
     TEST_F( ImageDecoderOXBTest, RegistryDecodesAFileAndClosesItsStream )
     {
         TovikTest::FakeFileSystem files;
-        files.addFile( "art/a.oxb", s_oxb( s_colourPlane(), s_alphaPlane() ) );
+        files.addFile( "art/a.oxb", TovikTest::makeOxb( s_colourPlane(), s_alphaPlane() ) );
 
         DecoderManager decoders( &files );
         decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );

@@ -78,6 +78,19 @@ namespace TovikTest
         return file;
     }
 
+    std::string makeOxb( const std::string & _jpeg, const std::string & _png )
+    {
+        const unsigned int length = static_cast<unsigned int>( _jpeg.size() );
+
+        std::string file;
+        for( int i = 0; i != 4; ++i )
+        {
+            file.push_back( static_cast<char>( ( length >> ( 8 * i ) ) & 0xFF ) );
+        }
+
+        return file + _jpeg + _png;
+    }
+
     std::vector<unsigned char> jpegQuadrants( unsigned int _width, unsigned int _height, unsigned int _components,
                                               const std::vector<std::vector<unsigned char>> & _colours )
     {

@@ -29,6 +29,10 @@ namespace TovikTest
     std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
                           const std::vector<unsigned char> & _samples, int _quality = 100, bool _subsampled = false );
 
+    // An OXB file: the JPEG's length as 32 bits little-endian, the JPEG (the
+    // colour plane), then the PNG (the alpha plane), which may be empty.
+    std::string makeOxb( const std::string & _jpeg, const std::string & _png );
+
     // Samples for makeJpeg: four quadrants of one colour each, the colours
     // (components per entry as the kind names them) given top-left,
     // top-right, bottom-left, bottom-right.

@@ -50,8 +50,7 @@ namespace
 
         const std::string png = files.writtenText( "a.png" );
         const std::string jpeg = TovikTest::makeJpeg( 1, 1, TovikTest::JpegColours::YCbCr, { 1, 2, 3 } );
-        const unsigned int length = static_cast<unsigned int>( jpeg.size() );
-        const std::string oxb = std::string( { char( length & 0xFF ), char( length >> 8 ), 0, 0 } ) + jpeg;
+        const std::string oxb = TovikTest::makeOxb( jpeg, std::string() );
 
         struct Case
         {
