@@ -1,6 +1,6 @@
 #include "codecs/ImageDecoderJPEG.h"
 
-#include "bench/codecs/DecodeRatio.h"
+#include "bench/codecs/DecodeTiming.h"
 
 #include "tests/support/JpegFile.h"
 #include "tests/support/MemoryDataStream.h"
@@ -92,42 +92,18 @@ namespace
         return true;
     }
 
-    void s_setCounters( benchmark::State & _state )
-    {
-        _state.SetItemsProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height );
-        _state.SetBytesProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height * 3 );
-    }
-
     void BM_JpegDecodeEngine( benchmark::State & _state )
     {
         TovikTest::MemoryDataStream stream( s_file() );
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 3 );
 
-        for( auto _ : _state )
-        {
-            if( s_decodeEngine( stream, pixels ) == false )
-            {
-                _state.SkipWithError( "engine decode failed" );
-                break;
-            }
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 3
+            , [&stream]( std::vector<unsigned char> & _pixels ) { return s_decodeEngine( stream, _pixels ); } );
     }
 
     void BM_JpegDecodeLibjpeg( benchmark::State & _state )
     {
-        const std::string & file = s_file();
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 3 );
-
-        for( auto _ : _state )
-        {
-            s_decodeLibjpeg( file, pixels );
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 3
+            , []( std::vector<unsigned char> & _pixels ) { return s_decodeLibjpeg( s_file(), _pixels ); } );
     }
 
     void BM_JpegDecodeEngineOverLibjpeg( benchmark::State & _state )

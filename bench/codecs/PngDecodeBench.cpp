@@ -1,6 +1,6 @@
 #include "codecs/ImageDecoderPNG.h"
 
-#include "bench/codecs/DecodeRatio.h"
+#include "bench/codecs/DecodeTiming.h"
 
 #include "tests/support/MemoryDataStream.h"
 
@@ -95,46 +95,18 @@ namespace
         return ok;
     }
 
-    void s_setCounters( benchmark::State & _state )
-    {
-        _state.SetItemsProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height );
-        _state.SetBytesProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height * 4 );
-    }
-
     void BM_PngDecodeEngine( benchmark::State & _state )
     {
         TovikTest::MemoryDataStream stream( s_file() );
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
 
-        for( auto _ : _state )
-        {
-            if( s_decodeEngine( stream, pixels ) == false )
-            {
-                _state.SkipWithError( "engine decode failed" );
-                break;
-            }
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 4
+            , [&stream]( std::vector<unsigned char> & _pixels ) { return s_decodeEngine( stream, _pixels ); } );
     }
 
     void BM_PngDecodeLibpngSimplified( benchmark::State & _state )
     {
-        const std::string & file = s_file();
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
-
-        for( auto _ : _state )
-        {
-            if( s_decodeLibpng( file, pixels ) == false )
-            {
-                _state.SkipWithError( "libpng decode failed" );
-                break;
-            }
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 4
+            , []( std::vector<unsigned char> & _pixels ) { return s_decodeLibpng( s_file(), _pixels ); } );
     }
 
     void BM_PngDecodeEngineOverLibpng( benchmark::State & _state )

@@ -4,10 +4,35 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace TovikBench
 {
+    // Times one decoder alone, each iteration decoding a _width x _height
+    // image of _bytesPerPixel bytes a pixel into one buffer, and counts the
+    // pixels and bytes made. The decoder is a callable taking the buffer and
+    // answering whether it succeeded; a failure fails the run.
+    template<class Decode>
+    void measureDecode( benchmark::State & _state, unsigned int _width, unsigned int _height, unsigned int _bytesPerPixel, Decode _decode )
+    {
+        std::vector<unsigned char> pixels( static_cast<std::size_t>( _width ) * _height * _bytesPerPixel );
+
+        for( auto _ : _state )
+        {
+            if( _decode( pixels ) == false )
+            {
+                _state.SkipWithError( "decode failed" );
+                break;
+            }
+            benchmark::DoNotOptimize( pixels.data() );
+        }
+
+        const int64_t pixelCount = static_cast<int64_t>( _state.iterations() ) * _width * _height;
+        _state.SetItemsProcessed( pixelCount );
+        _state.SetBytesProcessed( pixelCount * _bytesPerPixel );
+    }
+
     // Runs the engine's decode and the library's in turn each iteration,
     // each into a buffer of its own of _size bytes, and reports the engine's
     // time over the library's as the counter _counter. A failed decode, or
