@@ -1,6 +1,5 @@
 #include "codecs/ImageDecoderJPEG.h"
 
-#include "codecs/CodecFactoryParam.h"
 #include "codecs/JpegErrorManager.h"
 #include "codecs/JpegStreamSource.h"
 #include "codecs/RowExpansion.h"
@@ -18,14 +17,9 @@ namespace Tovik
     }
 
     ImageDecoderJPEG::ImageDecoderJPEG( DataStreamInterface * _stream, const std::string & _key )
-        : m_key( _key )
-        , m_stream( _stream )
-        , m_valid( false )
-        , m_options( 0 )
+        : ImageDecoder( _stream, _key )
         , m_decompress( nullptr )
         , m_error( nullptr )
-        , m_rowStride( 0 )
-        , m_pitch( 0 )
     {
         if( m_stream != nullptr )
         {
@@ -40,55 +34,14 @@ namespace Tovik
 
     void * ImageDecoderJPEG::genObject( void * _data )
     {
-        CodecFactoryParam * param = static_cast<CodecFactoryParam *>( _data );
-
-        DecoderInterface * decoder = new ImageDecoderJPEG( static_cast<DataStreamInterface *>( param->stream ), param->key );
-
-        return decoder;
+        return generate<ImageDecoderJPEG>( _data );
     }
 
     void ImageDecoderJPEG::destructor()
     {
         this->destroyDecompress_();
 
-        std::string().swap( m_key );
-    }
-
-    void ImageDecoderJPEG::release()
-    {
-        this->destructor();
-
-        delete this;
-    }
-
-    const std::string & ImageDecoderJPEG::getType() const
-    {
-        return m_key;
-    }
-
-    DataStreamInterface * ImageDecoderJPEG::getStream()
-    {
-        return m_stream;
-    }
-
-    const CodecDataInfo * ImageDecoderJPEG::getCodecDataInfo() const
-    {
-        if( m_valid == false )
-        {
-            return nullptr;
-        }
-
-        return &m_info;
-    }
-
-    void ImageDecoderJPEG::setOptions( unsigned int _options )
-    {
-        m_options = _options;
-
-        if( ( m_options & DF_CUSTOM_PITCH ) != 0 )
-        {
-            m_pitch = m_options >> 16;
-        }
+        ImageDecoder::destructor();
     }
 
     bool ImageDecoderJPEG::checkHeader_()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/ImageDecoderInterface.h"
+#include "codecs/ImageDecoder.h"
 
 #include <string>
 
@@ -17,17 +17,14 @@ namespace Tovik
     // messages go to the log, and its fatal errors end the header check or
     // the decode instead of the process.
     class ImageDecoderJPEG final
-        : public ImageDecoderInterface
+        : public ImageDecoder
     {
     public:
         // Reads and checks the header and starts the decompression at once
         // when _stream is not null, from the stream's current position; the
         // decoder is valid only when the header was accepted.
         ImageDecoderJPEG( DataStreamInterface * _stream, const std::string & _key );
-        ~ImageDecoderJPEG();
-
-        ImageDecoderJPEG( const ImageDecoderJPEG & ) = delete;
-        ImageDecoderJPEG & operator = ( const ImageDecoderJPEG & ) = delete;
+        ~ImageDecoderJPEG() override;
 
     public:
         // The creator the decoder registry takes: _data is a
@@ -36,20 +33,13 @@ namespace Tovik
 
     public:
         void destructor() override;
-        void release() override;
-        const std::string & getType() const override;
-        DataStreamInterface * getStream() override;
-        const CodecDataInfo * getCodecDataInfo() const override;
 
         // Reads the next rows into _buffer, one each pitch bytes, while a
         // whole pitch still fits in what is left of _size; answers the bytes
         // decoded by this call (rowStride x rows read), 0 once every row has
         // been read, after a refused buffer or after a fatal libjpeg error.
+        // DF_EXPAND_TO_32BIT widens rows of 3-byte pixels to 4 bytes.
         unsigned int decode( unsigned char * _buffer, unsigned int _size ) override;
-
-        // DF_EXPAND_TO_32BIT widens rows of 3-byte pixels to 4 bytes;
-        // DF_CUSTOM_PITCH takes the pitch from bits 16 to 31.
-        void setOptions( unsigned int _options ) override;
 
     private:
         bool checkHeader_();
@@ -61,21 +51,8 @@ namespace Tovik
         void destroyDecompress_();
 
     private:
-        std::string m_key;
-        DataStreamInterface * m_stream;
-
-        bool m_valid;
-
-        ImageCodecDataInfo m_info;
-        unsigned int m_options;
-
         // Both owned from the header check until destructor().
         jpeg_decompress_struct * m_decompress;
         JpegErrorManager * m_error;
-
-        // Bytes of one decoded row.
-        unsigned int m_rowStride;
-        // Bytes from one row of the caller's buffer to the next.
-        unsigned int m_pitch;
     };
 }

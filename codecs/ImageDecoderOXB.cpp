@@ -1,6 +1,5 @@
 #include "codecs/ImageDecoderOXB.h"
 
-#include "codecs/CodecFactoryParam.h"
 #include "codecs/ImageDecoderJPEG.h"
 #include "codecs/ImageDecoderPNG.h"
 
@@ -21,25 +20,12 @@ namespace Tovik
     }
 
     ImageDecoderOXB::ImageDecoderOXB( DataStreamInterface * _stream, const std::string & _key )
-        : m_key( _key )
-        , m_stream( _stream )
-        , m_valid( false )
-        , m_options( 0 )
-        , m_rowStride( 0 )
-        , m_pitch( 0 )
+        : ImageDecoder( _stream, _key )
         , m_jpegLength( 0 )
         , m_jpeg( nullptr )
         , m_png( nullptr )
         , m_colourDecoded( false )
     {
-        m_info.size = 0;
-        m_info.height = 0;
-        m_info.width = 0;
-        m_info.depth = 1;
-        m_info.mipmaps = 0;
-        m_info.flags = 0;
-        m_info.format = PF_UNKNOWN;
-
         if( m_stream != nullptr )
         {
             this->checkHeader_();
@@ -53,55 +39,14 @@ namespace Tovik
 
     void * ImageDecoderOXB::genObject( void * _data )
     {
-        CodecFactoryParam * param = static_cast<CodecFactoryParam *>( _data );
-
-        DecoderInterface * decoder = new ImageDecoderOXB( static_cast<DataStreamInterface *>( param->stream ), param->key );
-
-        return decoder;
+        return generate<ImageDecoderOXB>( _data );
     }
 
     void ImageDecoderOXB::destructor()
     {
         this->destroyDecoders_();
 
-        std::string().swap( m_key );
-    }
-
-    void ImageDecoderOXB::release()
-    {
-        this->destructor();
-
-        delete this;
-    }
-
-    const std::string & ImageDecoderOXB::getType() const
-    {
-        return m_key;
-    }
-
-    DataStreamInterface * ImageDecoderOXB::getStream()
-    {
-        return m_stream;
-    }
-
-    const CodecDataInfo * ImageDecoderOXB::getCodecDataInfo() const
-    {
-        if( m_valid == false )
-        {
-            return nullptr;
-        }
-
-        return &m_info;
-    }
-
-    void ImageDecoderOXB::setOptions( unsigned int _options )
-    {
-        m_options = _options;
-
-        if( ( m_options & DF_CUSTOM_PITCH ) != 0 )
-        {
-            m_pitch = m_options >> 16;
-        }
+        ImageDecoder::destructor();
     }
 
     void ImageDecoderOXB::checkHeader_()

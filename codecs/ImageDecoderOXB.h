@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/ImageDecoderInterface.h"
+#include "codecs/ImageDecoder.h"
 
 #include <string>
 
@@ -16,16 +16,13 @@ namespace Tovik
     // alpha plane). Both planes are read by the JPEG and PNG decoders over
     // this decoder's own stream; the whole image is decoded by one call.
     class ImageDecoderOXB final
-        : public ImageDecoderInterface
+        : public ImageDecoder
     {
     public:
         // Reads the length and the colour plane's header at once; valid only
         // when the JPEG header was accepted and the plane has three components.
         ImageDecoderOXB( DataStreamInterface * _stream, const std::string & _key );
-        ~ImageDecoderOXB();
-
-        ImageDecoderOXB( const ImageDecoderOXB & ) = delete;
-        ImageDecoderOXB & operator = ( const ImageDecoderOXB & ) = delete;
+        ~ImageDecoderOXB() override;
 
     public:
         // The creator the decoder registry takes: _data is a
@@ -34,21 +31,14 @@ namespace Tovik
 
     public:
         void destructor() override;
-        void release() override;
-        const std::string & getType() const override;
-        DataStreamInterface * getStream() override;
-        const CodecDataInfo * getCodecDataInfo() const override;
 
         // Decodes the whole image, one row each pitch bytes; _size must hold
         // every row. Answers rowStride x height, or 0 when the buffer is
         // refused, either plane fails or the image was decoded before. After
         // a failure in the alpha plane's rows the image's pixels are zero;
         // after a missing or mismatched alpha plane they keep the colour
-        // plane with alpha 255.
+        // plane with alpha 255. Of the options only DF_CUSTOM_PITCH counts.
         unsigned int decode( unsigned char * _buffer, unsigned int _size ) override;
-
-        // Only DF_CUSTOM_PITCH counts: the pitch from bits 16 to 31.
-        void setOptions( unsigned int _options ) override;
 
     private:
         void checkHeader_();
@@ -58,19 +48,6 @@ namespace Tovik
         void destroyDecoders_();
 
     private:
-        std::string m_key;
-        DataStreamInterface * m_stream;
-
-        bool m_valid;
-
-        ImageCodecDataInfo m_info;
-        unsigned int m_options;
-
-        // Bytes of one decoded row, 4 x width.
-        unsigned int m_rowStride;
-        // Bytes from one row of the caller's buffer to the next.
-        unsigned int m_pitch;
-
         // N: the length of the JPEG stream after the first 4 bytes.
         unsigned int m_jpegLength;
 
