@@ -13,9 +13,13 @@
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
+#include "platform/win32/Window.h"
 #include "systems/files_win32/FileSystem.h"
+#include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+
+#include <cstdint>
 
 namespace Tovik
 {
@@ -28,6 +32,13 @@ namespace Tovik
 
         subsystems.fileSystem.init = []( FileSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
         subsystems.fileSystem.release = []( FileSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        subsystems.inputSystem.init = []( InputSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.inputSystem.release = []( InputSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+        // The input library binds to the X11 window behind the shell's handle.
+        subsystems.inputWindow = []( void * _window ) -> void * {
+            return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
+        };
 
         // The software device shows its frames in the shell's window.
         subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
@@ -92,7 +103,7 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The input, particle, 2-D physics and sound back-ends, the text
+        // The particle, 2-D physics and sound back-ends, the text
         // manager, the other codecs and the script engine are added here as
         // they are built.
 

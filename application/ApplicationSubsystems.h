@@ -45,6 +45,9 @@ namespace Tovik
         System<LogSystemInterface> logSystem;
         System<FileSystemInterface> fileSystem;
         System<InputSystemInterface> inputSystem;
+        // The handle the input system binds to for the shell's window (the
+        // X11 window id here); empty: the window handle itself.
+        std::function<void * ( void * _window )> inputWindow;
         System<ParticleSystemInterface> particleSystem;
         System<PhysicSystem2DInterface> physicSystem2D;
         System<RenderSystemInterface> renderSystem;
