@@ -473,6 +473,10 @@ namespace Tovik
         s_call( m_subsystems.destroyGame );
         m_game = nullptr;
 
+        // The resource manager itself goes after the codec registries, but
+        // what its resources give back on release needs them.
+        s_call( m_subsystems.releaseResources );
+
         DecoderManager * decoders = nullptr;
         s_deleteHeld( decoders );
         EncoderManager * encoders = nullptr;

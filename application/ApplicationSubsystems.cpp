@@ -3,6 +3,8 @@
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
+#include "codecs/ImageDecoderJPEG.h"
+#include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
@@ -70,9 +72,26 @@ namespace Tovik
                 registerResourceTypes( *manager );
             }
         };
+        subsystems.releaseResources = [] {
+            if( ResourceManager * manager = Holder<ResourceManager>::get() )
+            {
+                manager->releaseAll();
+            }
+        };
 
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
+            _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
+
+            // Theora video decoder (still to come): its colour tables first,
+            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
+            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+
+            // Vorbis sound decoder (still to come): "oggSound" and "ogvSound"
+            // with SoundDecoderOGGVorbis::genObject.
+
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 

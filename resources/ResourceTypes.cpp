@@ -4,6 +4,7 @@
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
 #include "resources/ResourceImageDefault.h"
+#include "resources/ResourceImageDynamic.h"
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTexture.h"
@@ -22,6 +23,7 @@ namespace Tovik
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
+        _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
