@@ -310,34 +310,26 @@ namespace Tovik
         return entity;
     }
 
-    Arrow * ScriptEngine::createArrow( const std::string & _module )
+    PyObject * ScriptEngine::makeInstance_( const std::string & _module, const char * _class )
     {
         PyObject * module = this->importModule( _module );
         if( module == nullptr || m_module == nullptr )
         {
             return nullptr;
         }
-        PyObject * instance = pyshim::ask_method( module, "Arrow", "()" );
-        if( instance == nullptr )
-        {
-            return nullptr;
-        }
-        return m_module->adoptArrow( instance );
+        return pyshim::ask_method( module, _class, "()" );
+    }
+
+    Arrow * ScriptEngine::createArrow( const std::string & _module )
+    {
+        PyObject * instance = this->makeInstance_( _module, "Arrow" );
+        return instance != nullptr ? m_module->adoptArrow( instance ) : nullptr;
     }
 
     Scene * ScriptEngine::createScene( const std::string & _module )
     {
-        PyObject * module = this->importModule( _module );
-        if( module == nullptr || m_module == nullptr )
-        {
-            return nullptr;
-        }
-        PyObject * instance = pyshim::ask_method( module, "Scene", "()" );
-        if( instance == nullptr )
-        {
-            return nullptr;
-        }
-        return m_module->adoptScene( instance );
+        PyObject * instance = this->makeInstance_( _module, "Scene" );
+        return instance != nullptr ? m_module->adoptScene( instance ) : nullptr;
     }
 
     PyObject * ScriptEngine::wrap( const std::string & _type, Node * _node )

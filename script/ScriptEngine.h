@@ -161,6 +161,9 @@ namespace Tovik
         // The entity and, borrowed, its script object; null (one log line)
         // when the type is not registered or its class makes no entity.
         Entity * createEntity_( const std::string & _type, PyObject ** _instance );
+        // A new instance of the module's class (imported first), or null
+        // after a printed error; null too without the module layer.
+        PyObject * makeInstance_( const std::string & _module, const char * _class );
         // "onLoader" when the description loaded into the entity.
         void loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text );
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -193,6 +194,30 @@ namespace
                 std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
             }
             return window;
+        }
+
+        // Runs _during while the game's window is up, the pointer inside it
+        // (without a window manager the focus follows the pointer, and the
+        // game runs its frames only while it has the focus), then closes
+        // the window as the user does. False when no window came up.
+        bool whileWindowOpen( ProgramRun & _run, const std::function<void ()> & _during )
+        {
+            Display * display = XOpenDisplay( server.displayName().c_str() );
+            if( display == nullptr )
+            {
+                return false;
+            }
+            XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+            const Window window = waitForGameWindow( display, _run );
+            if( window != 0 )
+            {
+                XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
+                XFlush( display );
+                _during();
+                s_closeWindow( display, window );
+            }
+            XCloseDisplay( display );
+            return window != 0;
         }
 
         // The program's top-level window, by its class; 0 when none.
@@ -581,27 +606,16 @@ TEST_F( Program, APersonalityModuleStartsTheGameRunsEveryFrameAndEndsWithIt )
     s_writePersonalityGame( folder, "TovikScriptPersonalityRuns", "Personality", s_runningPersonality );
 
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
-    Display * display = XOpenDisplay( server.displayName().c_str() );
-    ASSERT_NE( nullptr, display );
-    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
-
-    const Window window = waitForGameWindow( display, run );
-    ASSERT_NE( 0ul, window ) << s_read( errors );
-    // Without a window manager the keyboard focus follows the pointer, and
-    // the game runs its frames only while its window has the focus.
-    XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
-    XFlush( display );
-
     // Frames go on past the error of the third.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
-    while( s_read( folder + "/Tovik.log" ).find( "ten frames\n" ) == std::string::npos
-        && run.ended() == false && std::chrono::steady_clock::now() < deadline )
-    {
-        std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-    }
-    ASSERT_FALSE( run.ended() ) << s_read( errors );
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
+    ASSERT_TRUE( whileWindowOpen( run, [&]() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+        while( s_read( folder + "/Tovik.log" ).find( "ten frames\n" ) == std::string::npos
+            && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+        EXPECT_FALSE( run.ended() ) << s_read( errors );
+    } ) ) << s_read( errors );
     ASSERT_TRUE( run.wait( 20 ) );
     EXPECT_TRUE( run.exitedWithZero() );
 
@@ -647,15 +661,10 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
         if( c.runs )
         {
-            Display * display = XOpenDisplay( server.displayName().c_str() );
-            ASSERT_NE( nullptr, display );
-            XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
-            const Window window = waitForGameWindow( display, run );
-            ASSERT_NE( 0ul, window ) << s_read( errors );
-            std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
-            EXPECT_FALSE( run.ended() );
-            s_closeWindow( display, window );
-            XCloseDisplay( display );
+            ASSERT_TRUE( whileWindowOpen( run, [&]() {
+                std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
+                EXPECT_FALSE( run.ended() );
+            } ) ) << s_read( errors );
         }
         ASSERT_TRUE( run.wait( 20 ) );
         EXPECT_TRUE( run.exitedWithZero() );

@@ -1,4 +1,5 @@
 #include "tests/script/module/ModuleTestEnvironment.h"
+#include "tests/script/support/ScriptRepr.h"
 
 #include "script/ScriptEngine.h"
 #include "script/module/ScriptModule.h"
@@ -120,17 +121,7 @@ namespace TovikTest
 
     std::string ModuleTest::value( const char * _expr )
     {
-        PyObject * value = PyRun_String( _expr, Py_eval_input, m_ns, m_ns );
-        if( value == nullptr )
-        {
-            pyshim::check_error();
-            return "<error>";
-        }
-        PyObject * repr = PyObject_Repr( value );
-        Py_DECREF( value );
-        std::string text = repr != nullptr ? PyUnicode_AsUTF8( repr ) : "<error>";
-        Py_XDECREF( repr );
-        return text;
+        return scriptRepr( m_ns, _expr );
     }
 
     PyObject * ModuleTest::object( const char * _name )
