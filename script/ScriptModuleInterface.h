@@ -35,7 +35,8 @@ namespace Tovik
         // with the instance as its script object, which takes over the
         // caller's reference. Null when the instance leads to no node of the
         // kind: then the reference is released, and a node that the
-        // instance's constructor made and nobody took is destroyed with it.
+        // instance's constructor made, which nothing else holds, is
+        // destroyed with it.
         virtual Entity * adoptEntity( PyObject * _instance, const std::string & _type ) = 0;
         virtual Arrow * adoptArrow( PyObject * _instance ) = 0;
         virtual Scene * adoptScene( PyObject * _instance ) = 0;
