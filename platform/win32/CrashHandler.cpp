@@ -78,14 +78,38 @@ namespace win32
             raise(signal);
         }
 
+        // getcontext saves only what a called function must give back plus
+        // the argument registers (on x86-64: rbx, rbp, rsp, rip, rdi, rsi,
+        // rdx, rcx); rax, the flags and the segment registers are left as the
+        // record held them. Those stay zero rather than report stack garbage.
+        void readSavedContext(CrashInfo& crash)
+        {
+#if defined(__x86_64__)
+            ucontext_t context{};
+            if (getcontext(&context) != 0)
+                return;
+            const greg_t* registers = context.uc_mcontext.gregs;
+            CrashRegisters& out = crash.registers;
+            out.rdi = std::uint64_t(registers[REG_RDI]);
+            out.rsi = std::uint64_t(registers[REG_RSI]);
+            out.rbx = std::uint64_t(registers[REG_RBX]);
+            out.rdx = std::uint64_t(registers[REG_RDX]);
+            out.rcx = std::uint64_t(registers[REG_RCX]);
+            out.rbp = std::uint64_t(registers[REG_RBP]);
+            out.rip = std::uint64_t(registers[REG_RIP]);
+            out.rsp = std::uint64_t(registers[REG_RSP]);
+            crash.hasRegisters = true;
+#else
+            (void)crash;
+#endif
+        }
+
         void s_onTerminate()
         {
             CrashInfo crash;
             crash.signal = SIGABRT;
             crash.uncaughtException = true;
-            ucontext_t context;
-            if (getcontext(&context) == 0)
-                readRegisters(&context, crash);
+            readSavedContext(crash);
             report(crash);
             restoreDefault(SIGABRT);
             std::abort();
