@@ -45,14 +45,20 @@ namespace Tovik
     {
         this->release();
 
-        for( auto & entry : m_scenes )
+        // A scene's scripts may give scenes back while it goes, its own
+        // included: each is looked up again, and leaves the map before it is
+        // destroyed.
+        for( const std::string & name : this->sceneNames_() )
         {
-            Scene * scene = entry.second;
-            if( scene->isSubScene() == false )
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it == m_scenes.end() || it->second->isSubScene() == true )
             {
-                scene->release();
-                scene->destroy();
+                continue;
             }
+            Scene * scene = it->second;
+            m_scenes.erase( it );
+            scene->release();
+            scene->destroy();
         }
 
         if( Holder<Player>::get() == m_player )
@@ -200,10 +206,26 @@ namespace Tovik
             scriptEngine->callModuleFunction( m_personality, m_finilizeFunctionName, "()" );
         }
 
-        for( auto & entry : m_scenes )
+        // "onDeactivate" may destroy scenes: each is looked up again.
+        for( const std::string & name : this->sceneNames_() )
         {
-            entry.second->deactivate();
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it != m_scenes.end() )
+            {
+                it->second->deactivate();
+            }
         }
+    }
+
+    std::vector<std::string> Game::sceneNames_() const
+    {
+        std::vector<std::string> names;
+        names.reserve( m_scenes.size() );
+        for( const auto & entry : m_scenes )
+        {
+            names.push_back( entry.first );
+        }
+        return names;
     }
 
     void Game::update( float _time )

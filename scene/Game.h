@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class XmlElement;
 
@@ -141,6 +142,8 @@ namespace Tovik
         void createWhitePixel_();
         // The script engine when the personality has the function, else null.
         ScriptEngine * personalityEngine_( const std::string & _function ) const;
+        // The names of the held scenes, for walks whose scripts may change them.
+        std::vector<std::string> sceneNames_() const;
 
     private:
         Player * m_player;
