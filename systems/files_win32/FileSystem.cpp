@@ -337,8 +337,19 @@ namespace Tovik
 
     void FileSystem::closeOutStream( OutStreamInterface * _stream )
     {
-        // Every output stream handed out here is a FileStreamOutStream.
-        delete static_cast<FileStreamOutStream *>( _stream );
+        if( _stream == nullptr )
+        {
+            return;
+        }
+
+        // Every output stream handed out here is a FileStreamOutStream. Its
+        // last gathered text reaches the file only now: a failure is told.
+        FileStreamOutStream * stream = static_cast<FileStreamOutStream *>( _stream );
+        if( stream->close() == false && m_logSystem != nullptr && stream != m_logFile )
+        {
+            m_logSystem->logMessage( "Error while writing file " + stream->getName() + "\n", 0 );
+        }
+        delete stream;
     }
 
     bool FileSystem::createFolder( const std::string & _path )

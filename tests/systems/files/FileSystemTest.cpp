@@ -368,6 +368,30 @@ TEST_F( FileSystemFixture, RefusesOutputNamesThatLeaveTheirFolder )
     EXPECT_FALSE( std::filesystem::exists( folder.path( "escaped" ) ) );
 }
 
+TEST_F( FileSystemFixture, AFailedWriteFoundAtCloseIsLogged )
+{
+    ASSERT_TRUE( system->inititalize( &log ) );
+    ASSERT_TRUE( system->initAppDataPath( "Tovik/Game", false ) );
+    // A full disk inside the user data folder.
+    std::filesystem::create_symlink( "/dev/full", folder.path( "xdg/Tovik/Game/full.ini" ) );
+
+    Tovik::OutStreamInterface * out = system->openOutStream( "full.ini", false );
+    ASSERT_NE( out, nullptr );
+    out->write( std::string( "[Account]" ) );
+    log.clear();
+    system->closeOutStream( out );
+    EXPECT_TRUE( log.hasWritten( "Error while writing file " + folder.path( "xdg/Tovik/Game/full.ini" ) + "\n" ) );
+
+    // A good file closes quietly.
+    out = system->openOutStream( "good.ini", false );
+    ASSERT_NE( out, nullptr );
+    out->write( std::string( "[Account]" ) );
+    log.clear();
+    system->closeOutStream( out );
+    EXPECT_FALSE( log.hasWritten( "Error while writing" ) );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/good.ini" ), "[Account]" );
+}
+
 TEST_F( FileSystemFixture, SettlesTheApplicationDataFolder )
 {
     EXPECT_EQ( system->getAppDataPath(), "" );
