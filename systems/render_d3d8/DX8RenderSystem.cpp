@@ -6,7 +6,6 @@
 
 #include "systems/render_d3d8/DX8Mappings.h"
 #include "systems/render_d3d8/DX8RenderTexture.h"
-#include "systems/render_d3d8/DX8Texture.h"
 
 #include <chrono>
 #include <cstdarg>

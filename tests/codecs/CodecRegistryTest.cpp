@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace Tovik;
 using TovikTest::FakeFileSystem;

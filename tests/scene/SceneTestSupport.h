@@ -16,7 +16,6 @@
 #include "foundation/XmlElementListenerMethod.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 

@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdint>
 #include <limits>
 #include <vector>
 
