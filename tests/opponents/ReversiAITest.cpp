@@ -192,14 +192,15 @@ TEST( ReversiAI, ScoresFinishedGames )
 
 // Below the end-game threshold a search of the configured depth, with the
 // static value at its leaves: the move has the best value that search gives.
+// Depth 5 presorts inside the search as well as at the top.
 TEST( ReversiAI, SearchesTheMiddleGameToItsDepth )
 {
-    for( int depth = 1; depth <= 3; ++depth )
+    for( int depth : { 1, 2, 3, 5 } )
     {
-        for( unsigned seed = 1; seed != 9; ++seed )
+        for( unsigned seed = 1; seed != ( depth < 5 ? 25 : 4 ); ++seed )
         {
             ReversiPosition position = ReversiPosition::opening();
-            position.playRandomly( seed * 7 + depth, 18 + static_cast<int>( seed * 5 ) % 28 );
+            position.playRandomly( seed * 7 + depth, 12 + static_cast<int>( seed * 5 ) % 34 );
             ASSERT_TRUE( centreFilled( position ) );
             SCOPED_TRACE( boardText( position ) + "depth " + std::to_string( depth ) );
 
@@ -279,29 +280,44 @@ TEST( ReversiAI, StartsTheEndGameBelowTheThreshold )
 // below 0 is 0.
 TEST( ReversiAI, ClampsDepthAndThreshold )
 {
+    // 17 empty squares and a game over after any of +1's four moves: a
+    // search to the end evaluates no leaf, a depth-limited one does.
+    const ReversiPosition seventeenEmpty( {
+        "........",
+        "........",
+        ".OXXXXXX",
+        "XXXXXXXX",
+        "XXXXXXXX",
+        "XXXXXXXX",
+        "XXXXXXXX",
+        "XXXXXXXX" } );
+    const ReversiPosition none;
+
     struct Case
     {
         const char * name;
         int empties;
+        const ReversiPosition & fixed;
         int depth;
         int threshold;
         int sameDepth;
         int sameThreshold;
     };
     const Case cases[] = {
-        { "depth 0", 10, 0, 0, 1, 0 },
-        { "negative depth", 10, -5, 0, 1, 0 },
-        { "depth above 35", 6, 100, 0, 35, 0 },
-        { "threshold above 17", 17, 1, 60, 1, 17 },
-        { "negative threshold", 5, 1, -3, 1, 0 },
+        { "depth 0", 10, none, 0, 0, 1, 0 },
+        { "negative depth", 10, none, -5, 0, 1, 0 },
+        { "depth above 35", 6, none, 100, 0, 35, 0 },
+        { "threshold above 17", 17, seventeenEmpty, 1, 60, 1, 17 },
+        { "negative threshold", 5, none, 1, -3, 1, 0 },
     };
+    unsigned seed = 1;
     for( const Case & c : cases )
     {
-        ReversiPosition position = ReversiPosition::opening();
-        for( unsigned seed = 1; position.empties() != c.empties || position.moves( 1 ).empty(); ++seed )
+        ReversiPosition position = c.fixed;
+        while( position.empties() != c.empties || position.moves( 1 ).empty() )
         {
             position = ReversiPosition::opening();
-            position.playRandomly( seed, c.empties );
+            position.playRandomly( seed++, c.empties );
         }
         ReversiAI ai;
         ai.setDepth( c.depth );
@@ -318,6 +334,28 @@ TEST( ReversiAI, ClampsDepthAndThreshold )
         EXPECT_EQ( answer.score, expected.score ) << c.name;
         EXPECT_EQ( answer.leaves, expected.leaves ) << c.name;
     }
+}
+
+// The phase weights are single-precision floats: 1.7f is a little more than
+// 1.7, which shows once the value is truncated. Here -1's best reply is
+// worth -6 (with exactly 1.7 it would be -7).
+TEST( ReversiAI, WeighsWithSinglePrecisionFactors )
+{
+    const ReversiPosition position( {
+        "..XXX.OO",
+        "..XXXXXX",
+        "OOOOOOOO",
+        "OOOOO.O.",
+        "X.OOXOXO",
+        ".OO.O...",
+        ".OOOX...",
+        "..O....." } );
+    ReversiAI ai;
+    ai.setDepth( 1 );
+    mark( ai, position );
+    Answer answer = ask( ai );
+    EXPECT_EQ( answer.score, 6 );
+    EXPECT_TRUE( judge( position, []( const ReversiPosition & p ) { return -p.staticValue( -1 ); } ).isBest( answer.move ) );
 }
 
 // On the symmetric opening all four moves are worth the same; the one first
