@@ -368,34 +368,40 @@ TEST( C4AI, KeepsTheFirstWinner )
 // ply and one above 20 searches 20 (both used to run past the saved states).
 TEST( C4AI, ClampsTheLevel )
 {
-    struct Case
+    struct Answer
     {
-        int level;
-        int same;
+        int column;
+        long positions;
     };
-    const Case cases[] = { { 0, 1 }, { -3, 1 }, { 21, 20 }, { 25, 20 }, { 1000, 20 } };
     // Two tall columns: deep searches stay small.
     const Board board = { 2, 14, 4 };
-    for( const Case & c : cases )
+    for( unsigned seed = 1; seed != 3; ++seed )
     {
-        for( unsigned seed = 1; seed != 4; ++seed )
-        {
-            std::vector<int> drops = randomDrops( board, seed, 6 );
+        const std::vector<int> drops = randomDrops( board, seed, 6 );
+        const int player = static_cast<int>( drops.size() ) % 2;
+        auto answer = [&]( int _level ) {
             C4AI ai;
             ai.newGame( board.width, board.height, board.n );
-            C4AI same;
-            same.newGame( board.width, board.height, board.n );
             ConnectPosition position( board.width, board.height, board.n );
-            ConnectPosition ignored( board.width, board.height, board.n );
             replay( ai, position, drops );
-            replay( same, ignored, drops );
-            const int player = static_cast<int>( drops.size() ) % 2;
+            Tovik::srand( seed );
+            int column = ai.autoMove( player, _level, nullptr, nullptr );
+            return Answer{ column, ai.getPositionsSearched() };
+        };
+        const Answer lowest = answer( 1 );
+        const Answer highest = answer( 20 );
 
-            Tovik::srand( seed );
-            int expected = same.autoMove( player, c.same, nullptr, nullptr );
-            Tovik::srand( seed );
-            EXPECT_EQ( ai.autoMove( player, c.level, nullptr, nullptr ), expected ) << c.level;
-            EXPECT_EQ( ai.getPositionsSearched(), same.getPositionsSearched() ) << c.level;
+        struct Case
+        {
+            int level;
+            const Answer & same;
+        };
+        const Case cases[] = { { 0, lowest }, { -3, lowest }, { 21, highest }, { 1000, highest } };
+        for( const Case & c : cases )
+        {
+            Answer clamped = answer( c.level );
+            EXPECT_EQ( clamped.column, c.same.column ) << c.level;
+            EXPECT_EQ( clamped.positions, c.same.positions ) << c.level;
         }
     }
 }

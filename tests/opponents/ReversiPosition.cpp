@@ -253,6 +253,11 @@ int ReversiPosition::staticValue( int _side ) const
 
 int ReversiPosition::searchValue( int _side, int _depth ) const
 {
+    return search_( _side, _depth, -1000000, 1000000 );
+}
+
+int ReversiPosition::search_( int _side, int _depth, int _alpha, int _beta ) const
+{
     if( _depth == 0 )
     {
         return staticValue( _side );
@@ -264,14 +269,18 @@ int ReversiPosition::searchValue( int _side, int _depth ) const
         {
             return finalScore( discDifference( _side ) );
         }
-        return -searchValue( -_side, _depth - 1 );
+        return -search_( -_side, _depth - 1, -_beta, -_alpha );
     }
     int best = -1000000;
     for( int square : mine )
     {
         ReversiPosition next = *this;
         next.play( _side, square );
-        best = std::max( best, -next.searchValue( -_side, _depth - 1 ) );
+        best = std::max( best, -next.search_( -_side, _depth - 1, -_beta, -std::max( _alpha, best ) ) );
+        if( best >= _beta )
+        {
+            break;
+        }
     }
     return best;
 }

@@ -42,7 +42,9 @@ public:
     void playRandomly( unsigned _seed, int _empties );
 
 private:
+    // Fail-soft alpha-beta: exact inside the window, a bound beyond it.
     int negamax_( int _side, int _alpha, int _beta ) const;
+    int search_( int _side, int _depth, int _alpha, int _beta ) const;
     int corners_( int _side ) const;
     int potentialMobility_( int _side ) const;
 
