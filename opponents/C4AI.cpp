@@ -178,7 +178,6 @@ int C4AI::autoMove( int _player, int _level, int * _column, int * _row )
     }
     m_positionsSearched = 0;
     const int player = _player & 1;
-    const int other = player ^ 1;
     const int level = std::clamp( _level, 1, MAX_LEVEL );
 
     const State & game = m_states[0];
@@ -215,43 +214,9 @@ int C4AI::autoMove( int _player, int _level, int * _column, int * _row )
             break;
         }
 
-        int value = 0;
-        if( m_depth == level )
-        {
-            value = scoreDifference_( player );
-        }
-        else
-        {
-            int otherBest = s_noValue;
-            int window = s_noValue;
-            bool replied = false;
-            for( int reply : m_dropOrder )
-            {
-                pushState_();
-                if( dropPiece_( other, reply ) < 0 )
-                {
-                    popState_();
-                    continue;
-                }
-                replied = true;
-                int result = current_().winner == other ? s_winValue - m_depth : evaluate_( other, level, best, -window );
-                if( result > otherBest )
-                {
-                    otherBest = result;
-                }
-                if( result > window )
-                {
-                    window = result;
-                }
-                popState_();
-                if( otherBest > -best )
-                {
-                    break;
-                }
-            }
-            // A drop that fills the board without a win draws.
-            value = replied ? -otherBest : s_drawValue;
-        }
+        // The other player's best reply, searched within what this drop
+        // must beat.
+        int value = evaluate_( player, level, s_noValue, -best );
         popState_();
 
         if( value > best )
@@ -453,13 +418,7 @@ void C4AI::pushState_()
         ++m_statesAllocated;
     }
     // Same sizes every time: after the first use, a copy allocates nothing.
-    to.board = from.board;
-    to.scoreArray[0] = from.scoreArray[0];
-    to.scoreArray[1] = from.scoreArray[1];
-    to.score[0] = from.score[0];
-    to.score[1] = from.score[1];
-    to.winner = from.winner;
-    to.pieces = from.pieces;
+    to = from;
 }
 
 void C4AI::popState_()

@@ -101,6 +101,21 @@ namespace
         return _value( _position );
     }
 
+    // The next random game from _seed on that stops with _empties squares
+    // empty and a move for +1.
+    ReversiPosition randomPosition( int _empties, unsigned & _seed )
+    {
+        for( ;; )
+        {
+            ReversiPosition position = ReversiPosition::opening();
+            position.playRandomly( _seed++, _empties );
+            if( position.empties() == _empties && position.moves( 1 ).empty() == false )
+            {
+                return position;
+            }
+        }
+    }
+
     bool centreFilled( const ReversiPosition & _position )
     {
         return _position.at( 27 ) && _position.at( 28 ) && _position.at( 35 ) && _position.at( 36 );
@@ -255,14 +270,10 @@ TEST( ReversiAI, StartsTheEndGameBelowTheThreshold )
         bool exact;
     };
     const Case cases[] = { { 11, true }, { 12, false } };
+    unsigned seed = 1;
     for( const Case & c : cases )
     {
-        ReversiPosition position = ReversiPosition::opening();
-        for( unsigned seed = 1; position.empties() != c.empties || position.moves( 1 ).empty(); ++seed )
-        {
-            position = ReversiPosition::opening();
-            position.playRandomly( seed, c.empties );
-        }
+        ReversiPosition position = randomPosition( c.empties, seed );
         ReversiAI ai;
         ai.setDepth( 1 );
         mark( ai, position );
@@ -291,34 +302,27 @@ TEST( ReversiAI, ClampsDepthAndThreshold )
         "XXXXXXXX",
         "XXXXXXXX",
         "XXXXXXXX" } );
-    const ReversiPosition none;
-
     struct Case
     {
         const char * name;
         int empties;
-        const ReversiPosition & fixed;
+        const ReversiPosition * fixed;
         int depth;
         int threshold;
         int sameDepth;
         int sameThreshold;
     };
     const Case cases[] = {
-        { "depth 0", 10, none, 0, 0, 1, 0 },
-        { "negative depth", 10, none, -5, 0, 1, 0 },
-        { "depth above 35", 6, none, 100, 0, 35, 0 },
-        { "threshold above 17", 17, seventeenEmpty, 1, 60, 1, 17 },
-        { "negative threshold", 5, none, 1, -3, 1, 0 },
+        { "depth 0", 10, nullptr, 0, 0, 1, 0 },
+        { "negative depth", 10, nullptr, -5, 0, 1, 0 },
+        { "depth above 35", 6, nullptr, 100, 0, 35, 0 },
+        { "threshold above 17", 17, &seventeenEmpty, 1, 60, 1, 17 },
+        { "negative threshold", 5, nullptr, 1, -3, 1, 0 },
     };
     unsigned seed = 1;
     for( const Case & c : cases )
     {
-        ReversiPosition position = c.fixed;
-        while( position.empties() != c.empties || position.moves( 1 ).empty() )
-        {
-            position = ReversiPosition::opening();
-            position.playRandomly( seed++, c.empties );
-        }
+        ReversiPosition position = c.fixed != nullptr ? *c.fixed : randomPosition( c.empties, seed );
         ReversiAI ai;
         ai.setDepth( c.depth );
         ai.setEndgameEmpty( c.threshold );
