@@ -51,7 +51,6 @@ C4AI::C4AI()
     , m_winningValue( 0 )
     , m_gameInProgress( false )
     , m_depth( 0 )
-    , m_statesAllocated( 0 )
     , m_positionsSearched( 0 )
 {
 }
@@ -148,7 +147,6 @@ void C4AI::newGame( int _width, int _height, int _n )
     m_winningValue = 1 << _n;
     m_dropOrder.swap( dropOrder );
     m_depth = 0;
-    m_statesAllocated = 1;
     m_gameInProgress = true;
 }
 
@@ -268,7 +266,6 @@ void C4AI::endGame()
         state = State();
     }
     m_depth = 0;
-    m_statesAllocated = 0;
     m_gameInProgress = false;
 }
 
@@ -413,10 +410,6 @@ void C4AI::pushState_()
     const State & from = m_states[m_depth];
     ++m_depth;
     State & to = m_states[m_depth];
-    if( to.board.empty() )
-    {
-        ++m_statesAllocated;
-    }
     // Same sizes every time: after the first use, a copy allocates nothing.
     to = from;
 }

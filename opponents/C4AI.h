@@ -104,10 +104,10 @@ private:
     std::vector<Line> m_lines;
     int m_winningValue;
     bool m_gameInProgress;
-    // State 0 is the game; the search works on states 1 to MAX_LEVEL.
+    // State 0 is the game; the search works on states 1 to MAX_LEVEL, each
+    // sized on first use and kept until the game ends.
     State m_states[MAX_LEVEL + 1];
     int m_depth;
-    int m_statesAllocated;
     std::vector<int> m_dropOrder;
     long m_positionsSearched;
 };
