@@ -5,7 +5,9 @@
 #include "codecs/EncoderManager.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "foundation/Holder.h"
+#include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
 #include "scene/Game.h"
@@ -14,6 +16,7 @@
 #include "systems/files_win32/FileSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "systems/sound_openal/OALSoundSystem.h"
 
 namespace Tovik
 {
@@ -34,6 +37,9 @@ namespace Tovik
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
+        subsystems.soundSystem.init = []( SoundSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.soundSystem.release = []( SoundSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
         subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
         subsystems.sceneManager.destroy = [] {
             delete Holder<SceneManager>::get();
@@ -43,6 +49,7 @@ namespace Tovik
             if( SceneManager * manager = Holder<SceneManager>::get() )
             {
                 registerNodeTypes( *manager );
+                registerNodeKinds( *manager );
             }
         };
 
@@ -61,6 +68,8 @@ namespace Tovik
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
+            _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
+            _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
         };
 
         subsystems.createGame = []() -> ApplicationGame * {
@@ -73,7 +82,7 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The input, particle, 2-D physics and sound back-ends, the text
+        // The input, particle and 2-D physics back-ends, the text
         // manager, the other codecs and the script engine are added here as
         // they are built.
 

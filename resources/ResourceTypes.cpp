@@ -5,6 +5,8 @@
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourcePlaylist.h"
+#include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 
 namespace Tovik
@@ -21,6 +23,8 @@ namespace Tovik
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
+        _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }

@@ -261,8 +261,6 @@ namespace Tovik
 
         // The node's script object (a new reference), or None when it has none.
         PyObject * takeScriptObject_();
-        // Raises the event with "(O)" when it has a handler.
-        void raiseNodeEvent_( EEventName _event );
         // Calls the callback with "(O)" or "(Ob)" (the node, 1).
         void callCallback_( PyObject * _callback, bool _withFlag );
         // The callback slot becomes empty before its reference goes.
@@ -270,6 +268,11 @@ namespace Tovik
         static void keepCallback_( PyObject *& _slot, PyObject * _callback );
         // Empties the slot, calls the callback and releases it.
         void fireCallback_( PyObject *& _slot, bool _withFlag );
+
+    protected:
+        // Raises the event with "(O)" when it has a handler; the node kinds
+        // raise theirs this way too. The node may be gone afterwards.
+        void raiseNodeEvent_( EEventName _event );
 
     protected:
         bool m_visible;
