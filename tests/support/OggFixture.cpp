@@ -23,15 +23,6 @@ namespace TovikTest
                 s_appendPage( _file, page );
             }
         }
-
-        void s_writePages( std::string & _file, ogg_stream_state & _stream )
-        {
-            ogg_page page;
-            while( ogg_stream_pageout( &_stream, &page ) != 0 )
-            {
-                s_appendPage( _file, page );
-            }
-        }
     }
 
     std::vector<float> toneFrames( unsigned int _channels, unsigned long _frames )
@@ -110,7 +101,9 @@ namespace TovikTest
                 while( vorbis_bitrate_flushpacket( &dsp, &packet ) != 0 )
                 {
                     ogg_stream_packetin( &stream, &packet );
-                    s_writePages( file, stream );
+                    // A page a packet: the damage a test does to a page
+                    // then costs only a little of the sound.
+                    s_flushPages( file, stream );
                 }
             }
         }

@@ -13,7 +13,8 @@ namespace TovikTest
     std::vector<float> toneFrames( unsigned int _channels, unsigned long _frames );
 
     // An Ogg Vorbis file of the interleaved samples (-1 to 1), encoded by
-    // libvorbisenc at quality 0.1; the file holds exactly that many frames.
+    // libvorbisenc at quality 0.1 with one audio packet a page; the file
+    // holds exactly that many frames.
     std::string makeOggVorbis( unsigned int _frequency, unsigned int _channels, const std::vector<float> & _interleaved );
 
     // A tone of that many frames, as makeOggVorbis encodes it.
