@@ -90,6 +90,12 @@ namespace Tovik
     void OALSoundBuffer::stop( unsigned int _source )
     {
         alSourceStop( _source );
+
+        // OpenAL refuses to delete a buffer that a source still holds, and
+        // the source goes back to its pool holding it; play attaches the
+        // buffer again anyway.
+        alSourcei( _source, AL_BUFFER, 0 );
+        printALError();
     }
 
     float OALSoundBuffer::getTimePos( unsigned int _source )

@@ -20,6 +20,7 @@ namespace Tovik
 
         void play( unsigned int _source, bool _looped, float _start ) override;
         void pause( unsigned int _source ) override;
+        // Also takes the buffer off the source.
         void stop( unsigned int _source ) override;
 
         // The source's offset in seconds; 0 when OpenAL refuses to tell.
