@@ -233,7 +233,7 @@ namespace Tovik
         void angleToCb( float _time, float _angle, PyObject * _callback );
         void scaleToCb( float _time, const mt::vec2f & _scale, PyObject * _callback );
 
-    private:
+    protected:
         // Tells code that calls into scripts whether the node was deleted
         // meanwhile (a script may destroy it from any event or callback).
         // Watches nest; the node's destructor marks the innermost, which
@@ -253,14 +253,18 @@ namespace Tovik
             bool m_dead;
         };
 
+        // The node's script object (a new reference), or None when it has none.
+        PyObject * takeScriptObject_();
+        // Raises the event with "(O)" when it has a handler.
+        void raiseNodeEvent_( EEventName _event );
+
+    private:
         bool insertChildren_( Node * _node, bool _front );
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
         void createDebugRenderObject_();
         void releaseDebugRenderObject_();
 
-        // The node's script object (a new reference), or None when it has none.
-        PyObject * takeScriptObject_();
         // Calls the callback with "(O)" or "(Ob)" (the node, 1).
         void callCallback_( PyObject * _callback, bool _withFlag );
         // The callback slot becomes empty before its reference goes.
@@ -268,11 +272,6 @@ namespace Tovik
         static void keepCallback_( PyObject *& _slot, PyObject * _callback );
         // Empties the slot, calls the callback and releases it.
         void fireCallback_( PyObject *& _slot, bool _withFlag );
-
-    protected:
-        // Raises the event with "(O)" when it has a handler; the node kinds
-        // raise theirs this way too. The node may be gone afterwards.
-        void raiseNodeEvent_( EEventName _event );
 
     protected:
         bool m_visible;
