@@ -4,9 +4,6 @@
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 
-#include "codecs/DecoderManager.h"
-#include "codecs/SoundDecoderOGGVorbis.h"
-#include "engine/SoundEngine.h"
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceSound.h"
@@ -14,9 +11,9 @@
 #include "tests/script/support/ScriptTestEnvironment.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
-#include "tests/support/FakeSoundSystem.h"
 #include "tests/support/OggFixture.h"
 #include "tests/support/RecordingRenderSystem.h"
+#include "tests/support/SoundServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +37,8 @@ namespace
         {
             ScriptTest::SetUp();
             m_services.reset( new EngineServices( &m_files, &m_render ) );
-            m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
-            m_decoders->registerDecoder( "oggSound", &Tovik::SoundDecoderOGGVorbis::genObject );
-            Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
-            m_sound.reset( new Tovik::SoundEngine( &m_soundSystem ) );
-            Tovik::Holder<Tovik::SoundEngine>::set( m_sound.get() );
+            m_soundServices.reset( new SoundServices( &m_files ) );
+            m_sound = m_soundServices->engine.get();
             m_nodes.reset( new Tovik::SceneManager() );
             Tovik::registerNodeTypes( *m_nodes );
             Tovik::registerNodeKinds( *m_nodes );
@@ -85,10 +79,7 @@ namespace
             m_nodes.reset();
             Tovik::Holder<Tovik::SceneManager>::clear();
             m_services.reset();
-            m_sound.reset();
-            Tovik::Holder<Tovik::SoundEngine>::clear();
-            m_decoders.reset();
-            Tovik::Holder<Tovik::DecoderManager>::clear();
+            m_soundServices.reset();
             EXPECT_EQ( m_files.openStreamCount(), 0 );
             ScriptTest::TearDown();
         }
@@ -111,15 +102,19 @@ namespace
             return emitter;
         }
 
-        // The sound engine's id of the last source made.
         unsigned int lastId() const
         {
-            return static_cast<unsigned int>( m_soundSystem.sourceCount() );
+            return m_soundServices->lastId();
         }
 
         FakeSoundSource * lastSource() const
         {
-            return m_soundSystem.sourceCount() > 0 ? m_soundSystem.source( m_soundSystem.sourceCount() - 1 ) : nullptr;
+            return m_soundServices->lastSource();
+        }
+
+        FakeSoundSystem & soundSystem() const
+        {
+            return m_soundServices->system;
         }
 
         std::string takeEvents()
@@ -138,10 +133,10 @@ namespace
 
         FakeFileSystem m_files;
         RecordingRenderSystem m_render;
-        FakeSoundSystem m_soundSystem;
         std::unique_ptr<EngineServices> m_services;
-        std::unique_ptr<Tovik::DecoderManager> m_decoders;
-        std::unique_ptr<Tovik::SoundEngine> m_sound;
+        std::unique_ptr<SoundServices> m_soundServices;
+        // Owned by m_soundServices.
+        Tovik::SoundEngine * m_sound = nullptr;
         std::unique_ptr<Tovik::SceneManager> m_nodes;
         std::vector<SoundEmitter *> m_emitters;
         Tovik::ResourceReference * m_click = nullptr;
@@ -172,7 +167,7 @@ namespace
             EXPECT_EQ( source->looped, c.looped ) << c.content;
             EXPECT_EQ( emitter->isLooping(), c.looped ) << c.content;
             EXPECT_EQ( m_sound->isLooped( this->lastId() ), c.looped ) << c.content;
-            EXPECT_FALSE( m_soundSystem.buffer( m_soundSystem.bufferCount() - 1 )->isStream );
+            EXPECT_FALSE( this->soundSystem().buffer( this->soundSystem().bufferCount() - 1 )->isStream );
             EXPECT_FLOAT_EQ( emitter->getLengthMs(), source->lengthMs );
 
             // The source's own volume, which the sound factor then scales.
@@ -258,7 +253,7 @@ namespace
         emitter->release();
         EXPECT_FALSE( emitter->isPlaying() );
         EXPECT_FALSE( source->playing );
-        EXPECT_EQ( m_soundSystem.releasedSources.back(), source );
+        EXPECT_EQ( this->soundSystem().releasedSources.back(), source );
         EXPECT_EQ( this->click()->countReference(), 0u );
         EXPECT_TRUE( static_cast<FakeSoundBuffer *>( source->buffer )->released );
 
@@ -277,18 +272,18 @@ namespace
         SoundEmitter * emitter = this->emitter( "" );
         ASSERT_NE( emitter, nullptr );
         emitter->setLooped( true );
-        EXPECT_EQ( m_soundSystem.sourceCount(), 0u );
+        EXPECT_EQ( this->soundSystem().sourceCount(), 0u );
 
         emitter->setSoundResource( "Click" );
         EXPECT_TRUE( emitter->isCompile() );
-        ASSERT_EQ( m_soundSystem.sourceCount(), 1u );
+        ASSERT_EQ( this->soundSystem().sourceCount(), 1u );
         EXPECT_TRUE( this->lastSource()->looped );
 
         ASSERT_TRUE( emitter->activate() );
         emitter->setSoundResource( "Other" );
         EXPECT_TRUE( emitter->isActivate() );
-        ASSERT_EQ( m_soundSystem.sourceCount(), 2u );
-        EXPECT_EQ( m_soundSystem.releasedSources.size(), 1u );
+        ASSERT_EQ( this->soundSystem().sourceCount(), 2u );
+        EXPECT_EQ( this->soundSystem().releasedSources.size(), 1u );
         EXPECT_EQ( this->click()->countReference(), 0u );
     }
 
@@ -304,27 +299,22 @@ namespace
         };
         const Case cases[] = {
             { "no such sound", "<Resource Name=\"Nothing\"/>", false, nullptr, 0 },
-            { "no source", "<Resource Name=\"Click\"/>", true, "Warning: sound emitter \"click\" not compiled\n", 1 },
+            { "no source", "<Resource Name=\"Click\"/>", true, "Warning: sound emitter \"click\" not compiled", 1 },
         };
         for( const Case & c : cases )
         {
             scriptLog().clear();
-            m_soundSystem.failSources = c.failSources;
+            this->soundSystem().failSources = c.failSources;
             SoundEmitter * emitter = this->emitter( c.content );
             ASSERT_NE( emitter, nullptr );
             EXPECT_FALSE( emitter->activate() ) << c.name;
             EXPECT_FALSE( emitter->isCompile() ) << c.name;
 
-            bool warned = false;
-            for( const RecordingLogSystem::Message & message : scriptLog().written() )
+            EXPECT_EQ( scriptLog().hasWritten( "sound emitter" ), c.line != nullptr ) << c.name;
+            if( c.line != nullptr )
             {
-                warned = warned || message.text.find( "sound emitter" ) != std::string::npos;
-                if( c.line != nullptr && message.text == c.line )
-                {
-                    EXPECT_EQ( message.level, 0 );
-                }
+                EXPECT_TRUE( loggedAtLevel0( c.line ) ) << c.name;
             }
-            EXPECT_EQ( warned, c.line != nullptr ) << c.name;
             // The sound taken before the source failed stays taken.
             EXPECT_EQ( this->click()->countReference(), c.clickReferences ) << c.name;
         }

@@ -26,10 +26,14 @@ namespace
             m_sound->update( 1000.f );
         }
 
-        // The fake source of the last source made.
         FakeSoundSource * lastSource() const
         {
-            return m_soundSystem.sourceCount() > 0 ? m_soundSystem.source( m_soundSystem.sourceCount() - 1 ) : nullptr;
+            return m_soundServices->lastSource();
+        }
+
+        FakeSoundSystem & soundSystem() const
+        {
+            return m_soundServices->system;
         }
 
         std::unique_ptr<Amplifier> m_amplifier{ new Amplifier() };
@@ -56,7 +60,7 @@ namespace
             ASSERT_NE( this->lastSource(), nullptr );
             // A music source, streamed, placed in the world.
             EXPECT_FALSE( this->lastSource()->headMode );
-            EXPECT_TRUE( m_soundSystem.buffer( m_soundSystem.bufferCount() - 1 )->isStream );
+            EXPECT_TRUE( this->soundSystem().buffer( this->soundSystem().bufferCount() - 1 )->isStream );
 
             for( std::size_t end = 1; end < c.tracks.size(); ++end )
             {
@@ -75,7 +79,7 @@ namespace
             m_amplifier->playTrack( "Three", 1, looped );
             EXPECT_EQ( this->takeOpenedTracks(), std::vector<std::string>{ "Music/b.ogg" } );
             // The track's own volume is the music volume of that moment.
-            EXPECT_FLOAT_EQ( m_sound->getVolume( static_cast<unsigned int>( m_soundSystem.sourceCount() ) ), 0.5f );
+            EXPECT_FLOAT_EQ( m_sound->getVolume( m_soundServices->lastId() ), 0.5f );
 
             for( int end = 0; end != 3; ++end )
             {
@@ -97,8 +101,8 @@ namespace
 
         m_amplifier->stop();
         EXPECT_FALSE( source->playing );
-        EXPECT_EQ( m_soundSystem.releasedSources.back(), source );
-        EXPECT_TRUE( m_soundSystem.buffer( m_soundSystem.bufferCount() - 1 )->released );
+        EXPECT_EQ( this->soundSystem().releasedSources.back(), source );
+        EXPECT_TRUE( this->soundSystem().buffer( this->soundSystem().bufferCount() - 1 )->released );
         EXPECT_FLOAT_EQ( m_amplifier->getPosMs(), 0.f );
 
         this->takeOpenedTracks();
@@ -167,24 +171,24 @@ namespace
         {
             takeScriptOutput();
             scriptLog().clear();
-            m_soundSystem.failSources = c.failSources;
-            const std::size_t sources = m_soundSystem.sourceCount();
+            this->soundSystem().failSources = c.failSources;
+            const std::size_t sources = this->soundSystem().sourceCount();
 
             m_amplifier->playAllTracks( c.playlist );
-            EXPECT_TRUE( this->logged( c.line ) ) << c.name;
-            EXPECT_EQ( m_soundSystem.sourceCount(), sources ) << c.name;
+            EXPECT_TRUE( loggedAtLevel0( c.line ) ) << c.name;
+            EXPECT_EQ( this->soundSystem().sourceCount(), sources ) << c.name;
             EXPECT_FLOAT_EQ( m_amplifier->getPosMs(), 0.f ) << c.name;
             // A buffer without a source is given back.
-            for( std::size_t index = 0; index != m_soundSystem.bufferCount(); ++index )
+            for( std::size_t index = 0; index != this->soundSystem().bufferCount(); ++index )
             {
-                EXPECT_TRUE( m_soundSystem.buffer( index )->released ) << c.name;
+                EXPECT_TRUE( this->soundSystem().buffer( index )->released ) << c.name;
             }
             m_amplifier->stop();
         }
 
         scriptLog().clear();
         m_amplifier->shuffle( "Nowhere" );
-        EXPECT_TRUE( this->logged( "Amplifier: no found playlist with name \"Nowhere\"" ) );
+        EXPECT_TRUE( loggedAtLevel0( "Amplifier: no found playlist with name \"Nowhere\"" ) );
         EXPECT_EQ( m_amplifier->getNumTracks(), 3u );
     }
 
@@ -193,7 +197,7 @@ namespace
         m_amplifier->shuffle( "Five" );
         EXPECT_EQ( m_amplifier->getNumTracks(), 5u );
         EXPECT_EQ( m_amplifier->getPlaying(), "" );
-        EXPECT_EQ( m_soundSystem.bufferCount(), 0u );
+        EXPECT_EQ( this->soundSystem().bufferCount(), 0u );
 
         // A playlist that asks to be shuffled plays all its tracks still.
         m_amplifier->playAllTracks( "Shuffled" );

@@ -7,17 +7,14 @@
 
 #include "tests/script/support/ScriptTestEnvironment.h"
 
-#include "codecs/DecoderManager.h"
-#include "codecs/SoundDecoderOGGVorbis.h"
-#include "engine/SoundEngine.h"
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourcePlaylist.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
-#include "tests/support/FakeSoundSystem.h"
 #include "tests/support/OggFixture.h"
 #include "tests/support/RecordingRenderSystem.h"
+#include "tests/support/SoundServices.h"
 
 #include <memory>
 #include <string>
@@ -33,11 +30,8 @@ namespace TovikTest
         {
             ScriptTest::SetUp();
             m_services.reset( new EngineServices( &m_files, &m_render ) );
-            m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
-            m_decoders->registerDecoder( "oggSound", &Tovik::SoundDecoderOGGVorbis::genObject );
-            Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
-            m_sound.reset( new Tovik::SoundEngine( &m_soundSystem ) );
-            Tovik::Holder<Tovik::SoundEngine>::set( m_sound.get() );
+            m_soundServices.reset( new SoundServices( &m_files ) );
+            m_sound = m_soundServices->engine.get();
 
             const std::string track = makeOggVorbisTone( 22050, 2, 2205 );
             for( const char * name : { "a", "b", "c", "d", "e" } )
@@ -71,10 +65,7 @@ namespace TovikTest
         void TearDown() override
         {
             m_services.reset();
-            m_sound.reset();
-            Tovik::Holder<Tovik::SoundEngine>::clear();
-            m_decoders.reset();
-            Tovik::Holder<Tovik::DecoderManager>::clear();
+            m_soundServices.reset();
             EXPECT_EQ( m_files.openStreamCount(), 0 );
             ScriptTest::TearDown();
         }
@@ -101,24 +92,12 @@ namespace TovikTest
             return tracks;
         }
 
-        static bool logged( const std::string & _line )
-        {
-            for( const RecordingLogSystem::Message & message : scriptLog().written() )
-            {
-                if( message.text == _line + "\n" && message.level == 0 )
-                {
-                    return true;
-                }
-            }
-            return false;
-        }
-
         FakeFileSystem m_files;
         RecordingRenderSystem m_render;
-        FakeSoundSystem m_soundSystem;
         std::unique_ptr<EngineServices> m_services;
-        std::unique_ptr<Tovik::DecoderManager> m_decoders;
-        std::unique_ptr<Tovik::SoundEngine> m_sound;
+        std::unique_ptr<SoundServices> m_soundServices;
+        // Owned by m_soundServices.
+        Tovik::SoundEngine * m_sound = nullptr;
 
     private:
         std::size_t m_seen = 0;

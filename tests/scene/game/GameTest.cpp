@@ -74,14 +74,7 @@ namespace
 
         static bool logged( const std::string & _line )
         {
-            for( const RecordingLogSystem::Message & message : scriptLog().written() )
-            {
-                if( message.text == _line + "\n" && message.level == 0 )
-                {
-                    return true;
-                }
-            }
-            return false;
+            return loggedAtLevel0( _line );
         }
 
         FakeFileSystem m_files;

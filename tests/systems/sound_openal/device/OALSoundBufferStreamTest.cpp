@@ -82,6 +82,8 @@ namespace
 
         void TearDown() override
         {
+            // A failed test may leave a refill thread held up.
+            m_gate.open();
             for( OALSoundBufferStream * stream : m_streams )
             {
                 m_system->releaseSoundBuffer( stream );
@@ -102,8 +104,22 @@ namespace
             return source;
         }
 
+        // A stream over the decoder playing on the source from the start,
+        // whose refill thread will stop inside its next decode until the
+        // gate opens.
+        OALSoundBufferStream * playHeldUp( FakeSoundDecoder & _decoder, unsigned int _source )
+        {
+            _decoder.onDecode = [this] { m_gate.pass(); };
+            OALSoundBufferStream * stream = this->makeStream( _decoder );
+            stream->play( _source, false, 0.f );
+            m_gate.close();
+            return stream;
+        }
+
         // Frames in one chunk of the mono 22050 Hz sounds of these tests.
         static const unsigned long chunkFrames = 11024 / 2;
+
+        DecodeGate m_gate;
 
         std::vector<OALSoundBufferStream *> m_streams;
         std::vector<unsigned int> m_taken;
@@ -166,20 +182,15 @@ namespace
     TEST_F( OALSoundBufferStreamTest, ASourceThatRanDryPlaysAgainOnceRefilled )
     {
         FakeSoundDecoder decoder( frequency, 1, 4.f );
-        DecodeGate gate;
-        decoder.onDecode = [&gate] { gate.pass(); };
-        OALSoundBufferStream * stream = this->makeStream( decoder );
         const unsigned int source = this->takeSource();
-
-        stream->play( source, false, 0.f );
-        gate.close();
+        OALSoundBufferStream * stream = this->playHeldUp( decoder, source );
 
         // Both chunks play out while the refill is held up: the source stops.
         this->render( 2 * chunkFrames + 500 );
-        ASSERT_TRUE( gate.waitForDecode() );
+        ASSERT_TRUE( m_gate.waitForDecode() );
         EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_STOPPED );
 
-        gate.open();
+        m_gate.open();
         EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_SOURCE_STATE ) == AL_PLAYING; } ) );
         EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_QUEUED ) == 2; } ) );
 
@@ -272,15 +283,10 @@ namespace
     TEST_F( OALSoundBufferStreamTest, TheTimeIsNotAskedWhileAChunkDecodes )
     {
         FakeSoundDecoder decoder( frequency, 1, 4.f );
-        DecodeGate gate;
-        decoder.onDecode = [&gate] { gate.pass(); };
-        OALSoundBufferStream * stream = this->makeStream( decoder );
         const unsigned int source = this->takeSource();
-
-        stream->play( source, false, 0.f );
-        gate.close();
+        OALSoundBufferStream * stream = this->playHeldUp( decoder, source );
         this->render( chunkFrames + 100 );
-        ASSERT_TRUE( gate.waitForDecode() );
+        ASSERT_TRUE( m_gate.waitForDecode() );
 
         // The main thread asks while the refill thread is inside decode; it
         // gets its answer only once the decode is over.
@@ -291,7 +297,7 @@ namespace
         {
             std::this_thread::yield();
         }
-        gate.open();
+        m_gate.open();
         asker.join();
 
         EXPECT_FALSE( decoder.toldWhileDecoding.load() );
