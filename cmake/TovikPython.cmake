@@ -15,16 +15,16 @@ if(NOT TARGET tovik_python_headers)
     TOVIK_PYTHON_DYNLOAD="${Python3_STDLIB}/lib-dynload")
 endif()
 
-set(TOVIK_PYTHON_STATIC_LIB
-  /usr/lib/python3.11/config-3.11-x86_64-linux-gnu/libpython3.11-pic.a
-  CACHE FILEPATH "Position-independent static CPython library linked into executables")
-
-# The embedded interpreter keeps some of its own allocations until exit; every
-# test executable that starts it runs with ENVIRONMENT ${TOVIK_PYTHON_TEST_ENV}.
-# Cached, so that test folders added before tests/pyshim see it too.
+# The embedded interpreter keeps some of its own allocations until exit: the
+# environment of every test executable that starts it. A cache entry, so that
+# each test folder sees it whatever the order the folders are read in.
 set(TOVIK_PYTHON_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/pyshim/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
   CACHE INTERNAL "Test environment for executables that embed the interpreter")
+
+set(TOVIK_PYTHON_STATIC_LIB
+  /usr/lib/python3.11/config-3.11-x86_64-linux-gnu/libpython3.11-pic.a
+  CACHE FILEPATH "Position-independent static CPython library linked into executables")
 
 # Exports exactly the interpreter's C API, so extension modules built for
 # CPython 3.11 (not linked to libpython) resolve against the executable, and

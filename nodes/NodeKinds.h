@@ -4,7 +4,9 @@ namespace Tovik
 {
     class SceneManager;
 
-    // Registers the node kinds of this layer with the node factory, each
-    // under its class name with its genObject.
+    // Registers every node kind of this layer with the node factory under
+    // its class name, and makes the resource manager the nodes' image
+    // source (Holder<NodeImageSourceInterface>). The shell calls it once,
+    // after the scene graph's own registerNodeTypes.
     void registerNodeKinds( SceneManager & _manager );
 }
