@@ -136,6 +136,8 @@ namespace Tovik
         , m_developer( _developer )
         , m_userPath( _userPath )
         , m_altDown( 0 )
+        , m_mouseX( -1.f )
+        , m_mouseY( -1.f )
         , m_subsystems( _subsystems )
         , m_engineHost( *this )
     {
@@ -440,17 +442,18 @@ namespace Tovik
 
         if( m_inputEngine != nullptr )
         {
-            m_inputEngine->initialize( _window );
+            m_inputEngine->initialize( m_subsystems.inputWindow ? m_subsystems.inputWindow( _window ) : _window );
         }
 
         if( fullscreen )
         {
+            // The window lets go of the mouse before the input system takes it.
+            m_platform->setHandleMouse( false );
+
             if( m_inputEngine != nullptr )
             {
                 m_inputEngine->setMouseBounded( true );
             }
-
-            m_platform->setHandleMouse( false );
         }
 
         return true;
@@ -493,6 +496,10 @@ namespace Tovik
 
         s_call( m_subsystems.destroyGame );
         m_game = nullptr;
+
+        // The resource manager itself goes after the codec registries, but
+        // what its resources give back on release needs them.
+        s_call( m_subsystems.releaseResources );
 
         DecoderManager * decoders = nullptr;
         s_deleteHeld( decoders );

@@ -1,5 +1,6 @@
 #include "scene/Game.h"
 
+#include "scene/Amplifier.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
@@ -24,6 +25,7 @@ namespace Tovik
 
     Game::Game()
         : m_player( nullptr )
+        , m_amplifier( nullptr )
         , m_title( "Game" )
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
@@ -39,6 +41,9 @@ namespace Tovik
     {
         m_player = new Player();
         Holder<Player>::set( m_player );
+
+        m_amplifier = new Amplifier();
+        Holder<Amplifier>::set( m_amplifier );
     }
 
     Game::~Game()
@@ -60,6 +65,13 @@ namespace Tovik
             scene->release();
             scene->destroy();
         }
+
+        if( Holder<Amplifier>::get() == m_amplifier )
+        {
+            Holder<Amplifier>::clear();
+        }
+        delete m_amplifier;
+        m_amplifier = nullptr;
 
         if( Holder<Player>::get() == m_player )
         {
@@ -230,6 +242,8 @@ namespace Tovik
 
     void Game::update( float _time )
     {
+        // Music fades first.
+        m_amplifier->update( _time );
         m_player->update( _time );
 
         if( ScriptEngine * scriptEngine = this->personalityEngine_( m_updateFunctionName ) )

@@ -18,6 +18,7 @@ class XmlElement;
 
 namespace Tovik
 {
+    class Amplifier;
     class Player;
     class ResourceReference;
     class Scene;
@@ -26,7 +27,8 @@ namespace Tovik
     // The game being played: its settings from the game file, the
     // registries its resource lists declare, its personality module and the
     // player it drives every frame. There is one, reached through
-    // Holder<Game>; it makes the player (Holder<Player>) and deletes it.
+    // Holder<Game>; it makes the player (Holder<Player>) and the music
+    // player (Holder<Amplifier>) and deletes them.
     class Game final
         : public InputHandler
         , public Eventable
@@ -147,6 +149,7 @@ namespace Tovik
 
     private:
         Player * m_player;
+        Amplifier * m_amplifier;
 
         std::string m_title;
         Resolution m_contentResolution;

@@ -235,7 +235,7 @@ namespace Tovik
         void angleToCb( float _time, float _angle, PyObject * _callback );
         void scaleToCb( float _time, const mt::vec2f & _scale, PyObject * _callback );
 
-    private:
+    protected:
         // Tells code that calls into scripts whether the node was deleted
         // meanwhile (a script may destroy it from any event or callback).
         // Watches nest; the node's destructor marks the innermost, which
@@ -255,6 +255,12 @@ namespace Tovik
             bool m_dead;
         };
 
+        // The node's script object (a new reference), or None when it has none.
+        PyObject * takeScriptObject_();
+        // Raises the event with "(O)" when it has a handler.
+        void raiseNodeEvent_( EEventName _event );
+
+    private:
         // A walk over the children in progress: the child it goes to next.
         // removeChildren moves every walk past the child it takes out, so a
         // walk never steps onto a node that left the list or is gone.
@@ -276,10 +282,6 @@ namespace Tovik
         void createDebugRenderObject_();
         void releaseDebugRenderObject_();
 
-        // The node's script object (a new reference), or None when it has none.
-        PyObject * takeScriptObject_();
-        // Raises the event with "(O)" when it has a handler.
-        void raiseNodeEvent_( EEventName _event );
         // Calls the callback with "(O)" or "(Ob)" (the node, 1).
         void callCallback_( PyObject * _callback, bool _withFlag );
         // The callback slot becomes empty before its reference goes.

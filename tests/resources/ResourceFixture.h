@@ -29,6 +29,9 @@ namespace TovikTest
     std::string makePngPalette( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _indices
         , const std::vector<unsigned char> & _entriesRGBA );
 
+    // An 8-bit grey PNG, one byte a pixel, row by row.
+    std::string makePngGrey( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _grey );
+
     // A PNG of that size whose every pixel is the given colour.
     std::string makePngFilled( unsigned int _width, unsigned int _height, unsigned char _r = 10, unsigned char _g = 20, unsigned char _b = 30, unsigned char _a = 255 );
 

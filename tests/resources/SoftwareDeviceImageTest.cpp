@@ -2,12 +2,17 @@
 
 #include "resources/ResourceImage.h"
 
+#include "codecs/ImageDecoderJPEG.h"
+#include "codecs/ImageDecoderOXB.h"
+#include "tests/support/JpegFile.h"
+
 #include "engine/RenderObject.h"
 #include "foundation/Holder.h"
 #include "foundation/Resolution.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -148,5 +153,78 @@ namespace
             m_manager->releaseResource( quads );
             EXPECT_EQ( quads->countReference(), 0u );
         }
+    }
+
+    TEST_F( SoftwareDeviceImageTest, JpegAndOxbFilesBecomeTexturesBlueFirst )
+    {
+        m_decoders->registerDecoder( "jpgImage", &Tovik::ImageDecoderJPEG::genObject );
+        m_decoders->registerDecoder( "oxbImage", &Tovik::ImageDecoderOXB::genObject );
+
+        // 16 x 16 in four quadrants of red, green, blue each; the OXB gives
+        // them the alpha 0, 85, 170, 255.
+        const std::vector<std::vector<unsigned char>> colours = { { 200, 100, 30 }, { 20, 220, 120 }, { 90, 10, 240 }, { 250, 250, 250 } };
+        const std::string photo = TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::YCbCr, TovikTest::jpegQuadrants( 16, 16, 3, colours ) );
+        const std::string alpha = TovikTest::makePngGrey( 16, 16, TovikTest::jpegQuadrants( 16, 16, 1, { { 0 }, { 85 }, { 170 }, { 255 } } ) );
+
+        m_files.addFile( "Game/img/photo.jpg", photo );
+        m_files.addFile( "Game/img/mask.oxb", TovikTest::makeOxb( photo, alpha ) );
+        m_files.addFile( "Game/img/grey.jpg", TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::Grey, std::vector<unsigned char>( 256, 128 ) ) );
+
+        this->loadPack( "Game/Photos.resource", "Photos"
+            , "<DataBlock>"
+              "<Resource Name=\"Photo\" Type=\"ResourceImageDefault\"><File Path=\"img/photo.jpg\"/></Resource>"
+              "<Resource Name=\"Mask\" Type=\"ResourceImageDefault\"><File Path=\"img/mask.oxb\"/></Resource>"
+              "<Resource Name=\"Grey\" Type=\"ResourceImageDefault\"><File Path=\"img/grey.jpg\"/></Resource>"
+              "</DataBlock>" );
+
+        struct Case
+        {
+            const char * name;
+            // The alpha of the four quadrants; none: the texture has no alpha.
+            std::vector<int> alpha;
+        };
+
+        const Case cases[] = {
+            { "Photo", {} },
+            { "Mask", { 0, 85, 170, 255 } },
+        };
+
+        for( const Case & c : cases )
+        {
+            Tovik::ResourceImage * resource = m_manager->getResourceT<Tovik::ResourceImage>( c.name );
+            ASSERT_NE( resource, nullptr ) << c.name;
+            Tovik::RenderImageInterface * texture = resource->getImage( 0 );
+            ASSERT_NE( texture, nullptr ) << c.name;
+            EXPECT_EQ( texture->getPixelFormat(), c.alpha.empty() ? Tovik::PF_X8R8G8B8 : Tovik::PF_A8R8G8B8 ) << c.name;
+
+            int pitch = 0;
+            const unsigned char * pixels = texture->lock( &pitch, true );
+            ASSERT_NE( pixels, nullptr ) << c.name;
+
+            for( unsigned int y = 0; y != 16; ++y )
+            {
+                for( unsigned int x = 0; x != 16; ++x )
+                {
+                    const unsigned int quadrant = ( y / 8 ) * 2 + x / 8;
+                    const unsigned char * pixel = pixels + y * pitch + x * 4;
+                    for( int channel = 0; channel != 3; ++channel )
+                    {
+                        ASSERT_LE( std::abs( int( pixel[channel] ) - int( colours[quadrant][2 - channel] ) ), 3 ) << c.name << " " << x << "," << y;
+                    }
+                    if( c.alpha.empty() == false )
+                    {
+                        ASSERT_EQ( pixel[3], c.alpha[quadrant] ) << c.name << " " << x << "," << y;
+                    }
+                }
+            }
+
+            texture->unlock();
+            m_manager->releaseResource( resource );
+        }
+
+        // Grey has no pixel format the renderer takes, so the image does not
+        // compile.
+        EXPECT_EQ( m_manager->getResource( "Grey" ), nullptr );
+        EXPECT_TRUE( this->logged( "Error: Invalid image format \"Game/img/grey.jpg\"" ) );
     }
 }
