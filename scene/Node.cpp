@@ -99,7 +99,20 @@ namespace Tovik
         {
             return false;
         }
-        return Resource::compile();
+        if( isCompile() == true )
+        {
+            return true;
+        }
+        // As Resource::compile, but the hook may run scripts that destroy
+        // this node: the flag is set only on a node that still exists.
+        DeathWatch watch( this );
+        const bool compiled = this->_compile();
+        if( watch.dead() == true )
+        {
+            return false;
+        }
+        setCompile( compiled );
+        return compiled;
     }
 
     void Node::release()

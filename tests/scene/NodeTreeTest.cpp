@@ -300,12 +300,6 @@ namespace
         {
             for( const Case & c : cases )
             {
-                // A node cannot outlive its own compile hook: the compile
-                // records its answer in it.
-                if( walk.hook == std::string( "_compile" ) && c.action == DestroySelf )
-                {
-                    continue;
-                }
                 const std::string what = std::string( walk.hook ) + " " + c.what;
                 FakeNodeFactory factory;
                 Journal hooks;
