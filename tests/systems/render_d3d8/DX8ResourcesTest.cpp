@@ -20,12 +20,12 @@ namespace
     {
     };
 
-    // Decodes a fixed picture of 3-byte pixels, widening them when asked.
-    class PictureDecoder
+    // A decoder of a fixed picture: the record and the options it was given.
+    class FixedDecoder
         : public Tovik::ImageDecoderInterface
     {
     public:
-        PictureDecoder( unsigned int _width, unsigned int _height, Tovik::PixelFormat _format )
+        FixedDecoder( unsigned int _width, unsigned int _height, Tovik::PixelFormat _format )
         {
             m_info.width = _width;
             m_info.height = _height;
@@ -39,10 +39,32 @@ namespace
         const Tovik::CodecDataInfo * getCodecDataInfo() const override { return &m_info; }
         void setOptions( unsigned int _options ) override { m_options = _options; }
 
-        // Pixel (x, y) is blue x * 10, green y * 10, red 200.
+        unsigned int m_options = 0;
+
+    protected:
+        // The pitch given with DF_CUSTOM_PITCH, else the width in bytes.
+        unsigned int pitch_( unsigned int _pixelBytes ) const
+        {
+            return ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width * _pixelBytes;
+        }
+
+        Tovik::ImageCodecDataInfo m_info;
+
+    private:
+        std::string m_type = "testImage";
+    };
+
+    // 3-byte pixels, widened when asked: pixel (x, y) is blue x * 10, green
+    // y * 10, red 200.
+    class PictureDecoder
+        : public FixedDecoder
+    {
+    public:
+        using FixedDecoder::FixedDecoder;
+
         unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
         {
-            const unsigned int pitch = ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width * 3;
+            const unsigned int pitch = pitch_( 3 );
             const bool wide = ( m_options & Tovik::DF_EXPAND_TO_32BIT ) != 0;
             for( unsigned int y = 0; y < m_info.height && ( y + 1 ) * pitch <= _size; ++y )
             {
@@ -60,37 +82,22 @@ namespace
             }
             return pitch * m_info.height;
         }
-
-        unsigned int m_options = 0;
-
-    private:
-        Tovik::ImageCodecDataInfo m_info;
-        std::string m_type = "testImage";
     };
 
-    // Decodes an alpha plane (PF_A8), pixel (x, y) of value x * 10 + y, as
-    // the PNG decoder delivers grey.
+    // An alpha plane (PF_A8), as the PNG decoder delivers grey: pixel (x, y)
+    // is x * 10 + y.
     class PlaneDecoder
-        : public Tovik::ImageDecoderInterface
+        : public FixedDecoder
     {
     public:
         PlaneDecoder( unsigned int _width, unsigned int _height )
+            : FixedDecoder( _width, _height, Tovik::PF_A8 )
         {
-            m_info.width = _width;
-            m_info.height = _height;
-            m_info.format = Tovik::PF_A8;
         }
-
-        void destructor() override {}
-        void release() override {}
-        const std::string & getType() const override { return m_type; }
-        Tovik::DataStreamInterface * getStream() override { return nullptr; }
-        const Tovik::CodecDataInfo * getCodecDataInfo() const override { return &m_info; }
-        void setOptions( unsigned int _options ) override { m_options = _options; }
 
         unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
         {
-            const unsigned int pitch = ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width;
+            const unsigned int pitch = pitch_( 1 );
             for( unsigned int y = 0; y < m_info.height && ( y + 1 ) * pitch <= _size; ++y )
             {
                 for( unsigned int x = 0; x < m_info.width; ++x )
@@ -100,11 +107,6 @@ namespace
             }
             return pitch * m_info.height;
         }
-
-    private:
-        unsigned int m_options = 0;
-        Tovik::ImageCodecDataInfo m_info;
-        std::string m_type = "planeImage";
     };
 }
 
