@@ -3,8 +3,11 @@
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
+#include "codecs/ImageDecoderJPEG.h"
+#include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "foundation/Holder.h"
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
@@ -13,11 +16,14 @@
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 #include "platform/win32/Window.h"
+#include "script/ScriptEngine.h"
+#include "script/module/ScriptModule.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "systems/sound_openal/OALSoundSystem.h"
 
 #include <cstdint>
 
@@ -50,6 +56,9 @@ namespace Tovik
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
+        subsystems.soundSystem.init = []( SoundSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.soundSystem.release = []( SoundSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
         subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
         subsystems.sceneManager.destroy = [] {
             delete Holder<SceneManager>::get();
@@ -74,9 +83,26 @@ namespace Tovik
                 registerResourceTypes( *manager );
             }
         };
+        subsystems.releaseResources = [] {
+            if( ResourceManager * manager = Holder<ResourceManager>::get() )
+            {
+                manager->releaseAll();
+            }
+        };
 
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
+            _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
+
+            // Theora video decoder (still to come): its colour tables first,
+            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
+            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+
+            _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
+            _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
+
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 
@@ -90,9 +116,38 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle, 2-D physics and sound back-ends, the text
-        // manager, the other codecs and the script engine are added here as
-        // they are built.
+        // The script engine with the engine module's layer behind it; the
+        // layer goes after the engine, which finalises the interpreter.
+        subsystems.scriptEngine.create = [] {
+            ScriptModule * module = new ScriptModule();
+            Holder<ScriptModule>::set( module );
+            ScriptEngine * engine = new ScriptEngine();
+            engine->setModule( module );
+        };
+        subsystems.initScriptEngine = [] {
+            ScriptEngine * engine = Holder<ScriptEngine>::get();
+            if( engine == nullptr )
+            {
+                return;
+            }
+            engine->init();
+            // Script modules may listen for compiled resources from now on.
+            ResourceManager * resources = Holder<ResourceManager>::get();
+            ScriptModule * module = Holder<ScriptModule>::get();
+            if( resources != nullptr && module != nullptr )
+            {
+                resources->setScriptBridge( module->getResourceBridge() );
+            }
+        };
+        subsystems.scriptEngine.destroy = [] {
+            delete Holder<ScriptEngine>::get();
+            Holder<ScriptEngine>::clear();
+            delete Holder<ScriptModule>::get();
+            Holder<ScriptModule>::clear();
+        };
+
+        // The particle back-end, the text manager and the other codecs are
+        // added here as they are built.
 
         return subsystems;
     }

@@ -1,5 +1,6 @@
 #include "scene/Game.h"
 
+#include "scene/Amplifier.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
@@ -24,6 +25,7 @@ namespace Tovik
 
     Game::Game()
         : m_player( nullptr )
+        , m_amplifier( nullptr )
         , m_title( "Game" )
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
@@ -39,21 +41,37 @@ namespace Tovik
     {
         m_player = new Player();
         Holder<Player>::set( m_player );
+
+        m_amplifier = new Amplifier();
+        Holder<Amplifier>::set( m_amplifier );
     }
 
     Game::~Game()
     {
         this->release();
 
-        for( auto & entry : m_scenes )
+        // A scene's scripts may give scenes back while it goes, its own
+        // included: each is looked up again, and leaves the map before it is
+        // destroyed.
+        for( const std::string & name : this->sceneNames_() )
         {
-            Scene * scene = entry.second;
-            if( scene->isSubScene() == false )
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it == m_scenes.end() || it->second->isSubScene() == true )
             {
-                scene->release();
-                scene->destroy();
+                continue;
             }
+            Scene * scene = it->second;
+            m_scenes.erase( it );
+            scene->release();
+            scene->destroy();
         }
+
+        if( Holder<Amplifier>::get() == m_amplifier )
+        {
+            Holder<Amplifier>::clear();
+        }
+        delete m_amplifier;
+        m_amplifier = nullptr;
 
         if( Holder<Player>::get() == m_player )
         {
@@ -64,14 +82,8 @@ namespace Tovik
 
         m_scenes.clear();
 
-        if( m_personality != nullptr )
-        {
-            if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
-            {
-                scriptEngine->decref( m_personality );
-            }
-            m_personality = nullptr;
-        }
+        // The script engine's import cache owns the module.
+        m_personality = nullptr;
     }
 
     bool Game::loader( const std::string & _path )
@@ -112,12 +124,21 @@ namespace Tovik
 
     bool Game::loadPersonality()
     {
-        // The script engine cannot import modules yet, so the game runs
-        // without a personality and without accounts.
-        LoggerOperator( __FILE__, 0 )( "Can't import personality module \"%s\"", m_personalityModuleName.c_str() );
-        m_personality = nullptr;
+        ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
+        m_personality = scriptEngine != nullptr ? scriptEngine->importModule( m_personalityModuleName ) : nullptr;
+        if( m_personality == nullptr )
+        {
+            // The import error is in the log; the game runs without a
+            // personality and without accounts.
+            return false;
+        }
 
-        return false;
+        // A handler the module lacks is simply not registered.
+        this->registerEvent( EVENT_KEY, "onHandleKeyEvent", m_personality );
+        this->registerEvent( EVENT_MOUSE_BUTTON, "onHandleMouseButtonEvent", m_personality );
+        this->registerEvent( EVENT_MOUSE_MOVE, "onHandleMouseMove", m_personality );
+
+        return true;
     }
 
     void Game::createWhitePixel_()
@@ -171,15 +192,14 @@ namespace Tovik
             return true;
         }
 
+        // A script error (a null answer) or an answer that is not a bool
+        // ends the start-up as False does, with one log line.
         PyObject * answer = scriptEngine->askModuleFunction( m_personality, m_initFunctionName, "()" );
-        if( answer == nullptr )
-        {
-            // A script error in the start-up function ends the start-up.
-            return false;
-        }
-
         const bool result = scriptEngine->parseBool( answer );
-        scriptEngine->decref( answer );
+        if( answer != nullptr )
+        {
+            scriptEngine->decref( answer );
+        }
 
         return result;
     }
@@ -200,14 +220,32 @@ namespace Tovik
             scriptEngine->callModuleFunction( m_personality, m_finilizeFunctionName, "()" );
         }
 
-        for( auto & entry : m_scenes )
+        // "onDeactivate" may destroy scenes: each is looked up again.
+        for( const std::string & name : this->sceneNames_() )
         {
-            entry.second->deactivate();
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it != m_scenes.end() )
+            {
+                it->second->deactivate();
+            }
         }
+    }
+
+    std::vector<std::string> Game::sceneNames_() const
+    {
+        std::vector<std::string> names;
+        names.reserve( m_scenes.size() );
+        for( const auto & entry : m_scenes )
+        {
+            names.push_back( entry.first );
+        }
+        return names;
     }
 
     void Game::update( float _time )
     {
+        // Music fades first.
+        m_amplifier->update( _time );
         m_player->update( _time );
 
         if( ScriptEngine * scriptEngine = this->personalityEngine_( m_updateFunctionName ) )
@@ -383,6 +421,11 @@ namespace Tovik
             {
                 m_modulePath.push_back( _baseDir + folder );
             }
+        }
+
+        if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
+        {
+            scriptEngine->setModulePath( m_modulePath );
         }
 
         ResourceManager * resourceManager = Holder<ResourceManager>::get();

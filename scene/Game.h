@@ -12,11 +12,13 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class XmlElement;
 
 namespace Tovik
 {
+    class Amplifier;
     class Player;
     class ResourceReference;
     class Scene;
@@ -25,7 +27,8 @@ namespace Tovik
     // The game being played: its settings from the game file, the
     // registries its resource lists declare, its personality module and the
     // player it drives every frame. There is one, reached through
-    // Holder<Game>; it makes the player (Holder<Player>) and deletes it.
+    // Holder<Game>; it makes the player (Holder<Player>) and the music
+    // player (Holder<Amplifier>) and deletes them.
     class Game final
         : public InputHandler
         , public Eventable
@@ -49,7 +52,9 @@ namespace Tovik
         bool loader( const std::string & _path ) override;
         // Reads the resource lists and hands their declarations on.
         void registerResources( const std::string & _baseDir ) override;
-        // False, with no module and no accounts, when it cannot be imported.
+        // Imports the personality module and registers its input handlers
+        // as the game's events; false, with no module and no accounts, when
+        // it cannot be imported.
         bool loadPersonality() override;
         bool init() override;
         void release();
@@ -141,9 +146,12 @@ namespace Tovik
         void createWhitePixel_();
         // The script engine when the personality has the function, else null.
         ScriptEngine * personalityEngine_( const std::string & _function ) const;
+        // The names of the held scenes, for walks whose scripts may change them.
+        std::vector<std::string> sceneNames_() const;
 
     private:
         Player * m_player;
+        Amplifier * m_amplifier;
 
         std::string m_title;
         Resolution m_contentResolution;
@@ -154,6 +162,7 @@ namespace Tovik
         std::string m_initFunctionName;
         std::string m_updateFunctionName;
         std::string m_finilizeFunctionName;
+        // Borrowed from the script engine's import cache.
         PyObject * m_personality;
 
         typedef std::map<std::string, Scene *> TMapScenes;

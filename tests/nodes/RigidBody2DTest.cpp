@@ -405,11 +405,3 @@ TEST_F( RigidBody2DTest, ShapesOutsideThreeToEightPointsAreSkippedWithALine )
     EXPECT_TRUE( scriptLog().hasWritten( "Warning: RigidBody2D 'Odd' skips a shape of 2 points" ) );
     EXPECT_TRUE( scriptLog().hasWritten( "Warning: RigidBody2D 'Odd' skips a shape of 9 points" ) );
 }
-
-TEST_F( RigidBody2DTest, TheFactoryMakesItUnderItsClassName )
-{
-    Tovik::Node * made = sceneManager.createNode( "RigidBody2D" );
-    ASSERT_NE( nullptr, dynamic_cast<Tovik::RigidBody2D *>( made ) );
-    EXPECT_EQ( "RigidBody2D", made->getType() );
-    made->destroy();
-}

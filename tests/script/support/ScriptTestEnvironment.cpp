@@ -90,6 +90,18 @@ namespace TovikTest
         return s_log;
     }
 
+    bool loggedAtLevel0( const std::string & _line )
+    {
+        for( const RecordingLogSystem::Message & message : s_log.written() )
+        {
+            if( message.text == _line + "\n" && message.level == 0 )
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     PyObject * runScript( const char * _code )
     {
         PyObject * globals = PyDict_New();
@@ -107,21 +119,6 @@ namespace TovikTest
     PyObject * scriptName( PyObject * _namespace, const char * _name )
     {
         return _namespace != nullptr ? PyDict_GetItemString( _namespace, _name ) : nullptr;
-    }
-
-    std::string scriptRepr( PyObject * _namespace, const char * _expr )
-    {
-        PyObject * value = PyRun_String( _expr, Py_eval_input, _namespace, _namespace );
-        if( value == nullptr )
-        {
-            pyshim::check_error();
-            return "<error>";
-        }
-        PyObject * repr = PyObject_Repr( value );
-        Py_DECREF( value );
-        std::string text = repr != nullptr ? PyUnicode_AsUTF8( repr ) : "<error>";
-        Py_XDECREF( repr );
-        return text;
     }
 
     void ScriptTest::SetUp()
