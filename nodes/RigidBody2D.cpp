@@ -583,9 +583,9 @@ namespace Tovik
             PhysicEngine2D * physics = s_physics();
             if( m_countGravity == true && physics != nullptr )
             {
-                // Gravity in the forces' pixel units, so that it is cancelled
-                // rather than a hundredth of it.
-                force -= physics->getGravity() * ( mass * s_pixelsPerMetre );
+                // m x g with g as the world keeps it; games tuned their
+                // velocity targets against this amount.
+                force -= physics->getGravity() * mass;
             }
             const float * position = m_bodyInterface->getPosition();
             m_bodyInterface->applyForce( force.x, force.y, position[0], position[1] );
