@@ -9,6 +9,7 @@
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "resources/TextManager.h"
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
@@ -71,6 +72,12 @@ namespace Tovik
             }
         };
 
+        subsystems.textManager.create = [] { Holder<TextManager>::set( new TextManager() ); };
+        subsystems.textManager.destroy = [] {
+            delete Holder<TextManager>::get();
+            Holder<TextManager>::clear();
+        };
+
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
@@ -86,9 +93,8 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle, 2-D physics and sound back-ends, the text
-        // manager, the other codecs and the script engine are added here as
-        // they are built.
+        // The particle, 2-D physics and sound back-ends, the other codecs
+        // and the script engine are added here as they are built.
 
         return subsystems;
     }

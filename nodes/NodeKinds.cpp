@@ -6,6 +6,7 @@
 #include "nodes/NodeImageSource.h"
 #include "nodes/Point.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 
 #include "scene/SceneManager.h"
 
@@ -16,6 +17,7 @@ namespace Tovik
     void registerNodeKinds( SceneManager & _manager )
     {
         _manager.registrationType( "Sprite", &Sprite::genObject );
+        _manager.registrationType( "TextField", &TextField::genObject );
         _manager.registrationType( "Animation", &Animation::genObject );
         _manager.registrationType( "HotSpot", &HotSpot::genObject );
         _manager.registrationType( "Arrow", &Arrow::genObject );
