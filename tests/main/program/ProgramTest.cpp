@@ -375,14 +375,14 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     ASSERT_NE( 0ul, window ) << s_read( errors );
     ASSERT_FALSE( run.ended() ) << s_read( errors );
 
-    // The game file's size and title.
+    // The game file's size, and its title as the text pack gives it.
     XWindowAttributes attributes;
     ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
     EXPECT_EQ( 640, attributes.width );
     EXPECT_EQ( 480, attributes.height );
     char * name = nullptr;
     ASSERT_TRUE( XFetchName( display, window, &name ) );
-    EXPECT_STREQ( "TovikSample", name );
+    EXPECT_STREQ( "Tovik Sample", name );
     XFree( name );
 
     // Frames keep running, and without a scene they are black: white paint
@@ -413,6 +413,10 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
                                   "Creating Render Window...", "Initializing Game data..." }, missing ) )
         << "missing: " << missing << "\n" << text;
     EXPECT_EQ( std::string::npos, text.find( "Invalid game file" ) );
+    // Its resource list, text pack and pack were read.
+    EXPECT_EQ( std::string::npos, text.find( "Invalid resource file" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "Problems parsing" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "TextManager" ) ) << text;
 }
 
 TEST_F( Program, AMissingGameFileIsReportedAndStartUpGoesOn )
