@@ -147,6 +147,24 @@ namespace
             return Rgb{ static_cast<float>( ( _argb >> 16 ) & 0xFF ), static_cast<float>( ( _argb >> 8 ) & 0xFF ), static_cast<float>( _argb & 0xFF ) };
         }
 
+        // Every pixel of the 32 x 32 back buffer against the function.
+        void expectFrame( const std::function<Rgb( unsigned int, unsigned int )> & _expected )
+        {
+            d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+            for( unsigned int y = 0; y != 32; ++y )
+            {
+                for( unsigned int x = 0; x != 32; ++x )
+                {
+                    const Rgb want = _expected( x, y );
+                    const Rgb got = unpack( back->pixel( x, y ) );
+                    // One step of rounding per channel.
+                    EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
+                    EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
+                    EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+                }
+            }
+        }
+
         TovikTest::FakeFileSystem m_files;
         Tovik::RenderSystemInterface * m_system = nullptr;
         std::unique_ptr<TovikTest::EngineServices> m_services;
@@ -264,19 +282,7 @@ namespace
             return s_black;
         };
 
-        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
-        for( unsigned int y = 0; y != 32; ++y )
-        {
-            for( unsigned int x = 0; x != 32; ++x )
-            {
-                const Rgb want = expected( x, y );
-                const Rgb got = unpack( back->pixel( x, y ) );
-                // One step of rounding per channel.
-                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
-            }
-        }
+        expectFrame( expected );
     }
 
     TEST_F( SoftwareDeviceSceneTest, AWrappedCentredTextGivesThePixelsOfItsGlyphRectangles )
@@ -342,17 +348,6 @@ namespace
             return s_black;
         };
 
-        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
-        for( unsigned int y = 0; y != 32; ++y )
-        {
-            for( unsigned int x = 0; x != 32; ++x )
-            {
-                const Rgb want = expected( x, y );
-                const Rgb got = unpack( back->pixel( x, y ) );
-                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
-            }
-        }
+        expectFrame( expected );
     }
 }

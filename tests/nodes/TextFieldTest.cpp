@@ -40,8 +40,7 @@ namespace
             node->setText( c.text );
             EXPECT_EQ( drawnLines( node ), c.lines ) << c.what;
             EXPECT_EQ( node->getLength(), c.length ) << c.what;
-            node->destroy();
-            forget( node );
+            drop( node );
         }
     }
 
@@ -79,8 +78,7 @@ namespace
             EXPECT_EQ( box.minimum, mt::vec2f( c.firstLeft, 200.f ) ) << c.xml;
             EXPECT_EQ( box.maximum, mt::vec2f( std::max( 300.f, c.firstLeft + 90.f ), 245.f ) ) << c.xml;
 
-            node->destroy();
-            forget( node );
+            drop( node );
         }
 
         // Centring from a script lays the text out again at once.
@@ -115,8 +113,7 @@ namespace
             node->setResource( "Big" );
             EXPECT_TRUE( node->isActivate() ) << c.xml;
             EXPECT_EQ( node->getHeight(), c.height ) << c.xml;
-            node->destroy();
-            forget( node );
+            drop( node );
         }
     }
 
@@ -157,8 +154,7 @@ namespace
             }
             // White at 0.5 times 0.5.
             EXPECT_EQ( draws.back().textureFactor, 0x3FFFFFFFu ) << c.font << c.xml;
-            node->destroy();
-            forget( node );
+            drop( node );
         }
     }
 
@@ -305,8 +301,7 @@ namespace
             node->setText( "abc" );
             EXPECT_TRUE( logged( std::string( "Warning: TextField without resource \"" ) + c.font + "\"" ) ) << c.font;
             EXPECT_EQ( node->getText(), "abc" );
-            node->destroy();
-            forget( node );
+            drop( node );
         }
 
         // A glyph the font lacks, and invalid UTF-8, draw the image's top-left texel.

@@ -102,6 +102,13 @@ namespace TovikTest
             return node;
         }
 
+        // Destroys a node the test made before the test ends.
+        void drop( Tovik::Node * _node )
+        {
+            _node->destroy();
+            forget( _node );
+        }
+
         // The glyph quads of the field's last pass in one frame (the text
         // pass), in drawing order.
         std::vector<DrawnGlyph> drawnGlyphs( Tovik::TextField * _field, const std::string & _image = "glyphs.png" )
