@@ -3,8 +3,11 @@
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
+#include "codecs/ImageDecoderJPEG.h"
+#include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "foundation/Holder.h"
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
@@ -18,6 +21,7 @@
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "systems/sound_openal/OALSoundSystem.h"
 
 #include <cstdint>
 
@@ -47,6 +51,9 @@ namespace Tovik
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
+        subsystems.soundSystem.init = []( SoundSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.soundSystem.release = []( SoundSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
         subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
         subsystems.sceneManager.destroy = [] {
             delete Holder<SceneManager>::get();
@@ -71,6 +78,12 @@ namespace Tovik
                 registerResourceTypes( *manager );
             }
         };
+        subsystems.releaseResources = [] {
+            if( ResourceManager * manager = Holder<ResourceManager>::get() )
+            {
+                manager->releaseAll();
+            }
+        };
 
         subsystems.textManager.create = [] { Holder<TextManager>::set( new TextManager() ); };
         subsystems.textManager.destroy = [] {
@@ -80,6 +93,17 @@ namespace Tovik
 
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
+            _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
+
+            // Theora video decoder (still to come): its colour tables first,
+            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
+            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+
+            _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
+            _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
+
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 
@@ -93,8 +117,8 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle, 2-D physics and sound back-ends, the other codecs
-        // and the script engine are added here as they are built.
+        // The particle and 2-D physics back-ends, the other codecs and the
+        // script engine are added here as they are built.
 
         return subsystems;
     }

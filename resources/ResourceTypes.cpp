@@ -5,8 +5,11 @@
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
 #include "resources/ResourceImageDefault.h"
+#include "resources/ResourceImageDynamic.h"
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourcePlaylist.h"
+#include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 
 namespace Tovik
@@ -24,7 +27,10 @@ namespace Tovik
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
+        _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
+        _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }
