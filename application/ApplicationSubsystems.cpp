@@ -12,6 +12,7 @@
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "resources/TextManager.h"
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
@@ -90,6 +91,12 @@ namespace Tovik
             }
         };
 
+        subsystems.textManager.create = [] { Holder<TextManager>::set( new TextManager() ); };
+        subsystems.textManager.destroy = [] {
+            delete Holder<TextManager>::get();
+            Holder<TextManager>::clear();
+        };
+
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
             _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
@@ -146,7 +153,7 @@ namespace Tovik
             Holder<ScriptModule>::clear();
         };
 
-        // The particle back-end, the text manager and the other codecs are
+        // The particle back-end and the other codecs are
         // added here as they are built.
 
         return subsystems;

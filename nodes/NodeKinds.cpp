@@ -9,6 +9,7 @@
 #include "nodes/RigidBody2D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 
 #include "scene/SceneManager.h"
 
@@ -19,6 +20,7 @@ namespace Tovik
     void registerNodeKinds( SceneManager & _manager )
     {
         _manager.registrationType( "Sprite", &Sprite::genObject );
+        _manager.registrationType( "TextField", &TextField::genObject );
         _manager.registrationType( "Animation", &Animation::genObject );
         _manager.registrationType( "HotSpot", &HotSpot::genObject );
         _manager.registrationType( "Arrow", &Arrow::genObject );
