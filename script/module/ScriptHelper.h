@@ -12,11 +12,10 @@
 namespace Tovik
 {
     // The helper functions of the engine module, each bound under its name
-    // less "s_" or "mt_" (ScriptWrapper::helperWrap). The account, setting
-    // and text functions act on what the game holds: until the game keeps
-    // accounts and text packs there is no current account (the setting and
-    // account queries answer "", the changes do nothing) and no text (keys
-    // answer "").
+    // less "s_" or "mt_" (ScriptWrapper::helperWrap). The account and
+    // setting functions act on what the game holds: until the game keeps
+    // accounts there is no current account (the setting and account queries
+    // answer "", the changes do nothing).
     class ScriptHelper
     {
     public:
@@ -71,6 +70,9 @@ namespace Tovik
         // already and comes back as it is.
         static std::wstring s_unicode( const std::wstring & _text );
 
+        // The text of the key's text-pack entry: "" for a key no pack
+        // defines (the text manager logs it) and while there is no text
+        // manager.
         static std::string s_getTextByKey( const std::string & _key );
     };
 }

@@ -4,8 +4,10 @@
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
 #include "script/module/ScriptNodeClasses.h"
+#include "script/module/ScriptTextClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
+#include "nodes/TextField.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -35,7 +37,9 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter", "TextField", "Arrow", "Point".
+            // "Emitter", "SoundEmitter".
+            { "TextField", &ScriptTextClasses::wrapTextField },
+            // "Arrow", "Point".
             { "Scene", &ScriptInteractiveClasses::wrapScene },
             // "HotSpot", "Sprite", "Animation", "RigidBody2D", "TilePolygon",
             // "Video", "Window".
@@ -52,6 +56,7 @@ namespace Tovik
         // converter but no class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<TextField>( "TextField" );
     }
 
     void ScriptWrapper::nodeWrap()
