@@ -215,8 +215,13 @@ namespace
 
     TEST_F( TextFieldClass, TextByKeySwitchesTheFontAndTheSpacingOfACompiledField )
     {
-        ASSERT_TRUE( run( "t = field('key', 'Font')\nt.activate()\nt.setText('ab')\n" ) ) << takeOutput();
-        ASSERT_EQ( value( "length(t)" ), "(20.0, 20.0)" );
+        // Made as a scene's description makes it, by the kind's creator: it
+        // reaches scripts as a TextField all the same.
+        Tovik::Node * made = static_cast<Tovik::Node *>( Tovik::TextField::genObject( nullptr ) );
+        made->setName( "key" );
+        bind( "t", made->getEmbedding() );
+        ASSERT_TRUE( run( "fields.append(t)\nt.setResource('Font')\nt.activate()\nt.setText('ab')\n" ) ) << takeOutput();
+        ASSERT_EQ( value( "(type(t).__name__, length(t))" ), "('TextField', (20.0, 20.0))" );
         takeOutput();
 
         const Step steps[] = {
