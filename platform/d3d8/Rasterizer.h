@@ -7,16 +7,24 @@
 // perspective-correct texture coordinates. Positions snap to 1/256 pixel.
 
 #include "platform/d3d8/RasterState.h"
+#include "platform/d3d8/SpanBlend.h"
 
 namespace d3d8
 {
     struct SpanContext;
+    struct SpanKernels;
 
     class Rasterizer
     {
     public:
+        Rasterizer() = default;
+        Rasterizer(const Rasterizer&) = delete;   // the row settings point into the state
+        Rasterizer& operator=(const Rasterizer&) = delete;
+
+
         // The state holds until the next call; the memory it points to must
-        // stay valid while drawing.
+        // stay valid while drawing. It is drawn by the span path active at
+        // the call.
         void setState(const RasterState& state);
 
         void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
@@ -52,12 +60,19 @@ namespace d3d8
                                 const PixelRect* rect = nullptr);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
+        // A sprite laid texel on pixel, one call for all its rows; false,
+        // with nothing drawn, where the row spans must draw it.
+        bool drawTexelRect_(const SpanContext& context, bool rows, std::int64_t left, std::int64_t top,
+                            std::int64_t right, std::int64_t bottom);
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
         SpanContext baseContext_();
 
         RasterState state_;
         bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
         BlendKind blendKind_ = BlendKind::Off;
+        bool rowSpans_ = false;           // 32-bit targets without depth go by rows
+        SpanBlend::Settings rowSettings_;
+        const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
 
         friend struct SpanContext;
