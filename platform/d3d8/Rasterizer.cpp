@@ -54,6 +54,29 @@ namespace d3d8
             return -s_floorDiv(-a, b);
         }
 
+        // A screen position in 1/256 pixels, rounded half away from zero as
+        // llround does, without the library call. Positions past 2^52 are
+        // whole already.
+        inline std::int64_t s_snap(double position)
+        {
+            const double v = position * s_subPixels;
+            if (!(std::fabs(v) < 4503599627370496.0))
+                return static_cast<std::int64_t>(std::llround(v));
+            std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
+            const double rest = v - static_cast<double>(i);
+            if (rest >= 0.5)
+                ++i;
+            else if (rest <= -0.5)
+                --i;
+            return i;
+        }
+
+        bool s_finite(const ClipVertex& v)
+        {
+            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
+                   std::isfinite(v.u) && std::isfinite(v.v);
+        }
+
         std::int64_t s_toFixed(double value)
         {
             // floor(value * 65536 + 0.5) without a library call.
@@ -416,6 +439,10 @@ namespace d3d8
     {
         if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
             return;
+        // Not a number or infinite anywhere: no pixels, which clipping could
+        // not promise (its intersections would carry the NaN on).
+        if (!s_finite(a) || !s_finite(b) || !s_finite(c))
+            return;
         if (insideClip_(a) && insideClip_(b) && insideClip_(c))
         {
             rasterizeTriangle_(project_(a), project_(b), project_(c));
@@ -461,16 +488,21 @@ namespace d3d8
         }
     }
 
-    void Rasterizer::rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                                        const PixelRect* rect)
+    void Rasterizer::rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c)
     {
         const ScreenVertex* v[3] = {&a, &b, &c};
         std::int64_t X[3], Y[3];
         for (int i = 0; i < 3; ++i)
         {
-            X[i] = static_cast<std::int64_t>(std::llround(v[i]->x * s_subPixels));
-            Y[i] = static_cast<std::int64_t>(std::llround(v[i]->y * s_subPixels));
+            X[i] = s_snap(v[i]->x);
+            Y[i] = s_snap(v[i]->y);
         }
+        rasterizeSnapped_(v, X, Y, nullptr);
+    }
+
+    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
+                                       const PixelRect* rect)
+    {
         std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
         if (area == 0)
             return;
@@ -616,17 +648,26 @@ namespace d3d8
     {
         if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
             return false;
-        for (const ClipVertex& v : t)
-            if (v.w != t[0].w || !insideClip_(v))
-                return false;   // perspective or clipping: the triangle path
-
+        // A quad's six vertices are four: each is projected once.
         ScreenVertex sv[6];
         std::int64_t X[6], Y[6];
         for (int i = 0; i < 6; ++i)
         {
+            int same = 0;
+            while (same < i && std::memcmp(&t[same], &t[i], sizeof(ClipVertex)) != 0)
+                ++same;
+            if (same < i)
+            {
+                sv[i] = sv[same];
+                X[i] = X[same];
+                Y[i] = Y[same];
+                continue;
+            }
+            if (t[i].w != t[0].w || !s_finite(t[i]) || !insideClip_(t[i]))
+                return false;   // perspective or clipping: the triangle path
             sv[i] = project_(t[i]);
-            X[i] = static_cast<std::int64_t>(std::llround(sv[i].x * s_subPixels));
-            Y[i] = static_cast<std::int64_t>(std::llround(sv[i].y * s_subPixels));
+            X[i] = s_snap(sv[i].x);
+            Y[i] = s_snap(sv[i].y);
         }
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
@@ -677,7 +718,9 @@ namespace d3d8
 
         // Left and top edges own their pixel centres, right and bottom not.
         const PixelRect rect = {s_ceilDiv(x0, 256), s_ceilDiv(y0, 256), s_ceilDiv(x1, 256) - 1, s_ceilDiv(y1, 256) - 1};
-        rasterizeTriangle_(sv[0], sv[1], sv[2], &rect);
+        const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
+        std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
+        rasterizeSnapped_(firstTriangle, firstX, firstY, &rect);
         return true;
     }
 
@@ -710,7 +753,7 @@ namespace d3d8
 
     void Rasterizer::drawPoint(const ClipVertex& a)
     {
-        if (!state_.target.bits || !insideClip_(a))
+        if (!state_.target.bits || !s_finite(a) || !insideClip_(a))
             return;
         const ScreenVertex s = project_(a);
         shadeSinglePixel_(static_cast<int>(std::floor(s.x + 0.5)), static_cast<int>(std::floor(s.y + 0.5)), s.z,
@@ -719,7 +762,7 @@ namespace d3d8
 
     void Rasterizer::drawLine(const ClipVertex& a, const ClipVertex& b)
     {
-        if (!state_.target.bits)
+        if (!state_.target.bits || !s_finite(a) || !s_finite(b))
             return;
         // Parametric clipping of the segment against every plane.
         float t0 = 0.0f, t1 = 1.0f;

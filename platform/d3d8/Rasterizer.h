@@ -55,9 +55,11 @@ namespace d3d8
             std::int64_t left, top, right, bottom;
         };
 
-        // With `rect`, the rows and columns come from it instead of the edges.
-        void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                                const PixelRect* rect = nullptr);
+        void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+        // The same with the positions already snapped to 1/256 pixel (X, Y);
+        // with `rect`, the rows and columns come from it instead of the edges.
+        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
+                               const PixelRect* rect);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
         // A sprite laid texel on pixel, one call for all its rows; false,

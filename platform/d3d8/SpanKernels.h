@@ -11,9 +11,16 @@ namespace d3d8
     // Bilinear samples of `count` pixels, every one with its four texels
     // inside the texture, at s + i ds, t + i dt (16.16 texels, shifted by
     // half a texel); the texture's pitch and the coordinates fit 16 bits.
-    // Returns how many it sampled: whole vectors, the rest is the caller's.
+    // Returns how many it sampled: all, or none of fewer than a vector.
     using InsideLinearFunction = int (*)(const RasterTexture& texture, std::int32_t s, std::int32_t t, std::int32_t ds,
                                           std::int32_t dt, int count, std::uint32_t* out);
+
+    // Bilinear samples along one pair of texel rows (row1 may be row0),
+    // U clamped, 0 <= ds <= 65536; fy is the vertical weight (0..255). All
+    // or none, as above.
+    using ClampedRowFunction = int (*)(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                                       std::int32_t s, std::int32_t ds, int count, int width, std::uint32_t alphaOr,
+                                       std::uint32_t* out);
 
     struct SpanKernels
     {
@@ -21,6 +28,10 @@ namespace d3d8
         SpanBlend::RowFunction rows[2][2][3][2];
         SpanBlend::RectFunction rects[2][2][3][2];
         InsideLinearFunction linearInside;
+        // The same for samples anywhere, both axes clamped; the coordinates
+        // fit 32 bits. Null where the path has none.
+        InsideLinearFunction linearClamped;
+        ClampedRowFunction linearRowClamped;   // null where the path has none
         int width;   // pixels a step
     };
 

@@ -17,6 +17,7 @@ namespace
     {
         using V = __m256i;
         static constexpr int N = 8;
+        static constexpr bool s_permutes = true;
 
         static V load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -54,8 +55,11 @@ namespace
         static V maxu8(V a, V b) { return _mm256_max_epu8(a, b); }
 
         static V add32(V a, V b) { return _mm256_add_epi32(a, b); }
+        static V sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
         static V srli32(V a, int n) { return _mm256_srli_epi32(a, n); }
         static V slli32(V a, int n) { return _mm256_slli_epi32(a, n); }
+        static V srai32(V a, int n) { return _mm256_srai_epi32(a, n); }
+        static V clamp32(V a, V high) { return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), high); }
         static V cmpgt32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
         static V cmpeq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm256_movemask_ps(_mm256_castsi256_ps(a)); }
@@ -86,6 +90,20 @@ namespace
                 _mm256_shuffle_ps(_mm256_castsi256_ps(p0145), _mm256_castsi256_ps(p2367), _MM_SHUFFLE(2, 0, 2, 0)));
             *right = _mm256_castps_si256(
                 _mm256_shuffle_ps(_mm256_castsi256_ps(p0145), _mm256_castsi256_ps(p2367), _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+
+        static V permute(V a, V lanes) { return _mm256_permutevar8x32_epi32(a, lanes); }
+
+        // Eight pixels' texel pairs from the nine texels of a row starting at
+        // `row` and the nine below, each pixel `offsets` (0 to 7) along.
+        static void windowPairs(const std::uint32_t* row, int pitch, V offsets, V* a, V* b, V* c, V* d)
+        {
+            const V top = load(row), bottom = load(row + pitch);
+            const V top1 = load(row + 1), bottom1 = load(row + pitch + 1);
+            *a = _mm256_permutevar8x32_epi32(top, offsets);
+            *b = _mm256_permutevar8x32_epi32(top1, offsets);
+            *c = _mm256_permutevar8x32_epi32(bottom, offsets);
+            *d = _mm256_permutevar8x32_epi32(bottom1, offsets);
         }
 
         static void texelPairs(const std::uint32_t* texels, const std::int32_t* index, int pitch, V* a, V* b, V* c, V* d)

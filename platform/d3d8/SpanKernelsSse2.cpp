@@ -14,6 +14,7 @@ namespace
     {
         using V = __m128i;
         static constexpr int N = 4;
+        static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
 
         static V load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -49,8 +50,18 @@ namespace
         static V maxu8(V a, V b) { return _mm_max_epu8(a, b); }
 
         static V add32(V a, V b) { return _mm_add_epi32(a, b); }
+        static V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
         static V srli32(V a, int n) { return _mm_srli_epi32(a, n); }
         static V slli32(V a, int n) { return _mm_slli_epi32(a, n); }
+        static V srai32(V a, int n) { return _mm_srai_epi32(a, n); }
+
+        // min(max(a, 0), high) on 32-bit lanes.
+        static V clamp32(V a, V high)
+        {
+            a = _mm_and_si128(a, _mm_cmpgt_epi32(a, _mm_set1_epi32(-1)));
+            const V above = _mm_cmpgt_epi32(a, high);
+            return _mm_or_si128(_mm_and_si128(above, high), _mm_andnot_si128(above, a));
+        }
         static V cmpgt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
         static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }

@@ -275,45 +275,197 @@ namespace
             return O::srli16(O::add16(O::slli16(a, 8), O::mullo16(O::sub16(b, a), f)), 8);
         }
 
-        static int linearInside(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
-                                std::int32_t du, int count, std::uint32_t* out)
+        // N bilinear samples from the texel pairs of their top and bottom
+        // rows and the fractions (16-bit, repeated in both halves of a lane).
+        static inline V linear(V a, V b, V c, V d, V fx, V fyLo, V fyHi, V alphaOr)
+        {
+            const V zero = O::zero();
+            const V fxLo = O::unpacklo32(fx, fx), fxHi = O::unpackhi32(fx, fx);
+            const V lo = lerp16(lerp16(O::unpacklo8(a, zero), O::unpacklo8(b, zero), fxLo),
+                                lerp16(O::unpacklo8(c, zero), O::unpacklo8(d, zero), fxLo), fyLo);
+            const V hi = lerp16(lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), fxHi),
+                                lerp16(O::unpackhi8(c, zero), O::unpackhi8(d, zero), fxHi), fyHi);
+            return O::or_(O::packus16(lo, hi), alphaOr);
+        }
+
+        // The sample fractions of lanes in 16.16: (x >> 8) & 255 in both halves.
+        static inline V fractions(V x)
+        {
+            const V f = O::and_(O::srli32(x, 8), O::set32(0xFF));
+            return O::or_(f, O::slli32(f, 16));
+        }
+
+        // With `OneRow` (no step in t) every sample reads the same two texel
+        // rows with the same vertical weight. A count that is not whole
+        // vectors ends on a vector overlapping the one before, which
+        // samples the shared pixels again, alike.
+        template <bool OneRow>
+        static int linearLoop(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
+                              std::int32_t du, int count, std::uint32_t* out)
         {
             alignas(32) std::int32_t lanes[2][N];
             for (int j = 0; j < N; ++j)
             {
-                lanes[0][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
-                lanes[1][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(u) + static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(du));
+                lanes[0][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
+                lanes[1][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(du));
             }
-            V S = O::load(reinterpret_cast<const std::uint32_t*>(lanes[0]));
-            V U = O::load(reinterpret_cast<const std::uint32_t*>(lanes[1]));
-            const V stepS = O::set32(static_cast<int>(static_cast<std::uint32_t>(ds) * N));
-            const V stepU = O::set32(static_cast<int>(static_cast<std::uint32_t>(du) * N));
+            const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes[0]));
+            const V laneU = O::load(reinterpret_cast<const std::uint32_t*>(lanes[1]));
             // (x, y) as 16-bit halves times (1, pitch): the texel's index.
             const V pitchPair = O::set32(static_cast<int>((static_cast<std::uint32_t>(t.pitch) << 16) | 1u));
-            const V high16 = O::set32(static_cast<int>(0xFFFF0000u)), byte = O::set32(0xFF);
-            const V zero = O::zero(), alphaOr = O::set32(static_cast<int>(t.alphaOr));
+            const V high16 = O::set32(static_cast<int>(0xFFFF0000u));
+            const V alphaOr = O::set32(static_cast<int>(t.alphaOr));
+            const std::uint32_t* texels = OneRow ? t.texels + (u >> 16) * t.pitch : t.texels;
+            const V fy = fractions(O::set32(u));
+            const V fyRowLo = O::unpacklo32(fy, fy), fyRowHi = O::unpackhi32(fy, fy);
             alignas(32) std::int32_t index[N];
-            int i = 0;
-            for (; i + N <= count; i += N)
+            const bool window = ds >= 0 && ds <= 65536;
+            for (int i = 0;;)
             {
-                const V xy = O::or_(O::and_(U, high16), O::srli32(S, 16));
-                O::store(reinterpret_cast<std::uint32_t*>(index), O::madd16(xy, pitchPair));
-                V fx = O::and_(O::srli32(S, 8), byte), fy = O::and_(O::srli32(U, 8), byte);
-                fx = O::or_(fx, O::slli32(fx, 16));
-                fy = O::or_(fy, O::slli32(fy, 16));
+                const std::uint32_t base = static_cast<std::uint32_t>(i);
+                const V S = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds))), laneS);
                 V a, b, c, d;
-                O::texelPairs(t.texels, index, t.pitch, &a, &b, &c, &d);
-                const V fxLo = O::unpacklo32(fx, fx), fxHi = O::unpackhi32(fx, fx);
-                const V fyLo = O::unpacklo32(fy, fy), fyHi = O::unpackhi32(fy, fy);
-                const V lo = lerp16(lerp16(O::unpacklo8(a, zero), O::unpacklo8(b, zero), fxLo),
-                                    lerp16(O::unpacklo8(c, zero), O::unpacklo8(d, zero), fxLo), fyLo);
-                const V hi = lerp16(lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), fxHi),
-                                    lerp16(O::unpackhi8(c, zero), O::unpackhi8(d, zero), fxHi), fyHi);
-                O::store(out + i, O::or_(O::packus16(lo, hi), alphaOr));
-                S = O::add32(S, stepS);
-                U = O::add32(U, stepU);
+                if (OneRow)
+                {
+                    const V x = O::srli32(S, 16);
+                    const std::int32_t x0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds)) >> 16;
+                    if constexpr (O::s_permutes)
+                    {
+                        // Magnified (or one to one) and forward: the vector's
+                        // texels lie in the N + 1 from its first, loaded whole
+                        // and picked lane by lane where the row holds them.
+                        if (window && x0 + N < t.width)
+                            O::windowPairs(texels + x0, t.pitch, O::sub32(x, O::set32(x0)), &a, &b, &c, &d);
+                        else
+                        {
+                            O::store(reinterpret_cast<std::uint32_t*>(index), x);
+                            O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
+                        }
+                    }
+                    else
+                    {
+                        O::store(reinterpret_cast<std::uint32_t*>(index), x);
+                        O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
+                    }
+                    O::store(out + i, linear(a, b, c, d, fractions(S), fyRowLo, fyRowHi, alphaOr));
+                }
+                else
+                {
+                    const V U = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(u) + base * static_cast<std::uint32_t>(du))), laneU);
+                    O::store(reinterpret_cast<std::uint32_t*>(index),
+                             O::madd16(O::or_(O::and_(U, high16), O::srli32(S, 16)), pitchPair));
+                    O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
+                    const V f = fractions(U);
+                    O::store(out + i, linear(a, b, c, d, fractions(S), O::unpacklo32(f, f), O::unpackhi32(f, f), alphaOr));
+                }
+                i += N;
+                if (i >= count)
+                    break;
+                if (i + N > count)
+                    i = count - N;
             }
-            return i;
+            return count;
+        }
+
+        // Bilinear samples with both axes clamped to the texture's edge, four
+        // texels a sample read one by one: for the pixels at a span's ends.
+        static int linearClamped(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
+                                 std::int32_t du, int count, std::uint32_t* out)
+        {
+            if (count < N)
+                return 0;
+            alignas(32) std::int32_t lanes[2][N];
+            for (int j = 0; j < N; ++j)
+            {
+                lanes[0][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
+                lanes[1][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(du));
+            }
+            const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes[0]));
+            const V laneU = O::load(reinterpret_cast<const std::uint32_t*>(lanes[1]));
+            const V one = O::set32(1), lastX = O::set32(t.width - 1), lastY = O::set32(t.height - 1);
+            const V pitch = O::set32(t.pitch), alphaOr = O::set32(static_cast<int>(t.alphaOr));
+            alignas(32) std::int32_t index[4][N];
+            alignas(32) std::uint32_t texels[4][N];
+            for (int i = 0;;)
+            {
+                const std::uint32_t base = static_cast<std::uint32_t>(i);
+                const V S = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds))), laneS);
+                const V U = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(u) + base * static_cast<std::uint32_t>(du))), laneU);
+                const V sx = O::srai32(S, 16), sy = O::srai32(U, 16);
+                const V x0 = O::clamp32(sx, lastX), x1 = O::clamp32(O::add32(sx, one), lastX);
+                // Row offsets: y times the pitch, both below 2^15, in 16-bit halves.
+                const V y0 = O::madd16(O::clamp32(sy, lastY), pitch), y1 = O::madd16(O::clamp32(O::add32(sy, one), lastY), pitch);
+                O::store(reinterpret_cast<std::uint32_t*>(index[0]), O::add32(y0, x0));
+                O::store(reinterpret_cast<std::uint32_t*>(index[1]), O::add32(y0, x1));
+                O::store(reinterpret_cast<std::uint32_t*>(index[2]), O::add32(y1, x0));
+                O::store(reinterpret_cast<std::uint32_t*>(index[3]), O::add32(y1, x1));
+                for (int k = 0; k < 4; ++k)
+                    for (int j = 0; j < N; ++j)
+                        texels[k][j] = t.texels[index[k][j]];
+                const V f = fractions(U);
+                O::store(out + i, linear(O::load(texels[0]), O::load(texels[1]), O::load(texels[2]), O::load(texels[3]),
+                                         fractions(S), O::unpacklo32(f, f), O::unpackhi32(f, f), alphaOr));
+                i += N;
+                if (i >= count)
+                    break;
+                if (i + N > count)
+                    i = count - N;
+            }
+            return count;
+        }
+
+        // A row of bilinear samples from two texel rows (the same one where
+        // the row is clamped), U clamped, magnified or one to one and forward
+        // (0 <= ds <= 1 texel): a vector's left texels then lie within eight
+        // of the first one's, as do its right texels, so each set is picked
+        // lane by lane from eight loaded whole.
+        static int linearRowClamped(const std::uint32_t* row0, const std::uint32_t* row1, std::uint32_t fy,
+                                    std::int32_t s, std::int32_t ds, int count, int width, std::uint32_t alphaOr,
+                                    std::uint32_t* out)
+        {
+            if constexpr (!O::s_permutes)
+                return 0;
+            else
+            {
+                if (count < N || width < N)
+                    return 0;
+                alignas(32) std::int32_t lanes[N];
+                for (int j = 0; j < N; ++j)
+                    lanes[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
+                const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes));
+                const V one = O::set32(1), lastX = O::set32(width - 1), alpha = O::set32(static_cast<int>(alphaOr));
+                const V f = O::set32(static_cast<int>(fy | (fy << 16)));
+                const V fyLo = O::unpacklo32(f, f), fyHi = O::unpackhi32(f, f);
+                auto clamp = [width](std::int32_t x) { return x < 0 ? 0 : (x >= width ? width - 1 : x); };
+                for (int i = 0;;)
+                {
+                    const std::int32_t first = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(ds));
+                    const V S = O::add32(O::set32(first), laneS);
+                    const V sx = O::srai32(S, 16);
+                    const V left = O::clamp32(sx, lastX), right = O::clamp32(O::add32(sx, one), lastX);
+                    const std::int32_t x0 = first >> 16;
+                    const std::int32_t baseLeft = clamp(x0) < width - N ? clamp(x0) : width - N;
+                    const std::int32_t baseRight = clamp(x0 + 1) < width - N ? clamp(x0 + 1) : width - N;
+                    const V offLeft = O::sub32(left, O::set32(baseLeft)), offRight = O::sub32(right, O::set32(baseRight));
+                    const V a = O::permute(O::load(row0 + baseLeft), offLeft), b = O::permute(O::load(row0 + baseRight), offRight);
+                    const V c = O::permute(O::load(row1 + baseLeft), offLeft), d = O::permute(O::load(row1 + baseRight), offRight);
+                    O::store(out + i, linear(a, b, c, d, fractions(S), fyLo, fyHi, alpha));
+                    i += N;
+                    if (i >= count)
+                        break;
+                    if (i + N > count)
+                        i = count - N;
+                }
+                return count;
+            }
+        }
+
+        static int linearInside(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
+                                std::int32_t du, int count, std::uint32_t* out)
+        {
+            if (count < N)
+                return 0;
+            return du == 0 ? linearLoop<true>(t, s, u, ds, du, count, out) : linearLoop<false>(t, s, u, ds, du, count, out);
         }
 
         template <bool Modulated, bool GeneralTest, int B, bool Masked>
@@ -346,6 +498,8 @@ namespace
             fillBlends<true, false>(k);
             fillBlends<true, true>(k);
             k.linearInside = &linearInside;
+            k.linearClamped = &linearClamped;
+            k.linearRowClamped = O::s_permutes ? &linearRowClamped : nullptr;
             k.width = N;
             return k;
         }
