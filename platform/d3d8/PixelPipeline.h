@@ -186,6 +186,16 @@ namespace d3d8
                    (div255(ag >> 16) << 24);
         }
 
+        // How the state blends: the engine's usual pair has loops of its own.
+        inline BlendKind blendKind(const RasterState& st)
+        {
+            if (!st.blend)
+                return BlendKind::Off;
+            if (st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA && st.blendOp == D3DBLENDOP_ADD)
+                return BlendKind::SrcAlphaInvSrcAlpha;
+            return BlendKind::General;
+        }
+
         // A pixel that passed the alpha and depth tests, against the target's
         // old value: the blend, the write mask, and for targets without alpha
         // (alphaOr 0xFF000000) the alpha byte forced, which a blend also

@@ -365,13 +365,7 @@ namespace d3d8
         state_ = state;
         modulateIdentity_ = state.colourUsesTexel && state.alphaUsesTexel && state.k[0] == 255 &&
                             state.k[1] == 255 && state.k[2] == 255 && state.k[3] == 255;
-        if (!state.blend)
-            blendKind_ = BlendKind::Off;
-        else if (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA &&
-                 state.blendOp == D3DBLENDOP_ADD)
-            blendKind_ = BlendKind::SrcAlphaInvSrcAlpha;
-        else
-            blendKind_ = BlendKind::General;
+        blendKind_ = blendKind(state);
         const SpanPath path = SpanPaths::active();
         rowSpans_ = path != SpanPath::Pixel;
         rowSettings_ = SpanBlend::settingsFor(state_, blendKind_, path);
