@@ -1,28 +1,37 @@
 // The software device's sprite frame against pixman's, measured side by
-// side: each iteration draws one frame on each, timed apart, so a busy
-// machine slows both alike. The reported time is the device's frame;
-// "pixman_us" is pixman's and "ratio" the device's time over pixman's.
-// Five repetitions; the median row is the figure to read.
+// side: each iteration draws one frame on each, timed apart by the thread's
+// CPU clock, so a busy machine slows both alike and time the core gives to
+// other processes counts for neither. The reported time is the device's
+// frame; "pixman_us" is pixman's and "ratio" the device's time over
+// pixman's. Five repetitions; the median row is the figure to read. Pin it
+// to one core (taskset -c N) for steady figures.
 
 #include "bench/d3d8/DeviceSpriteScene.h"
 #include "bench/d3d8/PixmanSpriteScene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace d3d8bench;
 
 namespace
 {
+    double s_threadSeconds()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
     template <class Scene>
     double s_timeFrame(Scene& scene)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = s_threadSeconds();
         scene.drawFrame();
         benchmark::DoNotOptimize(scene.frameBits());
         benchmark::ClobberMemory();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return s_threadSeconds() - start;
     }
 
     void s_sideBySide(benchmark::State& state, SpriteKind kind)

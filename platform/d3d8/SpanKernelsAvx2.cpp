@@ -32,6 +32,7 @@ namespace
         static V or_(V a, V b) { return _mm256_or_si256(a, b); }
         static V xor_(V a, V b) { return _mm256_xor_si256(a, b); }
         static V andnot(V a, V b) { return _mm256_andnot_si256(a, b); }   // ~a & b
+        static V select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 
         // Unpacks and packs work within each 128-bit half, so pixel order
         // stays as SSE2's, half by half.

@@ -29,6 +29,8 @@ namespace
         static V or_(V a, V b) { return _mm_or_si128(a, b); }
         static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
         static V andnot(V a, V b) { return _mm_andnot_si128(a, b); }   // ~a & b
+        // a where the mask's lanes are all ones, b where they are zero.
+        static V select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 
         static V unpacklo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
         static V unpackhi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }

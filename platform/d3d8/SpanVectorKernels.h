@@ -29,7 +29,7 @@ namespace
         struct Constants
         {
             V zero, texelOr, k, alphaOr, low, high, invert, writeMask;
-            V half, m257, round, ff16, alphaLanes, bias510, colourBits, ones;
+            V half, m257, round, ff16, alphaLanes, bias510, opaqueBelow;
             Factor source, destination;
             int op;          // 0 add, 1 subtract, 2 reverse subtract, 3 min, 4 max
             bool saturate;   // a factor uses SRCALPHASAT
@@ -75,8 +75,7 @@ namespace
             c.ff16 = O::set16(0xFF);
             c.alphaLanes = O::set64(static_cast<long long>(0x00FF000000000000ull));
             c.bias510 = O::set16(510);
-            c.colourBits = O::set32(0x00FFFFFF);
-            c.ones = O::set32(-1);
+            c.opaqueBelow = O::set32(254);
             const RasterState& st = *s.state;
             c.source = factorFor(st.srcBlend);
             c.destination = factorFor(st.destBlend);
@@ -175,27 +174,28 @@ namespace
             V r = blend<B>(c, colour, dst);
             if (Masked)
                 r = O::or_(O::and_(r, c.writeMask), O::andnot(c.writeMask, dst));
-            r = O::or_(r, c.alphaOr);
-            return O::or_(O::and_(pass, r), O::andnot(pass, old));
+            return O::select(pass, O::or_(r, c.alphaOr), old);
         }
 
         // A row of at least N pixels. One that is not whole vectors ends on a
         // vector overlapping the one before it; that one is worked out first,
         // from the untouched target, so the pixels it shares come out as the
         // other writes them, and only its new pixels are counted.
+        // The target shares no memory with the texels or the constants
+        // (restrict), so stores to it need not reload them. Passing pixels
+        // are counted down into `passed`, a pass being -1 in a lane.
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
-        static inline std::uint64_t body(const Constants& c, const std::uint32_t* texels, std::uint32_t* target,
-                                         int count)
+        static inline __attribute__((always_inline)) V body(const Constants& c, const std::uint32_t* __restrict__ texels,
+                                                            std::uint32_t* __restrict__ target, int count, V passed)
         {
             const int last = count - N, rest = count % N;
-            V passed = c.zero;   // passing pixels counted down, a pass being -1
             V tail = c.zero;
             if (rest != 0)
             {
                 const V col = colour<Modulated>(c, O::load(texels + last));
                 const V pass = passes<GeneralTest>(c, col);
                 tail = finish<B, Masked>(c, col, O::load(target + last), pass);
-                passed = O::and_(pass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest)));
+                passed = O::add32(passed, O::and_(pass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest))));
             }
             for (int x = 0; x + N <= count; x += N)
             {
@@ -208,7 +208,7 @@ namespace
                 if (!Masked && m == s_full &&
                     (B == BlendKind::Off ||
                      (B == BlendKind::SrcAlphaInvSrcAlpha &&
-                      O::movemask32(O::cmpeq32(O::or_(col, c.colourBits), c.ones)) == s_full)))
+                      O::movemask32(O::cmpgt32(O::srli32(col, 24), c.opaqueBelow)) == s_full)))
                 {
                     // Written as they are: no blend, or the source-alpha blend
                     // of opaque pixels (src * 255 / 255, exactly).
@@ -219,7 +219,7 @@ namespace
             }
             if (rest != 0)
                 O::store(target + last, tail);
-            return static_cast<std::uint32_t>(-O::sum32(passed));
+            return passed;
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
@@ -229,7 +229,7 @@ namespace
             if (count < N)
                 return (N > 4 && count >= 4 ? s.narrowRow : s.scalarRow)(s, texels, target, count);
             const Constants c = constantsFor(s);
-            return body<Modulated, GeneralTest, B, Masked>(c, texels, target, count);
+            return static_cast<std::uint32_t>(-O::sum32(body<Modulated, GeneralTest, B, Masked>(c, texels, target, count, c.zero)));
         }
 
         // How far ahead a rectangle's target rows are fetched into the cache:
@@ -251,20 +251,22 @@ namespace
             }
             const Constants c = constantsFor(s);
             const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(s_prefetchRows) * targetPitch;
+            const int lastLine = (width * 4 - 1) & ~63;
+            V counted = c.zero;
             for (int y = 0; y < height; ++y)
             {
                 std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
                 if (y + s_prefetchRows < height)
                 {
                     const char* next = reinterpret_cast<const char*>(row + ahead);
-                    for (int b = 0; b < width * 4; b += 64)
+                    for (int b = 0; b < lastLine; b += 64)
                         __builtin_prefetch(next + b, 1);
                     __builtin_prefetch(next + width * 4 - 1, 1);
                 }
-                passed += body<Modulated, GeneralTest, B, Masked>(c, texels + static_cast<std::ptrdiff_t>(y) * texelPitch,
-                                                                row, width);
+                counted = body<Modulated, GeneralTest, B, Masked>(c, texels + static_cast<std::ptrdiff_t>(y) * texelPitch, row,
+                                                                   width, counted);
             }
-            return passed;
+            return static_cast<std::uint32_t>(-O::sum32(counted));
         }
 
         // a + (b - a) * f / 256 per 16-bit lane, f in 0..255, as the
