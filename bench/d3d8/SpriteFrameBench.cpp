@@ -4,13 +4,19 @@
 // other processes counts for neither. The reported time is the device's
 // frame; "pixman_us" is pixman's and "ratio" the device's time over
 // pixman's. Five repetitions; the median row is the figure to read. Pin it
-// to one core (taskset -c N) for steady figures.
+// to one core (taskset -c N) for steady figures. TOVIK_SPAN_PATH=pixel,
+// scalar, sse2 or avx2 measures that span path instead of the processor's
+// best.
 
 #include "bench/d3d8/DeviceSpriteScene.h"
 #include "bench/d3d8/PixmanSpriteScene.h"
 
+#include "platform/d3d8/SpanPath.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 using namespace d3d8bench;
@@ -34,8 +40,24 @@ namespace
         return s_threadSeconds() - start;
     }
 
+    // The path TOVIK_SPAN_PATH names, if the processor has it.
+    bool s_usePathAsked(benchmark::State& state)
+    {
+        const char* asked = std::getenv("TOVIK_SPAN_PATH");
+        if (!asked)
+            return true;
+        for (const d3d8::SpanPath path : {d3d8::SpanPath::Pixel, d3d8::SpanPath::Scalar, d3d8::SpanPath::Sse2,
+                                          d3d8::SpanPath::Avx2})
+            if (std::strcmp(asked, d3d8::SpanPaths::name(path)) == 0 && d3d8::SpanPaths::use(path))
+                return true;
+        state.SkipWithError("TOVIK_SPAN_PATH names no path this processor has");
+        return false;
+    }
+
     void s_sideBySide(benchmark::State& state, SpriteKind kind)
     {
+        if (!s_usePathAsked(state))
+            return;
         const int count = static_cast<int>(state.range(0));
         DeviceSpriteScene device(kind, count);
         PixmanSpriteScene pixman(kind, count);

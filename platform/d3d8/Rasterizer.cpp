@@ -341,9 +341,17 @@ namespace d3d8
                                : s_pickBlend<SampleFilter::Linear, false>(blend, rows);
         }
 
+        // |value - floor(value + 0.5)| < 1e-7, the floor taken without the
+        // library call where the value fits 62 bits.
         bool s_isWhole(double value)
         {
-            return std::fabs(value - std::floor(value + 0.5)) < 1e-7;
+            const double t = value + 0.5;
+            if (!(std::fabs(t) < 4.0e18))
+                return std::fabs(value - std::floor(t)) < 1e-7;
+            std::int64_t i = static_cast<std::int64_t>(t);
+            if (static_cast<double>(i) > t)
+                --i;
+            return std::fabs(value - static_cast<double>(i)) < 1e-7;
         }
     }
 
@@ -352,7 +360,7 @@ namespace d3d8
         SpanContext ctx;
         ctx.state = &state_;
         ctx.identity = modulateIdentity_;
-        ctx.packed32 = PixelFormat8::bitsPerPixel(state_.target.format) == 32;
+        ctx.packed32 = packed32_;
         ctx.alphaOr = state_.target.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
         ctx.pixels = &pixelsWritten_;
         ctx.rows = &rowSettings_;
@@ -366,6 +374,7 @@ namespace d3d8
         modulateIdentity_ = state.colourUsesTexel && state.alphaUsesTexel && state.k[0] == 255 &&
                             state.k[1] == 255 && state.k[2] == 255 && state.k[3] == 255;
         blendKind_ = blendKind(state);
+        packed32_ = PixelFormat8::bitsPerPixel(state.target.format) == 32;
         const SpanPath path = SpanPaths::active();
         rowSpans_ = path != SpanPath::Pixel;
         rowSettings_ = SpanBlend::settingsFor(state_, blendKind_, path);
@@ -410,10 +419,10 @@ namespace d3d8
 
     bool Rasterizer::insideClip_(const ClipVertex& v) const
     {
-        for (int plane = 0; plane < s_planeCount; ++plane)
-            if (s_distance(v, plane) < 0.0f)
-                return false;
-        return true;
+        // s_distance for every plane at once.
+        const float band = s_guard * v.w;
+        return !(v.z < 0.0f || v.w - v.z < 0.0f || v.x + band < 0.0f || band - v.x < 0.0f || v.y + band < 0.0f ||
+                 band - v.y < 0.0f || v.w - 1e-6f < 0.0f);
     }
 
     Rasterizer::ScreenVertex Rasterizer::project_(const ClipVertex& v) const
@@ -511,20 +520,6 @@ namespace d3d8
             area = -area;
         }
 
-        // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
-        // 0 on top and left edges and 1 elsewhere (the top-left rule).
-        std::int64_t stepX[3], rowBase[3], rowStep[3], bias[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            const int n = (k + 1) % 3;
-            const std::int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
-            stepX[k] = -dy * 256;
-            // E(px, py) = dx (py 256 - Yk) + dy Xk - dy 256 px
-            rowBase[k] = -dx * Y[k] + dy * X[k];
-            rowStep[k] = dx * 256;
-            bias[k] = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
-        }
-
         const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
         const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, rect ? rect->left : s_ceilDiv(minX, 256));
@@ -600,6 +595,20 @@ namespace d3d8
             for (std::int64_t py = top; py <= bottom; ++py)
                 span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
             return;
+        }
+
+        // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
+        // 0 on top and left edges and 1 elsewhere (the top-left rule).
+        std::int64_t stepX[3], rowBase[3], rowStep[3], bias[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const int n = (k + 1) % 3;
+            const std::int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+            stepX[k] = -dy * 256;
+            // E(px, py) = dx (py 256 - Yk) + dy Xk - dy 256 px
+            rowBase[k] = -dx * Y[k] + dy * X[k];
+            rowStep[k] = dx * 256;
+            bias[k] = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
         }
 
         // Per edge and row: with A = stepX, a rising edge bounds the span on

@@ -72,6 +72,7 @@ namespace d3d8
         RasterState state_;
         bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
         BlendKind blendKind_ = BlendKind::Off;
+        bool packed32_ = true;            // a 32-bit target
         bool rowSpans_ = false;           // 32-bit targets without depth go by rows
         SpanBlend::Settings rowSettings_;
         const SpanKernels* kernels_ = nullptr;
