@@ -24,6 +24,9 @@
 #include "interfaces/FileSystemInterface.h"
 #include "interfaces/InputSystemInterface.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Tovik
 {
     namespace
@@ -32,6 +35,27 @@ namespace Tovik
         const char * const s_versionInfo = "1983";
 
         const Resolution s_noResolution;
+
+        // The game's title as one folder name: its separators and control
+        // characters become "_", and "." or ".." (which name no new folder)
+        // become underscores, so the user data folder stays one level below
+        // "Tovik".
+        std::string s_folderName( const std::string & _title )
+        {
+            std::string name = _title;
+            for( char & c : name )
+            {
+                if( c == '/' || c == '\\' || static_cast<unsigned char>( c ) < 0x20 )
+                {
+                    c = '_';
+                }
+            }
+            if( name.empty() || name == "." || name == ".." )
+            {
+                name.assign( std::max<std::size_t>( name.size(), 1 ), '_' );
+            }
+            return name;
+        }
 
         // Deletes the instance of T's slot, when there is one, and empties it.
         template<class T>
@@ -112,6 +136,8 @@ namespace Tovik
         , m_developer( _developer )
         , m_userPath( _userPath )
         , m_altDown( 0 )
+        , m_mouseX( -1.f )
+        , m_mouseY( -1.f )
         , m_subsystems( _subsystems )
         , m_engineHost( *this )
     {
@@ -363,7 +389,7 @@ namespace Tovik
 
         if( m_userPath.empty() )
         {
-            m_userPath = "Tovik/" + title;
+            m_userPath = "Tovik/" + s_folderName( title );
         }
 
         if( m_fileEngine != nullptr )
@@ -416,17 +442,18 @@ namespace Tovik
 
         if( m_inputEngine != nullptr )
         {
-            m_inputEngine->initialize( _window );
+            m_inputEngine->initialize( m_subsystems.inputWindow ? m_subsystems.inputWindow( _window ) : _window );
         }
 
         if( fullscreen )
         {
+            // The window lets go of the mouse before the input system takes it.
+            m_platform->setHandleMouse( false );
+
             if( m_inputEngine != nullptr )
             {
                 m_inputEngine->setMouseBounded( true );
             }
-
-            m_platform->setHandleMouse( false );
         }
 
         return true;
@@ -469,6 +496,10 @@ namespace Tovik
 
         s_call( m_subsystems.destroyGame );
         m_game = nullptr;
+
+        // The resource manager itself goes after the codec registries, but
+        // what its resources give back on release needs them.
+        s_call( m_subsystems.releaseResources );
 
         DecoderManager * decoders = nullptr;
         s_deleteHeld( decoders );

@@ -183,6 +183,10 @@ namespace Tovik
         bool m_developer;
         std::string m_userPath;
         int m_altDown;
+        // The window's last mouse position, client coordinates, for when
+        // there is no input engine to keep it; (-1, -1) as the engine's.
+        float m_mouseX;
+        float m_mouseY;
 
         ApplicationSubsystems m_subsystems;
         // What the input and render engines ask of this object.

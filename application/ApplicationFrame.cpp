@@ -143,12 +143,21 @@ namespace Tovik
         float baseY = 0.f;
 
         // A free mouse reports client positions: the game gets the movement
-        // since the position stored by the previous event.
+        // since the position stored by the previous event. Without an input
+        // engine the window's mouse is always free and the position is kept
+        // here.
         if( m_inputEngine != nullptr && m_inputEngine->getMouseBounded() == false )
         {
             baseX = m_inputEngine->getMouseX();
             baseY = m_inputEngine->getMouseY();
             m_inputEngine->setMousePos( _x, _y );
+        }
+        else if( m_inputEngine == nullptr )
+        {
+            baseX = m_mouseX;
+            baseY = m_mouseY;
+            m_mouseX = _x;
+            m_mouseY = _y;
         }
 
         if( m_game == nullptr )
@@ -229,12 +238,14 @@ namespace Tovik
         {
             if( _fullscreen )
             {
+                // The window lets go of the mouse before the input system
+                // takes it.
+                m_platform->setHandleMouse( false );
+
                 if( m_inputEngine != nullptr )
                 {
                     m_inputEngine->setMouseBounded( true );
                 }
-
-                m_platform->setHandleMouse( false );
             }
             else
             {
@@ -273,12 +284,22 @@ namespace Tovik
         // when the window mode changes.
         if( m_renderEngine == nullptr || m_renderEngine->getFullscreenMode() == false )
         {
+            // The window lets go of the mouse before the input system takes
+            // it, and asks for it back after the input system let go.
+            if( _bounded )
+            {
+                m_platform->setHandleMouse( false );
+            }
+
             if( m_inputEngine != nullptr )
             {
                 m_inputEngine->setMouseBounded( _bounded );
             }
 
-            m_platform->setHandleMouse( !_bounded );
+            if( _bounded == false )
+            {
+                m_platform->setHandleMouse( true );
+            }
         }
 
         m_mouseBounded = _bounded;

@@ -3,17 +3,26 @@
 
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
+#include "codecs/ImageDecoderJPEG.h"
+#include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "foundation/Holder.h"
+#include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
+#include "platform/win32/Window.h"
 #include "systems/files_win32/FileSystem.h"
+#include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "systems/sound_openal/OALSoundSystem.h"
+
+#include <cstdint>
 
 namespace Tovik
 {
@@ -27,12 +36,22 @@ namespace Tovik
         subsystems.fileSystem.init = []( FileSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
         subsystems.fileSystem.release = []( FileSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
+        subsystems.inputSystem.init = []( InputSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.inputSystem.release = []( InputSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+        // The input library binds to the X11 window behind the shell's handle.
+        subsystems.inputWindow = []( void * _window ) -> void * {
+            return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
+        };
+
         // The software device shows its frames in the shell's window.
         subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
             WinApplicationFrameSink::install();
             return ::initInterfaceSystem( _system );
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        subsystems.soundSystem.init = []( SoundSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.soundSystem.release = []( SoundSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
         subsystems.sceneManager.destroy = [] {
@@ -43,6 +62,7 @@ namespace Tovik
             if( SceneManager * manager = Holder<SceneManager>::get() )
             {
                 registerNodeTypes( *manager );
+                registerNodeKinds( *manager );
             }
         };
 
@@ -57,9 +77,26 @@ namespace Tovik
                 registerResourceTypes( *manager );
             }
         };
+        subsystems.releaseResources = [] {
+            if( ResourceManager * manager = Holder<ResourceManager>::get() )
+            {
+                manager->releaseAll();
+            }
+        };
 
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
+            _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+            _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
+
+            // Theora video decoder (still to come): its colour tables first,
+            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
+            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+
+            _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
+            _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
+
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
 
@@ -73,7 +110,7 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The input, particle, 2-D physics and sound back-ends, the text
+        // The particle and 2-D physics back-ends, the text
         // manager, the other codecs and the script engine are added here as
         // they are built.
 

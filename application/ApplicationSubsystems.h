@@ -45,6 +45,9 @@ namespace Tovik
         System<LogSystemInterface> logSystem;
         System<FileSystemInterface> fileSystem;
         System<InputSystemInterface> inputSystem;
+        // The handle the input system binds to for the shell's window (the
+        // X11 window id here); empty: the window handle itself.
+        std::function<void * ( void * _window )> inputWindow;
         System<ParticleSystemInterface> particleSystem;
         System<PhysicSystem2DInterface> physicSystem2D;
         System<RenderSystemInterface> renderSystem;
@@ -59,6 +62,9 @@ namespace Tovik
         std::function<void ()> registerNodeTypes;
         // The resource kinds, by class name, into the resource manager's factory.
         std::function<void ()> registerResourceTypes;
+        // Releases every resource at shut-down, before the codec registries
+        // go: cached images are written and decoders given back through them.
+        std::function<void ()> releaseResources;
         // Starts the script engine made by scriptEngine.create.
         std::function<void ()> initScriptEngine;
         // The decoders and the encoder, by extension and kind.

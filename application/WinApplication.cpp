@@ -5,6 +5,9 @@
 #include "application/WinApplicationCrashReport.h"
 #include "application/WinTimer.h"
 
+#include "engine/InputEngine.h"
+
+#include "foundation/Holder.h"
 #include "foundation/LoggerConsole.h"
 #include "foundation/Random.h"
 
@@ -87,6 +90,7 @@ namespace Tovik
         , m_desktopHeight( 0 )
         , m_fullscreen( false )
         , m_handleMouse( true )
+        , m_mouseForwarded( true )
         , m_instance( _instance )
         , m_console( nullptr )
         , m_commandLine( _commandLine )
@@ -218,6 +222,14 @@ namespace Tovik
 
         win32::HWND window = this->createWindow( title, resolution[0], resolution[1], fullscreen, m_hasWindowPanel );
 
+        // Keys come from the input system alone, and the input library hears
+        // no key press while the window's own client selects them as well:
+        // the window lets go of the keys before the input system binds to it.
+        if( window != nullptr && Holder<InputEngine>::get() != nullptr )
+        {
+            win32::setForwardKeys( window, false );
+        }
+
         if( m_application->createRenderWindow( window ) == false )
         {
             return false;
@@ -287,6 +299,13 @@ namespace Tovik
             }
 
             m_application->onUpdate( m_timer->getDeltaTime() );
+
+            // The input system drops a released mouse during the frame's
+            // input update, at the earliest.
+            if( m_handleMouse && m_mouseForwarded == false )
+            {
+                this->reclaimMouse_();
+            }
 
             m_frameEvent.wait();
         }
@@ -548,12 +567,57 @@ namespace Tovik
     {
         m_handleMouse = _handle;
 
-        // X gives the buttons to one client only: while the input system
-        // holds the mouse, the window selects none, so no click arrives twice.
-        if( m_window != nullptr )
+        // X gives the buttons to one client only: the window lets go of them
+        // before the input system makes its mouse, and takes them back only
+        // once that mouse is gone, which is at the input system's next
+        // update; until then the main loop asks again after each frame.
+        if( _handle == false )
         {
-            win32::setForwardMouse( m_window, _handle );
+            if( m_window != nullptr )
+            {
+                win32::setForwardMouse( m_window, false );
+            }
+
+            m_mouseForwarded = false;
         }
+        else
+        {
+            this->reclaimMouse_();
+        }
+    }
+
+    bool WinApplication::reclaimMouse_()
+    {
+        if( m_window == nullptr )
+        {
+            m_mouseForwarded = true;
+            return true;
+        }
+
+        if( win32::setForwardMouse( m_window, true ) == false )
+        {
+            return false;
+        }
+
+        m_mouseForwarded = true;
+
+        // The freed mouse continues from the position the engine kept, where
+        // the game's cursor now stands: the pointer goes there too, so the
+        // window's next movement is no jump.
+        InputEngine * input = Holder<InputEngine>::get();
+        if( input != nullptr && input->getMouseBounded() == false )
+        {
+            const float x = input->getMouseX();
+            const float y = input->getMouseY();
+            const win32::RECT & client = m_windowInfo.rcClient;
+
+            if( x >= 0.f && y >= 0.f && x < float( client.right - client.left ) && y < float( client.bottom - client.top ) )
+            {
+                win32::setCursorPos( client.left + int( x ), client.top + int( y ) );
+            }
+        }
+
+        return true;
     }
 
     void WinApplication::showMessageBox( const std::string & _message, const std::string & _header, unsigned int _style )

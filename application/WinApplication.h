@@ -88,6 +88,9 @@ namespace Tovik
         void log_( const std::string & _text, int _level ) const;
         void logSystemInfo_() const;
         void showBox_( const std::string & _text, const std::string & _caption, unsigned int _style );
+        // Gives the window its mouse events back once the input system has
+        // let go of the buttons; false while it still holds them.
+        bool reclaimMouse_();
         win32::UINT windowStyle_( bool _fullscreen ) const;
 
     private:
@@ -108,6 +111,9 @@ namespace Tovik
         unsigned int m_desktopHeight;
         bool m_fullscreen;
         bool m_handleMouse;
+        // The window selects its mouse events: false while the input system
+        // owns the mouse and until the window has them back.
+        bool m_mouseForwarded;
         void * m_instance;
         LoggerConsole * m_console;
         std::string m_commandLine;

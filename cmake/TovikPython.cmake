@@ -15,6 +15,13 @@ if(NOT TARGET tovik_python_headers)
     TOVIK_PYTHON_DYNLOAD="${Python3_STDLIB}/lib-dynload")
 endif()
 
+# The embedded interpreter keeps some of its own allocations until exit: the
+# environment of every test executable that starts it. A cache entry, so that
+# each test folder sees it whatever the order the folders are read in.
+set(TOVIK_PYTHON_TEST_ENV
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/pyshim/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
+  CACHE INTERNAL "Test environment for executables that embed the interpreter")
+
 set(TOVIK_PYTHON_STATIC_LIB
   /usr/lib/python3.11/config-3.11-x86_64-linux-gnu/libpython3.11-pic.a
   CACHE FILEPATH "Position-independent static CPython library linked into executables")

@@ -23,10 +23,7 @@ namespace Tovik
 
     ResourceManager::~ResourceManager()
     {
-        for( TMapResource::value_type & entry : m_resources )
-        {
-            entry.second->release();
-        }
+        this->releaseAll();
 
         for( TMapResource::value_type & entry : m_resources )
         {
@@ -254,6 +251,14 @@ namespace Tovik
         for( ResourceManagerListener * listener : listeners )
         {
             listener->onResourceUnLoaded();
+        }
+    }
+
+    void ResourceManager::releaseAll()
+    {
+        for( TMapResource::value_type & entry : m_resources )
+        {
+            entry.second->release();
         }
     }
 

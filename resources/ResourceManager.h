@@ -26,8 +26,7 @@ namespace Tovik
     {
     public:
         ResourceManager();
-        // Releases every resource in name order, whatever its count, then
-        // deletes them all.
+        // Releases every resource (releaseAll), then deletes them all.
         ~ResourceManager();
 
         ResourceManager( const ResourceManager & ) = delete;
@@ -87,6 +86,13 @@ namespace Tovik
 
         // Gives back one reference; null and unregistered objects are ignored.
         void releaseResource( ResourceReference * _resource );
+
+        // Releases every compiled resource in name order, whatever its count,
+        // for shut-down: releasing writes and gives back what resources hold
+        // (cached images saved, decoders closed), so it must run while the
+        // codecs and the engines are still there. Counts are left as they
+        // are: a reference taken afterwards does not compile anything again.
+        void releaseAll();
 
     public:
         // The script interface's direct operations, by name or by group

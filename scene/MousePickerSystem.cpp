@@ -15,15 +15,21 @@ namespace Tovik
             return std::find( _list.begin(), _list.end(), _trap ) != _list.end();
         }
 
+        void s_eraseAll( std::vector<MousePickerTrap *> & _list, MousePickerTrap * _trap )
+        {
+            _list.erase( std::remove( _list.begin(), _list.end(), _trap ), _list.end() );
+        }
+
         // Ends a walk however the walk returns. Walks nest (a handler may
-        // lead to another dispatch); the traps that left are forgotten only
-        // when the outermost one ends.
+        // lead to another dispatch); the traps that left or went are
+        // forgotten only when the outermost one ends.
         class WalkGuard
         {
         public:
-            WalkGuard( unsigned int & _walking, std::vector<MousePickerTrap *> & _left )
+            WalkGuard( unsigned int & _walking, std::vector<MousePickerTrap *> & _left, std::vector<MousePickerTrap *> & _removed )
                 : m_walking( _walking )
                 , m_left( _left )
+                , m_removed( _removed )
             {
                 ++m_walking;
             }
@@ -33,12 +39,14 @@ namespace Tovik
                 if( --m_walking == 0 )
                 {
                     m_left.clear();
+                    m_removed.clear();
                 }
             }
 
         private:
             unsigned int & m_walking;
             std::vector<MousePickerTrap *> & m_left;
+            std::vector<MousePickerTrap *> & m_removed;
         };
     }
 
@@ -61,12 +69,24 @@ namespace Tovik
     {
         m_registrations.push_back( TRegEvent{ _trap, false } );
 
-        // A trap that leaves may be deleted before the next update: it must
-        // not be told it was left then.
-        m_picked.erase( std::remove( m_picked.begin(), m_picked.end(), _trap ), m_picked.end() );
+        // It stays picked until the next update tells it onLeave; the walks
+        // running now neither enter nor serve it.
         if( m_walking != 0 )
         {
             m_left.push_back( _trap );
+        }
+    }
+
+    void MousePickerSystem::removeTrap( MousePickerTrap * _trap )
+    {
+        s_eraseAll( m_traps, _trap );
+        s_eraseAll( m_picked, _trap );
+        m_registrations.erase( std::remove_if( m_registrations.begin(), m_registrations.end()
+            , [_trap]( const TRegEvent & _event ) { return _event.trap == _trap; } ), m_registrations.end() );
+
+        if( m_walking != 0 )
+        {
+            m_removed.push_back( _trap );
         }
     }
 
@@ -76,7 +96,10 @@ namespace Tovik
         {
             return;
         }
-        for( const TRegEvent & event : m_registrations )
+        // A registration made while the queue is applied waits for the next time.
+        std::vector<TRegEvent> registrations;
+        registrations.swap( m_registrations );
+        for( const TRegEvent & event : registrations )
         {
             if( event.add == true )
             {
@@ -89,12 +112,16 @@ namespace Tovik
                 m_traps.erase( it );
             }
         }
-        m_registrations.clear();
     }
 
     bool MousePickerSystem::leftDuringWalk_( MousePickerTrap * _trap ) const
     {
         return s_contains( m_left, _trap );
+    }
+
+    bool MousePickerSystem::removedDuringWalk_( MousePickerTrap * _trap ) const
+    {
+        return s_contains( m_removed, _trap );
     }
 
     void MousePickerSystem::update( HotSpot * _cursor )
@@ -103,11 +130,11 @@ namespace Tovik
 
         std::vector<MousePickerTrap *> picked;
         {
-            WalkGuard guard( m_walking, m_left );
-            for( size_t i = 0; i != m_traps.size(); ++i )
+            WalkGuard guard( m_walking, m_left, m_removed );
+            const std::vector<MousePickerTrap *> traps = m_traps;
+            for( MousePickerTrap * trap : traps )
             {
-                MousePickerTrap * trap = m_traps[i];
-                if( leftDuringWalk_( trap ) == true )
+                if( leftDuringWalk_( trap ) == true || removedDuringWalk_( trap ) == true )
                 {
                     continue;
                 }
@@ -116,31 +143,53 @@ namespace Tovik
                     picked.push_back( trap );
                 }
             }
-            // Traps that left while they were asked are not picked.
-            picked.erase( std::remove_if( picked.begin(), picked.end()
-                , [this]( MousePickerTrap * _trap ) { return leftDuringWalk_( _trap ); } ), picked.end() );
         }
 
-        // From here on unregTrap edits the new list, so a trap that leaves
-        // during onLeave or onEnter is neither kept nor called.
+        // From here on removeTrap edits the new list too.
         std::vector<MousePickerTrap *> old;
         old.swap( m_picked );
         m_picked = picked;
 
-        WalkGuard guard( m_walking, m_left );
+        WalkGuard guard( m_walking, m_left, m_removed );
+
+        // A trap that stayed under the cursor but says it is not picked left
+        // and came back since the last update (deactivated and activated
+        // again): it is owed its onLeave, and then enters anew.
+        std::vector<MousePickerTrap *> returned;
         for( MousePickerTrap * trap : old )
         {
-            if( s_contains( picked, trap ) == false && leftDuringWalk_( trap ) == false )
+            if( removedDuringWalk_( trap ) == true )
             {
-                trap->onLeave();
+                continue;
             }
+            const bool stays = s_contains( picked, trap );
+            if( stays == true && ( leftDuringWalk_( trap ) == true || trap->isPicked() == true ) )
+            {
+                continue;
+            }
+            if( stays == true )
+            {
+                returned.push_back( trap );
+            }
+            trap->onLeave();
         }
         for( MousePickerTrap * trap : picked )
         {
-            if( s_contains( old, trap ) == false && leftDuringWalk_( trap ) == false )
+            if( removedDuringWalk_( trap ) == true )
             {
-                trap->onEnter();
+                continue;
             }
+            if( s_contains( old, trap ) == true && s_contains( returned, trap ) == false )
+            {
+                continue;
+            }
+            if( leftDuringWalk_( trap ) == true )
+            {
+                // Never told it entered, so it is not kept to be left.
+                s_eraseAll( m_picked, trap );
+                continue;
+            }
+            trap->onEnter();
         }
     }
 
@@ -149,12 +198,11 @@ namespace Tovik
     {
         applyRegistrations_();
 
-        WalkGuard guard( m_walking, m_left );
-        // By index: a nested dispatch applies the queue to this list.
-        for( size_t i = 0; i != m_traps.size(); ++i )
+        WalkGuard guard( m_walking, m_left, m_removed );
+        const std::vector<MousePickerTrap *> traps = m_traps;
+        for( MousePickerTrap * trap : traps )
         {
-            MousePickerTrap * trap = m_traps[i];
-            if( leftDuringWalk_( trap ) == true )
+            if( leftDuringWalk_( trap ) == true || removedDuringWalk_( trap ) == true )
             {
                 continue;
             }

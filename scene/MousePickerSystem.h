@@ -9,10 +9,11 @@ namespace Tovik
 
     // Decides which traps lie under the cursor and hands them the input
     // nobody else took, in the order they registered. Registrations are
-    // queued and applied at the start of the next update or dispatch, so
-    // the lists never change while they are walked. A trap that leaves
-    // (unregTrap) leaves the picked list at once and is not called again,
-    // even if it is deleted right after.
+    // queued and applied at the start of the next update or dispatch. A
+    // trap that leaves (unregTrap, a deactivation) stays in the picked list
+    // until the next update, which tells it onLeave; meanwhile it gets no
+    // input. A trap that is about to be deleted must go with removeTrap,
+    // after which it is never called again.
     class MousePickerSystem
     {
     public:
@@ -25,6 +26,10 @@ namespace Tovik
     public:
         void regTrap( MousePickerTrap * _trap );
         void unregTrap( MousePickerTrap * _trap );
+        // For a trap that is being deleted: it leaves the registered, queued
+        // and picked lists at once, without onLeave, also in the middle of
+        // a walk.
+        void removeTrap( MousePickerTrap * _trap );
 
         // Picks anew against the cursor's hot spot: traps no longer picked
         // get onLeave, then newly picked ones onEnter, each in order.
@@ -50,8 +55,9 @@ namespace Tovik
         };
 
         void applyRegistrations_();
-        // Whether the trap left during the walk that is running.
+        // Whether the trap left (or went) during the walks that are running.
         bool leftDuringWalk_( MousePickerTrap * _trap ) const;
+        bool removedDuringWalk_( MousePickerTrap * _trap ) const;
         template<class F>
         bool dispatch_( F _handle );
 
@@ -60,9 +66,13 @@ namespace Tovik
         std::vector<MousePickerTrap *> m_picked;
         std::vector<TRegEvent> m_registrations;
 
-        // The depth of the update or dispatch walks running, and the traps that left
-        // meanwhile: they may be gone, so they are not called.
+        // The depth of the update or dispatch walks running; the traps that
+        // left meanwhile, which are neither entered nor served by them; and
+        // those removed meanwhile, which may be gone and are not called at
+        // all. The walks go over copies of the lists, so removeTrap can edit
+        // the lists themselves at once.
         unsigned int m_walking;
         std::vector<MousePickerTrap *> m_left;
+        std::vector<MousePickerTrap *> m_removed;
     };
 }

@@ -7,9 +7,9 @@ namespace Tovik
     class ResourceImage;
 
     // Where nodes take the image resources they draw with (the debug
-    // outline's "WhitePixel"): the resource manager implements it and puts
-    // itself in Holder<NodeImageSourceInterface>. Every image taken is given
-    // back once.
+    // outlines' "WhitePixel"): the node kinds' layer fills it with the
+    // resource manager's images and puts it in
+    // Holder<NodeImageSourceInterface>. Every image taken is given back once.
     class NodeImageSourceInterface
     {
     public:

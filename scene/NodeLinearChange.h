@@ -2,6 +2,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/mt/vec2f.h"
+#include "foundation/mt/vec4f.h"
 
 #include <cmath>
 
@@ -28,6 +29,15 @@ namespace Tovik
                 linearValue( _start.y, _target.y, _inverse, _elapsed ) );
         }
 
+        inline mt::vec4f linearValue( const mt::vec4f & _start, const mt::vec4f & _target, float _inverse, float _elapsed )
+        {
+            return mt::vec4f(
+                linearValue( _start.x, _target.x, _inverse, _elapsed ),
+                linearValue( _start.y, _target.y, _inverse, _elapsed ),
+                linearValue( _start.z, _target.z, _inverse, _elapsed ),
+                linearValue( _start.w, _target.w, _inverse, _elapsed ) );
+        }
+
         inline ColourValue linearValue( const ColourValue & _start, const ColourValue & _target, float _inverse, float _elapsed )
         {
             return ColourValue(
@@ -46,10 +56,15 @@ namespace Tovik
         {
             return mt::length_v2( _target - _start );
         }
+
+        inline float linearDistance( const mt::vec4f & _start, const mt::vec4f & _target )
+        {
+            return mt::length_v4( _target - _start );
+        }
     }
 
-    // One timed linear change of a node's value (position, colour, angle or
-    // scale), advanced by the node's update; it ends exactly on its target.
+    // One timed linear change of a node's value (position, colour, angle,
+    // scale, or a kind's own value such as a sprite's crop), advanced by the node's update; it ends exactly on its target.
     template<class T>
     struct NodeLinearChange
     {

@@ -1,12 +1,13 @@
 #include "codecs/ImageDecoderPNG.h"
 
+#include "bench/codecs/DecodeTiming.h"
+
 #include "tests/support/MemoryDataStream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <png.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,88 +95,27 @@ namespace
         return ok;
     }
 
-    void s_setCounters( benchmark::State & _state )
-    {
-        _state.SetItemsProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height );
-        _state.SetBytesProcessed( static_cast<int64_t>( _state.iterations() ) * s_width * s_height * 4 );
-    }
-
     void BM_PngDecodeEngine( benchmark::State & _state )
     {
         TovikTest::MemoryDataStream stream( s_file() );
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
 
-        for( auto _ : _state )
-        {
-            if( s_decodeEngine( stream, pixels ) == false )
-            {
-                _state.SkipWithError( "engine decode failed" );
-                break;
-            }
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 4
+            , [&stream]( std::vector<unsigned char> & _pixels ) { return s_decodeEngine( stream, _pixels ); } );
     }
 
     void BM_PngDecodeLibpngSimplified( benchmark::State & _state )
     {
-        const std::string & file = s_file();
-        std::vector<unsigned char> pixels( static_cast<size_t>( s_width ) * s_height * 4 );
-
-        for( auto _ : _state )
-        {
-            if( s_decodeLibpng( file, pixels ) == false )
-            {
-                _state.SkipWithError( "libpng decode failed" );
-                break;
-            }
-            benchmark::DoNotOptimize( pixels.data() );
-        }
-
-        s_setCounters( _state );
+        TovikBench::measureDecode( _state, s_width, s_height, 4
+            , []( std::vector<unsigned char> & _pixels ) { return s_decodeLibpng( s_file(), _pixels ); } );
     }
 
     void BM_PngDecodeEngineOverLibpng( benchmark::State & _state )
     {
-        typedef std::chrono::steady_clock Clock;
-
         TovikTest::MemoryDataStream stream( s_file() );
-        const std::string & file = s_file();
-        std::vector<unsigned char> ours( static_cast<size_t>( s_width ) * s_height * 4 );
-        std::vector<unsigned char> theirs( ours.size() );
 
-        Clock::duration engine{};
-        Clock::duration library{};
-        bool same = true;
-
-        for( auto _ : _state )
-        {
-            const Clock::time_point start = Clock::now();
-            const bool engineOk = s_decodeEngine( stream, ours );
-            const Clock::time_point middle = Clock::now();
-            const bool libraryOk = s_decodeLibpng( file, theirs );
-            const Clock::time_point end = Clock::now();
-
-            if( engineOk == false || libraryOk == false )
-            {
-                _state.SkipWithError( "decode failed" );
-                break;
-            }
-
-            engine += middle - start;
-            library += end - middle;
-            same = same && ours == theirs;
-        }
-
-        if( same == false )
-        {
-            _state.SkipWithError( "the two decoders disagree" );
-        }
-
-        _state.counters["engine_over_libpng"] = library.count() > 0
-            ? static_cast<double>( engine.count() ) / static_cast<double>( library.count() )
-            : 0.0;
+        TovikBench::measureDecodeRatio( _state, static_cast<size_t>( s_width ) * s_height * 4, "engine_over_libpng"
+            , [&stream]( std::vector<unsigned char> & _pixels ) { return s_decodeEngine( stream, _pixels ); }
+            , []( std::vector<unsigned char> & _pixels ) { return s_decodeLibpng( s_file(), _pixels ); } );
     }
 }
 

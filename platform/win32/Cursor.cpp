@@ -80,4 +80,14 @@ namespace win32
         return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &position.x, &position.y, &windowX,
                              &windowY, &mask) != False;
     }
+
+    bool setCursorPos(int x, int y)
+    {
+        Display* display = currentDisplay();
+        if (display == nullptr)
+            return false;
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        XFlush(display);
+        return true;
+    }
 }

@@ -12,4 +12,7 @@ namespace win32
 
     // The cursor position in screen coordinates; false without a display.
     bool getCursorPos(POINT& position);
+
+    // Moves the cursor to a point in screen coordinates; false without a display.
+    bool setCursorPos(int x, int y);
 }

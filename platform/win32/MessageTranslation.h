@@ -22,6 +22,7 @@ namespace win32
         Atom wmProtocols = 0;         // the atoms of the close request
         Atom wmDeleteWindow = 0;
         bool forwardMouse = true;     // false while the input system owns the mouse
+        bool forwardKeys = true;      // false while the input system owns the keyboard
         bool active = false;          // last activation reported
         int clientX = 0;              // last client origin reported, screen pixels
         int clientY = 0;

@@ -236,7 +236,7 @@ namespace win32
 
         XSetWindowAttributes attributes{};
         attributes.background_pixel = pixelFor(display, windowClass->second.rgbBackground);
-        attributes.event_mask = registry::eventMask(true);
+        attributes.event_mask = registry::eventMask(true, true);
         // With north-west gravity the window manager puts its frame where the
         // outer rectangle begins; without one the client area starts there.
         const ::Window xWindow =
@@ -485,6 +485,20 @@ namespace win32
         }
     }
 
+    namespace
+    {
+        // Whether another client of the server selects button presses on the
+        // window (X allows only one).
+        bool buttonsHeldByAnotherClient(Display* display, ::Window xWindow)
+        {
+            XErrorTrap trap(display);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || trap.sync() != 0)
+                return false;
+            return (attributes.all_event_masks & ~attributes.your_event_mask & ButtonPressMask) != 0;
+        }
+    }
+
     bool setForwardMouse(HWND window, bool forward)
     {
         WindowRecord* record = registry::find(window);
@@ -496,10 +510,17 @@ namespace win32
             record->translation.forwardMouse = forward;
             return true;
         }
+        if (forward && buttonsHeldByAnotherClient(display, record->xWindow))
+        {
+            // Asking now would only earn a BadAccess; the caller asks again
+            // once the other client has let go.
+            record->translation.forwardMouse = false;
+            return false;
+        }
         int error = 0;
         {
             XErrorTrap trap(display);
-            XSelectInput(display, record->xWindow, registry::eventMask(forward));
+            XSelectInput(display, record->xWindow, registry::eventMask(forward, record->translation.forwardKeys));
             // Waiting for the server also frees the buttons before the caller
             // hands them to the input system.
             error = trap.sync();
@@ -515,6 +536,25 @@ namespace win32
         record->translation.forwardMouse = forward;
         if (!forward)
             detail::dropQueuedMessages(window, true);
+        else
+            // The input system may have set a cursor of its own on the window
+            // and taken it away again when it let go.
+            detail::applyCursor(display, record->xWindow);
+        return true;
+    }
+
+    bool setForwardKeys(HWND window, bool forward)
+    {
+        WindowRecord* record = registry::find(window);
+        if (record == nullptr)
+            return false;
+        record->translation.forwardKeys = forward;
+        if (Display* display = currentDisplay())
+        {
+            XSelectInput(display, record->xWindow, registry::eventMask(record->translation.forwardMouse, forward));
+            // The input system's keyboard may be made right after this returns.
+            XSync(display, False);
+        }
         return true;
     }
 

@@ -69,8 +69,15 @@ namespace win32
     // X lets only one client select button presses on a window. While off,
     // the window selects no button or motion events, so the input system can,
     // and produces no mouse messages (queued ones are dropped). Turning it
-    // back on fails while another client still holds the buttons.
+    // back on fails, without asking the server for the buttons, while another
+    // client still holds them; once on, the window's cursor is set again.
     bool setForwardMouse(HWND window, bool forward);
+
+    // Whether the window selects key events (and so produces key messages).
+    // The input library reports no key press at all while the window's own
+    // client selects them too, so while the input system reads the keyboard
+    // the window selects none.
+    bool setForwardKeys(HWND window, bool forward);
 
     // The window manager's frame around decorated windows, as last measured
     // (0 on every side until a window manager has reported one).

@@ -59,9 +59,11 @@ namespace win32
             return reinterpret_cast<HWND>(++s_lastHandle);
         }
 
-        long eventMask(bool forwardMouse)
+        long eventMask(bool forwardMouse, bool forwardKeys)
         {
-            long mask = StructureNotifyMask | ExposureMask | FocusChangeMask | KeyPressMask | KeyReleaseMask;
+            long mask = StructureNotifyMask | ExposureMask | FocusChangeMask;
+            if (forwardKeys)
+                mask |= KeyPressMask | KeyReleaseMask;
             if (forwardMouse)
                 mask |= ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
             return mask;

@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace win32
@@ -42,7 +41,7 @@ namespace win32
         HWND newHandle();
 
         // The X event mask a window selects.
-        long eventMask(bool forwardMouse);
+        long eventMask(bool forwardMouse, bool forwardKeys);
     }
 
     namespace detail

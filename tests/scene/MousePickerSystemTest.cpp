@@ -18,7 +18,7 @@ namespace
     typedef std::vector<std::string> Journal;
 
     // A trap whose overlap and activity the test sets; it notes its calls.
-    class FakeTrap
+    class FakeTrap final
         : public Tovik::MousePickerTrap
         , public Tovik::InputHandler
     {
@@ -184,33 +184,123 @@ TEST_F( MousePicker, RegistrationsWaitForTheNextUpdateOrDispatch )
     EXPECT_THAT( picker.getTraps(), ElementsAre( &a, &b ) );
 }
 
-TEST_F( MousePicker, ATrapThatLeavesIsDroppedFromThePickedListWithoutACall )
+TEST_F( MousePicker, ATrapDeactivatedWhilePickedIsLeftAtTheNextUpdate )
 {
     picker.regTrap( &a );
     picker.regTrap( &b );
     picker.update( nullptr );
     journal.clear();
 
-    // Deactivated while picked: no onLeave, not picked again.
+    // Still picked until the update, but no input reaches it meanwhile.
     picker.unregTrap( &a );
-    EXPECT_THAT( picker.getPicked(), ElementsAre( &b ) );
-    picker.update( nullptr );
-    EXPECT_THAT( journal, IsEmpty() );
-    EXPECT_THAT( picker.getTraps(), ElementsAre( &b ) );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &a, &b ) );
+    a.takes = true;
+    EXPECT_FALSE( picker.handleMouseButtonEvent( nullptr, 1, true ) );
+    EXPECT_THAT( journal, ElementsAre( "b.button1" ) );
 
-    // Destroyed while picked: the update never touches it.
-    std::unique_ptr<FakeTrap> doomed( new FakeTrap( "doomed", journal ) );
-    picker.regTrap( doomed.get() );
-    picker.update( nullptr );
-    picker.unregTrap( doomed.get() );
-    doomed.reset();
-    b.overlaps = false;
     journal.clear();
     picker.update( nullptr );
-    EXPECT_THAT( journal, ElementsAre( "b.leave" ) );
+    EXPECT_THAT( journal, ElementsAre( "a.leave" ) );
+    EXPECT_THAT( picker.getTraps(), ElementsAre( &b ) );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &b ) );
+
+    // Left once: later updates leave it alone.
+    journal.clear();
+    picker.update( nullptr );
+    EXPECT_THAT( journal, IsEmpty() );
 }
 
-TEST_F( MousePicker, ATrapThatLeavesDuringAWalkIsNotCalledAfterwards )
+TEST_F( MousePicker, ATrapDeactivatedAndActivatedAgainInOneFrameIsLeftAndEnteredAnew )
+{
+    picker.regTrap( &a );
+    picker.update( nullptr );
+    journal.clear();
+
+    // A hot spot forgets that it is picked when it is deactivated.
+    picker.unregTrap( &a );
+    a.entered = false;
+    picker.regTrap( &a );
+    picker.update( nullptr );
+    EXPECT_THAT( journal, ElementsAre( "a.leave", "a.enter" ) );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &a ) );
+    EXPECT_TRUE( a.entered );
+}
+
+TEST_F( MousePicker, ARemovedTrapLeavesEveryListAtOnceWithoutACall )
+{
+    std::unique_ptr<FakeTrap> doomed( new FakeTrap( "doomed", journal ) );
+    picker.regTrap( &a );
+    picker.regTrap( doomed.get() );
+    picker.update( nullptr );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &a, doomed.get() ) );
+
+    // Deactivated, then deleted before the next update: the queued removal
+    // and the pending onLeave go with it.
+    picker.unregTrap( doomed.get() );
+    picker.removeTrap( doomed.get() );
+    EXPECT_THAT( picker.getTraps(), ElementsAre( &a ) );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &a ) );
+    doomed.reset();
+    journal.clear();
+    a.overlaps = false;
+    picker.update( nullptr );
+    EXPECT_THAT( journal, ElementsAre( "a.leave" ) );
+
+    // A registration still queued goes too.
+    std::unique_ptr<FakeTrap> queued( new FakeTrap( "queued", journal ) );
+    picker.regTrap( queued.get() );
+    picker.removeTrap( queued.get() );
+    queued.reset();
+    journal.clear();
+    picker.update( nullptr );
+    EXPECT_THAT( picker.getTraps(), ElementsAre( &a ) );
+    EXPECT_THAT( journal, IsEmpty() );
+}
+
+TEST_F( MousePicker, ATrapRemovedDuringAWalkIsNeverCalledAgain )
+{
+    FakeTrap * doomed = new FakeTrap( "doomed", journal );
+    auto destroy = [this, &doomed]() {
+        picker.removeTrap( doomed );
+        delete doomed;
+        doomed = nullptr;
+    };
+    picker.regTrap( &a );
+    picker.regTrap( doomed );
+
+    // a's enter deletes the trap whose enter would come next.
+    a.whenEntered = destroy;
+    picker.update( nullptr );
+    EXPECT_THAT( journal, ElementsAre( "a.enter", "doomed.delete" ) );
+    EXPECT_THAT( picker.getPicked(), ElementsAre( &a ) );
+
+    // a's handler deletes a picked trap that would be asked next.
+    a.whenEntered = nullptr;
+    doomed = new FakeTrap( "doomed", journal );
+    doomed->takes = true;
+    picker.regTrap( doomed );
+    picker.update( nullptr );
+    journal.clear();
+    a.whenHandled = destroy;
+    EXPECT_FALSE( picker.handleMouseButtonEvent( nullptr, 3, true ) );
+    EXPECT_THAT( journal, ElementsAre( "a.button3", "doomed.delete" ) );
+
+    // a's leave deletes a trap that would be left next.
+    a.whenHandled = nullptr;
+    doomed = new FakeTrap( "doomed", journal );
+    picker.regTrap( doomed );
+    picker.update( nullptr );
+    journal.clear();
+    a.overlaps = false;
+    doomed->overlaps = false;
+    a.whenLeft = destroy;
+    picker.update( nullptr );
+    EXPECT_THAT( journal, ElementsAre( "a.leave", "doomed.delete" ) );
+    EXPECT_THAT( picker.getPicked(), IsEmpty() );
+    EXPECT_THAT( picker.getTraps(), ElementsAre( &a ) );
+}
+
+TEST_F( MousePicker, ATrapThatLeavesDuringAWalkIsNotServedAfterwards )
 {
     FakeTrap c( "c", journal );
     picker.regTrap( &a );
@@ -231,19 +321,23 @@ TEST_F( MousePicker, ATrapThatLeavesDuringAWalkIsNotCalledAfterwards )
     EXPECT_FALSE( picker.handleMouseButtonEvent( nullptr, 1, true ) );
     EXPECT_THAT( journal, ElementsAre( "a.button1" ) );
 
-    // Left during another trap's onLeave: not left twice.
+    // Deactivated during another trap's onLeave while it was being left
+    // anyway: left once, then.
     journal.clear();
     a.whenHandled = nullptr;
     picker.regTrap( &b );
     picker.update( nullptr );
-    EXPECT_THAT( journal, ElementsAre( "b.enter" ) );
+    EXPECT_THAT( journal, ElementsAre( "c.leave", "b.enter" ) );
     journal.clear();
     a.overlaps = false;
     b.overlaps = false;
     a.whenLeft = [this]() { picker.unregTrap( &b ); };
     picker.update( nullptr );
-    EXPECT_THAT( journal, ElementsAre( "a.leave" ) );
+    EXPECT_THAT( journal, ElementsAre( "a.leave", "b.leave" ) );
     EXPECT_THAT( picker.getPicked(), IsEmpty() );
+    journal.clear();
+    picker.update( nullptr );
+    EXPECT_THAT( journal, IsEmpty() );
 }
 
 TEST_F( MousePicker, ResetForgetsThePickedWithoutLeavingAndClearForgetsTheTraps )

@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
@@ -430,4 +432,134 @@ TEST_F( Program, AMissingGameFileIsReportedAndStartUpGoesOn )
     EXPECT_TRUE( inOrder( text, { "Invalid game file \"Game.ini\"", "Application files missing or corrupt",
                                   "Enumarating monitors..." }, missing ) )
         << "missing: " << missing << "\n" << text;
+}
+
+TEST_F( Program, AltEnterFromTheKeyboardSwitchesToFullScreenAndBack )
+{
+    // A title of its own, so no other run holds this game's lock.
+    const std::string title = "TovikAltEnter" + std::to_string( getpid() );
+    std::string game = s_read( folder + "/Game.ini" );
+    const size_t at = game.find( "Title=TovikSample" );
+    ASSERT_NE( std::string::npos, at );
+    game.replace( at, std::string( "Title=TovikSample" ).size(), "Title=" + title );
+    { std::ofstream( folder + "/Game.ini" ) << game; }
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+
+    Display * display = XOpenDisplay( server.displayName().c_str() );
+    ASSERT_NE( nullptr, display );
+    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE( XTestQueryExtension( display, &eventBase, &errorBase, &major, &minor ) );
+
+    const Window window = waitForGameWindow( display, run );
+    ASSERT_NE( 0ul, window ) << s_read( errors );
+    XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+    const KeyCode alt = XKeysymToKeycode( display, XK_Alt_L );
+    const KeyCode enter = XKeysymToKeycode( display, XK_Return );
+    auto altEnter = [&]() {
+        XTestFakeKeyEvent( display, alt, True, CurrentTime );
+        XTestFakeKeyEvent( display, enter, True, CurrentTime );
+        XTestFakeKeyEvent( display, enter, False, CurrentTime );
+        XTestFakeKeyEvent( display, alt, False, CurrentTime );
+        XSync( display, False );
+    };
+    auto waitForWidth = [&]( int _width ) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+        XWindowAttributes attributes{};
+        while( std::chrono::steady_clock::now() < deadline && run.ended() == false )
+        {
+            XGetWindowAttributes( display, window, &attributes );
+            if( attributes.width == _width )
+            {
+                return true;
+            }
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+        return false;
+    };
+    // Whether the input system holds the pointer: then no other client can
+    // grab it.
+    auto pointerHeld = [&]() {
+        const int result = XGrabPointer( display, DefaultRootWindow( display ), False, ButtonPressMask, GrabModeAsync,
+                                         GrabModeAsync, 0, 0, CurrentTime );
+        XUngrabPointer( display, CurrentTime );
+        XSync( display, False );
+        return result == AlreadyGrabbed;
+    };
+    auto waitForPointerHeld = [&]( bool _held ) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+        while( std::chrono::steady_clock::now() < deadline && run.ended() == false )
+        {
+            if( pointerHeld() == _held )
+            {
+                return true;
+            }
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+        return false;
+    };
+
+    // The key goes through the input system to the shell: full screen, with
+    // the mouse bound to the input system.
+    EXPECT_FALSE( pointerHeld() );
+    altEnter();
+    EXPECT_TRUE( waitForWidth( 1024 ) ) << s_read( errors );
+    EXPECT_TRUE( waitForPointerHeld( true ) );
+
+    // And back into the window, where the window has the mouse again.
+    altEnter();
+    EXPECT_TRUE( waitForWidth( 640 ) ) << s_read( errors );
+    EXPECT_TRUE( waitForPointerHeld( false ) );
+
+    s_closeWindow( display, window );
+    XCloseDisplay( display );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+    EXPECT_EQ( std::string::npos, s_read( errors ).find( "input system" ) ) << s_read( errors );
+}
+
+TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
+{
+    struct Case
+    {
+        const char * driver;
+        bool opened;
+    };
+    const Case cases[] = { { "null", true }, { "tovik-no-such-driver", false } };
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.driver );
+        // A title of its own, so no other run holds the game's lock.
+        std::ofstream( folder + "/Game.ini" ) << "[GAME]\nTitle=TovikSoundStart" << getpid() << "\nResourceResolutionWidth=320\n"
+                                                 "ResourceResolutionHeight=240\nWidth=320\nHeight=240\nFullscreen=0\n";
+        setenv( "ALSOFT_DRIVERS", c.driver, 1 );
+        setenv( "ALSOFT_CONF", "/dev/null", 1 );
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        unsetenv( "ALSOFT_DRIVERS" );
+        unsetenv( "ALSOFT_CONF" );
+
+        Display * display = XOpenDisplay( server.displayName().c_str() );
+        ASSERT_NE( nullptr, display );
+        XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        EXPECT_FALSE( run.ended() );
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string text = s_read( errors );
+        std::string missing;
+        const std::vector<std::string> lines = c.opened
+            ? std::vector<std::string>{ "Initializing Sound System...\n", "Starting OpenAL Sound System...\n",
+                                        "OpenAL driver properties\n", "Version: ", "Creating Object Factory...\n" }
+            : std::vector<std::string>{ "Initializing Sound System...\n", "Starting OpenAL Sound System...\n",
+                                        "OALSoundSystem: Failed to open default sound device\n", "Creating Object Factory...\n" };
+        EXPECT_TRUE( inOrder( text, lines, missing ) ) << "missing: " << missing << "\n" << text;
+        EXPECT_EQ( c.opened, text.find( "Failed to open default sound device" ) == std::string::npos ) << text;
+    }
 }

@@ -1,9 +1,7 @@
 // The shell's window on a private X server: its size and place, the main
 // loop's message pump, the mouse while free and while bound, and closing.
 
-#include "../unit/ShellFakes.h"
-
-#include "tests/platform/win32/display/XvfbServer.h"
+#include "ShellOnXvfb.h"
 
 #include "application/WinApplication.h"
 
@@ -30,46 +28,9 @@ using namespace ShellTest;
 namespace
 {
     class ShellWindow
-        : public ::testing::Test
+        : public ShellOnXvfb
     {
     protected:
-        void SetUp() override
-        {
-            if( XvfbServer::isInstalled() == false )
-            {
-                GTEST_SKIP() << "Xvfb is not installed";
-            }
-            ASSERT_TRUE( server.start( 1024, 768 ) );
-
-            char pattern[] = "/tmp/tovik-window-XXXXXX";
-            ASSERT_NE( nullptr, mkdtemp( pattern ) );
-            folder = pattern;
-            char here[PATH_MAX];
-            ASSERT_NE( nullptr, getcwd( here, sizeof( here ) ) );
-            previousFolder = here;
-            ASSERT_EQ( 0, chdir( folder.c_str() ) );
-
-            world.addDefaultApplicationFile();
-            peer = XOpenDisplay( server.displayName().c_str() );
-            ASSERT_NE( nullptr, peer );
-        }
-
-        void TearDown() override
-        {
-            shell.reset();
-            if( peer != nullptr )
-            {
-                XCloseDisplay( peer );
-            }
-            win32::closeDisplay();
-            server.stop();
-            if( folder.empty() == false )
-            {
-                EXPECT_EQ( 0, chdir( previousFolder.c_str() ) );
-                std::system( ( "rm -rf '" + folder + "'" ).c_str() );
-            }
-        }
-
         // Starts the shell with a game of that window size; the loop, once
         // run, ends when the predicate holds after a frame (or after 5 s).
         void start( unsigned int _width, unsigned int _height, std::function<bool ()> _done = nullptr,
@@ -131,12 +92,6 @@ namespace
             XSync( peer, False );
         }
 
-        XvfbServer server;
-        Display * peer = nullptr;
-        std::string folder;
-        std::string previousFolder;
-        FakeWorld world;
-        std::unique_ptr<Tovik::WinApplication> shell;
     };
 }
 

@@ -20,12 +20,17 @@ namespace
         {
             world.addDefaultApplicationFile();
             world.setUpGame = [_fullscreen]( FakeGame & g ) { g.fullscreen = _fullscreen; };
-            application.reset( new Tovik::Application( &platform, "", _developer, world.subsystems() ) );
+            Tovik::ApplicationSubsystems subsystems = world.subsystems();
+            if( withInputSystem == false )
+            {
+                subsystems.inputSystem = Tovik::ApplicationSubsystems::System<Tovik::InputSystemInterface>();
+            }
+            subsystems.inputWindow = inputWindow;
+            application.reset( new Tovik::Application( &platform, "", _developer, subsystems ) );
             application->enableDebug( _developer );
             application->initializeLogSystem();
             ASSERT_TRUE( application->initialize( "application.xml", "", true ) );
             application->setDesktopResolution( Tovik::Resolution( 1920, 1080 ) );
-            static int s_window;
             ASSERT_TRUE( application->createRenderWindow( &s_window ) );
             ASSERT_TRUE( application->initGame() );
             world.journal.clear();
@@ -41,10 +46,17 @@ namespace
             return entriesStartingWith( world.journal, _prefix ).size();
         }
 
+        static int s_window;
+
         FakeWorld world;
         RecordingPlatform platform{ world.journal };
+        // Set before start.
+        bool withInputSystem = true;
+        std::function<void * ( void * )> inputWindow;
         std::unique_ptr<Tovik::Application> application;
     };
+
+    int ApplicationFrame::s_window = 0;
 }
 
 TEST_F( ApplicationFrame, RunsItsStepsInOrder )
@@ -239,6 +251,73 @@ TEST_F( ApplicationFrame, MouseMovesReachTheGameAsMovements )
     EXPECT_FLOAT_EQ( -2.f, world.game->moves[1].y );
     EXPECT_FLOAT_EQ( 3.f, world.game->moves[2].x );
     EXPECT_FLOAT_EQ( -4.f, world.game->moves[2].y );
+}
+
+TEST_F( ApplicationFrame, WithoutAnInputSystemWindowPositionsStillBecomeMovements )
+{
+    withInputSystem = false;
+    start();
+    ASSERT_EQ( nullptr, Tovik::Holder<Tovik::InputEngine>::get() );
+
+    application->onMouseMove( 10.f, 20.f, 0 );
+    application->onMouseMove( 15.f, 18.f, 0 );
+    application->onMouseMove( 15.f, 18.f, 2 );
+
+    ASSERT_EQ( 3u, world.game->moves.size() );
+    EXPECT_FLOAT_EQ( 11.f, world.game->moves[0].x );
+    EXPECT_FLOAT_EQ( 21.f, world.game->moves[0].y );
+    EXPECT_FLOAT_EQ( 5.f, world.game->moves[1].x );
+    EXPECT_FLOAT_EQ( -2.f, world.game->moves[1].y );
+    EXPECT_FLOAT_EQ( 0.f, world.game->moves[2].x );
+    EXPECT_FLOAT_EQ( 0.f, world.game->moves[2].y );
+}
+
+TEST_F( ApplicationFrame, TheInputSystemBindsToTheHandleTheSeamGivesForTheWindow )
+{
+    static int s_inputWindow;
+    inputWindow = []( void * _window ) -> void * { return _window == &s_window ? &s_inputWindow : nullptr; };
+    start();
+    ASSERT_EQ( 1u, world.inputSystem.windowHandles.size() );
+    EXPECT_EQ( &s_inputWindow, world.inputSystem.windowHandles[0] );
+}
+
+TEST_F( ApplicationFrame, TheWindowLetsGoOfTheMouseBeforeTheInputSystemTakesItAndAsksBackAfter )
+{
+    // X gives the buttons to one client: at each hand-over the side that
+    // lets go must have done so already.
+    const struct { const char * name; bool fullscreenStart; std::function<void ( Tovik::Application & )> act; } cases[] = {
+        { "full-screen start", true, []( Tovik::Application & ) {} },
+        { "to full screen and back", false, []( Tovik::Application & _a ) { _a.setFullscreenMode( true ); _a.setFullscreenMode( false ); } },
+        { "a script's binding", false, []( Tovik::Application & _a ) { _a.setMouseBounded( true ); _a.setMouseBounded( false ); } },
+    };
+    for( const auto & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        application.reset();
+        world.journal.clear();
+        std::vector<std::string> seen;
+        const int releasesBefore = world.inputSystem.releaseCount;
+        platform.onHandleMouse = [&]( bool _handle ) {
+            seen.push_back( std::string( _handle ? "window takes" : "window lets go" ) +
+                            ( world.inputSystem.hasMouse() ? ", input has the mouse" : ", input has none" ) +
+                            ", releases asked " + std::to_string( world.inputSystem.releaseCount - releasesBefore ) );
+        };
+        start( false, c.fullscreenStart );
+        c.act( *application );
+        platform.onHandleMouse = nullptr;
+
+        std::vector<std::string> expected = { "window lets go, input has none, releases asked 0" };
+        if( c.fullscreenStart == false )
+        {
+            // The release is asked for first; the mouse itself goes at the
+            // input system's next update.
+            expected.push_back( "window takes, input has the mouse, releases asked 1" );
+        }
+        EXPECT_EQ( expected, seen );
+        // Frees the fake's mouse for the next case.
+        application->setFullscreenMode( false );
+        world.inputSystem.update();
+    }
 }
 
 TEST_F( ApplicationFrame, InputSystemEventsGoThroughTheProxy )

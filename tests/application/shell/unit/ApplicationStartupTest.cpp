@@ -10,6 +10,9 @@
 #include "codecs/DecoderManager.h"
 #include "codecs/EncoderManager.h"
 
+#include "resources/ResourceImageDynamic.h"
+#include "resources/ResourceManager.h"
+
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
 
@@ -251,6 +254,31 @@ TEST_F( ApplicationStartup, ApplicationFileFieldsLastWinsAndMissingStaysEmpty )
     EXPECT_EQ( "", application->getPathGameFile() );
 }
 
+TEST_F( ApplicationStartup, TheTitleBecomesOneSafeFolderName )
+{
+    struct Case
+    {
+        const char * title;
+        const char * folder;
+    };
+    const Case cases[] = {
+        { "Sample", "Tovik/Sample" },
+        { "../../Evil", "Tovik/.._.._Evil" },
+        { "A\\B/C", "Tovik/A_B_C" },
+        { "..", "Tovik/__" },
+        { ".", "Tovik/_" },
+        { "Tab\tEnd\n", "Tovik/Tab_End_" },
+        { "Caf\xc3\xa9 [Localize me, please!!!!!!]", "Tovik/Caf\xc3\xa9 [Localize me, please!!!!!!]" },
+    };
+    for( const Case & c : cases )
+    {
+        const std::string title = c.title;
+        world.setUpGame = [title]( FakeGame & _game ) { _game.title = title; };
+        ASSERT_TRUE( startUp() ) << c.title;
+        EXPECT_EQ( c.folder, world.fileSystem.getAppDataPath() ) << c.title;
+    }
+}
+
 TEST_F( ApplicationStartup, UserDataFolderAndWindowMode )
 {
     ASSERT_TRUE( startUp() );
@@ -295,6 +323,39 @@ TEST_F( ApplicationStartup, FinalizeDeletesThenReleasesInOrderAndEmptiesEverySlo
 
     EXPECT_EQ( nullptr, Tovik::Holder<Tovik::FileSystemInterface>::get() );
     EXPECT_EQ( nullptr, Tovik::Holder<Tovik::Application>::get() );
+}
+
+TEST_F( ApplicationStartup, ShutDownReleasesTheResourcesWhileTheCodecsAreStillThere )
+{
+    // The engine's own resource manager and codecs over the fakes' systems.
+    const Tovik::ApplicationSubsystems engine = Tovik::engineSubsystems();
+    Tovik::ApplicationSubsystems subsystems = world.subsystems();
+    subsystems.resourceManager = engine.resourceManager;
+    subsystems.registerResourceTypes = engine.registerResourceTypes;
+    subsystems.registerCodecs = engine.registerCodecs;
+    subsystems.releaseResources = engine.releaseResources;
+
+    application.reset( new Tovik::Application( &platform, std::string(), false, subsystems ) );
+    application->initializeLogSystem();
+    ASSERT_TRUE( application->initialize( "application.xml", "", true ) );
+
+    // A shot still in use when the program ends: its release writes it to
+    // its cache file through the PNG encoder.
+    ResourceFactoryParam params;
+    params.name = "Shot";
+    Tovik::ResourceImageDynamic * shot = new Tovik::ResourceImageDynamic( params );
+    shot->setRenderImage( Tovik::Holder<Tovik::RenderEngine>::get()->createImage( "Shot", 2.f, 2.f, Tovik::PF_A8R8G8B8 ) );
+
+    Tovik::ResourceManager * resources = Tovik::Holder<Tovik::ResourceManager>::get();
+    ASSERT_NE( nullptr, resources );
+    ASSERT_TRUE( resources->registerResource( shot ) );
+    ASSERT_EQ( shot, resources->getResource( "Shot" ) );
+
+    application.reset();
+
+    EXPECT_EQ( "\x89PNG", world.fileSystem.writtenText( "cache_Shot.png" ).substr( 0, 4 ) );
+    EXPECT_EQ( nullptr, world.renderSystem.findImage( "Shot" ) );
+    EXPECT_EQ( nullptr, Tovik::Holder<Tovik::ResourceManager>::get() );
 }
 
 TEST_F( ApplicationStartup, PartialStartUpFinalizesWhatExists )

@@ -261,6 +261,10 @@ namespace ShellTest
     {
         handleMouse = _handle;
         m_journal.push_back( std::string( "platform.handleMouse " ) + ( _handle ? "1" : "0" ) );
+        if( onHandleMouse )
+        {
+            onHandleMouse( _handle );
+        }
     }
 
     void RecordingPlatform::showMessageBox( const std::string & _message, const std::string & _header, unsigned int )

@@ -14,7 +14,6 @@
 #include "tests/support/RecordingRenderSystem.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +145,8 @@ namespace ShellTest
         std::vector<Box> boxes;
         int stops = 0;
         bool handleMouse = true;
+        // Run inside setHandleMouse, to look at the other fakes then.
+        std::function<void ( bool )> onHandleMouse;
 
     private:
         Journal & m_journal;

@@ -393,6 +393,57 @@ TEST_F(X11Window, MouseGoesToTheWindowOrToTheInputSystemNeverBoth)
     EXPECT_EQ(find(WM_LBUTTONDOWN)->lParam, makeLParam(5, 6));
 }
 
+TEST_F(X11Window, KeysGoToTheWindowOrToTheInputSystemOnly)
+{
+    const HWND window = makeWindow(200, 150);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(peer_, nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(peer_, &eventBase, &errorBase, &major, &minor))
+        GTEST_SKIP() << "the server has no XTest";
+    const ::Window xWindow = xWindowOf(window);
+    XSetInputFocus(peer_, xWindow, RevertToParent, CurrentTime);
+    // F10 is a system key: the window layer turns it into WM_SYSKEYDOWN.
+    const KeyCode key = XKeysymToKeycode(peer_, XK_F10);
+    auto press = [&]() {
+        XTestFakeKeyEvent(peer_, key, True, CurrentTime);
+        XTestFakeKeyEvent(peer_, key, False, CurrentTime);
+        XSync(peer_, False);
+    };
+    // The input system's client, which selects the keys as well.
+    auto inputSystemGotAPress = [&]() {
+        XEvent event;
+        for (int i = 0; i < 100; ++i)
+        {
+            if (XCheckTypedWindowEvent(peer_, xWindow, KeyPress, &event))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    XSelectInput(peer_, xWindow, KeyPressMask | KeyReleaseMask);
+
+    // Not forwarding: the other client gets the press, the window nothing.
+    ASSERT_TRUE(setForwardKeys(window, false));
+    s_log.clear();
+    press();
+    EXPECT_TRUE(inputSystemGotAPress());
+    pumpFor(100);
+    EXPECT_EQ(countOf(WM_SYSKEYDOWN), 0);
+
+    // Forwarding: the window hears of keys again.
+    ASSERT_TRUE(setForwardKeys(window, true));
+    press();
+    ASSERT_TRUE(pumpUntil([] { return countOf(WM_SYSKEYDOWN) == 1; }));
+
+    // The mouse's selection is kept apart from the keys'.
+    ASSERT_TRUE(setForwardKeys(window, false));
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(xDisplayOf(window), xWindow, &attributes);
+    EXPECT_NE(attributes.your_event_mask & ButtonPressMask, 0);
+    EXPECT_EQ(attributes.your_event_mask & KeyPressMask, 0);
+}
+
 TEST_F(X11Window, ActivationFollowsTheKeyboardFocus)
 {
     const HWND window = makeWindow(200, 150);

@@ -1,0 +1,280 @@
+// A small scene of sprites and an animation drawn by the Direct3D 8
+// back-end over its software device; the pixels read back are compared with
+// what the drawing rules give.
+
+#include "nodes/Animation.h"
+#include "nodes/Sprite.h"
+
+#include "engine/RenderEngine.h"
+#include "foundation/Holder.h"
+#include "interfaces/RenderImageInterface.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceManager.h"
+#include "systems/render_d3d8/DX8RenderSystem.h"
+#include "tests/nodes/FakeImage.h"
+#include "tests/support/EngineServices.h"
+#include "tests/support/FakeFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Rgb
+    {
+        float r;
+        float g;
+        float b;
+    };
+
+    const Rgb s_red = { 255, 0, 0 };
+    const Rgb s_green = { 0, 255, 0 };
+    const Rgb s_blue = { 0, 0, 255 };
+    const Rgb s_white = { 255, 255, 255 };
+    const Rgb s_black = { 0, 0, 0 };
+
+    class SoftwareDeviceSceneTest
+        : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            d3d8::resetAdapterConfig();
+            ASSERT_TRUE( initInterfaceSystem( &m_system ) );
+            m_services.reset( new TovikTest::EngineServices( &m_files, m_system ) );
+            m_engine = m_services->renderEngine.get();
+            ASSERT_TRUE( m_engine->initialize() );
+            m_engine->setContentResolution( Tovik::Resolution( 32, 32 ) );
+            ASSERT_TRUE( m_engine->createRenderWindow( Tovik::Resolution( 32, 32 ), 32, false, nullptr, 0, 0 ) );
+        }
+
+        void TearDown() override
+        {
+            for( Tovik::Node * node : m_nodes )
+            {
+                node->destroy();
+            }
+            m_nodes.clear();
+            // The resources only point at the test's images, which go back here.
+            m_services->resources.reset();
+            Tovik::Holder<Tovik::ResourceManager>::clear();
+            for( Tovik::RenderImageInterface * image : m_images )
+            {
+                m_engine->releaseImage( image );
+            }
+            m_services.reset();
+            releaseInterfaceSystem( m_system );
+            d3d8::resetAdapterConfig();
+        }
+
+        // A render image of the size whose pixel (x, y) has the colour the
+        // function gives, opaque unless it says otherwise.
+        Tovik::RenderImageInterface * paint( const std::string & _name, unsigned int _width, unsigned int _height
+            , const std::function<Rgb( unsigned int, unsigned int )> & _colour )
+        {
+            Tovik::RenderImageInterface * image = m_engine->createImage( _name, static_cast<float>( _width ), static_cast<float>( _height ), Tovik::PF_A8R8G8B8 );
+            EXPECT_NE( image, nullptr );
+            if( image == nullptr )
+            {
+                return nullptr;
+            }
+            int pitch = 0;
+            unsigned char * bits = image->lock( &pitch, false );
+            EXPECT_NE( bits, nullptr );
+            for( unsigned int y = 0; bits != nullptr && y != _height; ++y )
+            {
+                for( unsigned int x = 0; x != _width; ++x )
+                {
+                    const Rgb c = _colour( x, y );
+                    unsigned char * p = bits + y * pitch + x * 4;
+                    p[0] = static_cast<unsigned char>( c.b );
+                    p[1] = static_cast<unsigned char>( c.g );
+                    p[2] = static_cast<unsigned char>( c.r );
+                    p[3] = 255;
+                }
+            }
+            image->unlock();
+            m_images.push_back( image );
+            return image;
+        }
+
+        // Frames of whole images at offset (0, 0).
+        void addImage( const std::string & _name, const std::vector<Tovik::RenderImageInterface *> & _images, bool _alpha )
+        {
+            std::vector<Tovik::ResourceImage::ImageFrame> frames;
+            for( Tovik::RenderImageInterface * image : _images )
+            {
+                Tovik::ResourceImage::ImageFrame frame;
+                frame.size = mt::vec2f( static_cast<float>( image->getWidth() ), static_cast<float>( image->getHeight() ) );
+                frame.maxSize = frame.size;
+                frame.isAlpha = _alpha;
+                frame.image = image;
+                frames.push_back( frame );
+            }
+            ASSERT_TRUE( m_services->resources->registerResource( new TovikTest::FakeImage( _name, std::move( frames ) ) ) );
+        }
+
+        template<class T>
+        T * node( const std::string & _image, const mt::vec2f & _at )
+        {
+            T * made = new T();
+            made->setImageResource( _image );
+            made->setLocalPosition( _at );
+            m_nodes.push_back( made );
+            return made;
+        }
+
+        void drawScene()
+        {
+            m_engine->beginScene();
+            for( Tovik::Node * made : m_nodes )
+            {
+                made->render( 0 );
+            }
+            m_engine->endScene();
+        }
+
+        static Rgb unpack( std::uint32_t _argb )
+        {
+            return Rgb{ static_cast<float>( ( _argb >> 16 ) & 0xFF ), static_cast<float>( ( _argb >> 8 ) & 0xFF ), static_cast<float>( _argb & 0xFF ) };
+        }
+
+        TovikTest::FakeFileSystem m_files;
+        Tovik::RenderSystemInterface * m_system = nullptr;
+        std::unique_ptr<TovikTest::EngineServices> m_services;
+        Tovik::RenderEngine * m_engine = nullptr;
+        std::vector<Tovik::Node *> m_nodes;
+        std::vector<Tovik::RenderImageInterface *> m_images;
+    };
+
+    TEST_F( SoftwareDeviceSceneTest, SpritesAndAnAnimationFrameGiveTheExpectedPixels )
+    {
+        // 8 x 8 in quadrants: red, green / blue, white.
+        auto quadrants = []( unsigned int _x, unsigned int _y ) {
+            const Rgb colours[4] = { s_red, s_green, s_blue, s_white };
+            return colours[( _y / 4 ) * 2 + _x / 4];
+        };
+        addImage( "Quads", { paint( "quads", 8, 8, quadrants ) }, false );
+        addImage( "White", { paint( "white", 8, 8, []( unsigned int, unsigned int ) { return s_white; } ) }, true );
+        addImage( "Red", { paint( "red", 8, 8, []( unsigned int, unsigned int ) { return s_red; } ) }, false );
+        addImage( "Blue", { paint( "blue", 8, 8, []( unsigned int, unsigned int ) { return s_blue; } ) }, false );
+        addImage( "Digits", { paint( "d0", 8, 8, []( unsigned int, unsigned int ) { return s_red; } )
+            , paint( "d1", 8, 8, []( unsigned int, unsigned int ) { return s_green; } )
+            , paint( "d2", 8, 8, []( unsigned int, unsigned int ) { return s_blue; } ) }, false );
+        ASSERT_NE( m_services->resources->createResourceFromXml( "<Resource Name=\"Count\" Type=\"ResourceAnimation\"><Sequences>"
+            "<SequenceArray Count=\"3\" Delay=\"100\"/></Sequences></Resource>" ), nullptr );
+
+        // Row 0: as it is, mirrored across, and with its left half cut off.
+        node<Tovik::Sprite>( "Quads", mt::vec2f( 0.f, 0.f ) );
+        node<Tovik::Sprite>( "Quads", mt::vec2f( 8.f, 0.f ) )->flip( true );
+        node<Tovik::Sprite>( "Quads", mt::vec2f( 16.f, 0.f ) )->setPercentVisibility( mt::vec2f( 0.5f, 0.f ), mt::vec2f( 0.f, 0.f ) );
+        // Mirrored top to bottom, then cropped at the bottom by a quarter.
+        Tovik::Sprite * upside = node<Tovik::Sprite>( "Quads", mt::vec2f( 24.f, 0.f ) );
+        upside->flip( false );
+        upside->setPercentVisibility( mt::vec2f( 0.f, 0.f ), mt::vec2f( 0.f, 0.25f ) );
+
+        // Row 1: an opaque white tinted orange; white at half alpha over red.
+        node<Tovik::Sprite>( "White", mt::vec2f( 0.f, 8.f ) )->setColor( Tovik::ColourValue( 1.f, 0.5f, 0.f, 1.f ) );
+        node<Tovik::Sprite>( "Red", mt::vec2f( 8.f, 8.f ) );
+        node<Tovik::Sprite>( "White", mt::vec2f( 8.f, 8.f ) )->setAlpha( 0.5f );
+
+        // Row 2: white over blue with Color alpha 0.5 in both loaders, so 0.25.
+        node<Tovik::Sprite>( "Blue", mt::vec2f( 0.f, 16.f ) );
+        Tovik::Sprite * faint = node<Tovik::Sprite>( "White", mt::vec2f( 0.f, 16.f ) );
+        faint->setColor( Tovik::ColourValue( 1.f, 1.f, 1.f, 0.5f ) );
+        faint->setLocalColor( Tovik::ColourValue( 1.f, 1.f, 1.f, 0.5f ) );
+
+        // Row 3: the animation 150 ms in, on its second step.
+        Tovik::Animation * count = node<Tovik::Animation>( "Digits", mt::vec2f( 24.f, 24.f ) );
+        count->setAnimationResource( "Count" );
+
+        // Not a number: drawn nowhere, and nothing breaks.
+        node<Tovik::Sprite>( "Red", mt::vec2f( std::numeric_limits<float>::quiet_NaN(), 28.f ) );
+        node<Tovik::Sprite>( "Red", mt::vec2f( 28.f, 0.f ) )->setPercentVisibility(
+            mt::vec2f( std::numeric_limits<float>::quiet_NaN(), 0.f ), mt::vec2f( 0.f, 0.f ) );
+
+        for( Tovik::Node * made : m_nodes )
+        {
+            made->activate();
+        }
+        ASSERT_TRUE( count->isActivate() );
+        count->play();
+        count->update( 150.f );
+        drawScene();
+
+        auto expected = [&quadrants]( unsigned int _x, unsigned int _y ) -> Rgb {
+            if( _y < 8 )
+            {
+                if( _x < 8 )
+                {
+                    return quadrants( _x, _y );
+                }
+                if( _x < 16 )
+                {
+                    return quadrants( 15 - _x, _y );
+                }
+                if( _x < 20 )
+                {
+                    return s_black;
+                }
+                if( _x < 24 )
+                {
+                    return quadrants( _x - 16, _y );
+                }
+                // 6 rows high from the top (the offset flips the uncropped
+                // height): the texture from 0.75 up to 0, rows 5 to 0.
+                if( _y >= 6 )
+                {
+                    return s_black;
+                }
+                return quadrants( _x - 24, 5 - _y );
+            }
+            if( _y < 16 )
+            {
+                if( _x < 8 )
+                {
+                    return Rgb{ 255.f, 127.5f, 0.f };
+                }
+                if( _x < 16 )
+                {
+                    return Rgb{ 255.f, 127.5f, 127.5f };
+                }
+                return s_black;
+            }
+            if( _y < 24 )
+            {
+                if( _x < 8 )
+                {
+                    return Rgb{ 63.75f, 63.75f, 255.f };
+                }
+                return s_black;
+            }
+            if( _x >= 24 )
+            {
+                return s_green;
+            }
+            return s_black;
+        };
+
+        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+        for( unsigned int y = 0; y != 32; ++y )
+        {
+            for( unsigned int x = 0; x != 32; ++x )
+            {
+                const Rgb want = expected( x, y );
+                const Rgb got = unpack( back->pixel( x, y ) );
+                // One step of rounding per channel.
+                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+            }
+        }
+    }
+}
