@@ -232,6 +232,16 @@ namespace d3d8
                 std::int64_t s = s_toFixed(c.s.at(px, py) - c.offset);
                 std::int64_t t = s_toFixed(c.t.at(px, py) - c.offset);
                 const std::int64_t ds = s_toFixed(c.s.dx), dt = s_toFixed(c.t.dx);
+                if (F == SampleFilter::Point && dt == 0 && ds > 0 && s >= 0 &&
+                    s + ds * (x1 - x0) < (static_cast<std::int64_t>(tex.width) << 16) && t >= 0 &&
+                    (t >> 16) < tex.height)
+                {
+                    // A row of the texture walked without addressing.
+                    const std::uint32_t* texRow = tex.texels + (t >> 16) * tex.pitch;
+                    for (int x = x0; x <= x1; ++x, s += ds, z += dz)
+                        s_shade<B>(c, row, zrow, x, z, texRow[s >> 16] | tex.alphaOr);
+                    return;
+                }
                 for (int x = x0; x <= x1; ++x, s += ds, t += dt, z += dz)
                 {
                     const std::uint32_t texel = F == SampleFilter::Point

@@ -21,12 +21,12 @@ namespace d3d8
         Rasterizer(const Rasterizer&) = delete;   // the row settings point into the state
         Rasterizer& operator=(const Rasterizer&) = delete;
 
-
         // The state holds until the next call; the memory it points to must
         // stay valid while drawing. It is drawn by the span path active at
         // the call.
         void setState(const RasterState& state);
 
+        // A primitive with a NaN or infinity in any vertex draws nothing.
         void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
         // Two triangles that together form a screen-aligned rectangle with
@@ -73,7 +73,7 @@ namespace d3d8
         bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
         BlendKind blendKind_ = BlendKind::Off;
         bool packed32_ = true;            // a 32-bit target
-        bool rowSpans_ = false;           // 32-bit targets without depth go by rows
+        bool rowSpans_ = false;           // the path goes by rows where the target allows (32-bit, no depth)
         SpanBlend::Settings rowSettings_;
         const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;

@@ -42,12 +42,13 @@ namespace d3d8
         int s_scalarLinearInside(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
                                  std::int32_t du, int count, std::uint32_t* out)
         {
-            for (int i = 0; i < count; ++i, s += ds, u += du)
+            for (int i = 0; i < count; ++i)
             {
-                const std::uint32_t* row0 = t.texels + (u >> 16) * t.pitch + (s >> 16);
+                const std::int64_t x = s + std::int64_t(ds) * i, y = u + std::int64_t(du) * i;
+                const std::uint32_t* row0 = t.texels + (y >> 16) * t.pitch + (x >> 16);
                 const std::uint32_t* row1 = row0 + t.pitch;
-                const std::uint32_t fx = static_cast<std::uint32_t>(s >> 8) & 0xFF;
-                const std::uint32_t fy = static_cast<std::uint32_t>(u >> 8) & 0xFF;
+                const std::uint32_t fx = static_cast<std::uint32_t>(x >> 8) & 0xFF;
+                const std::uint32_t fy = static_cast<std::uint32_t>(y >> 8) & 0xFF;
                 out[i] = PixelPipeline::lerp(PixelPipeline::lerp(row0[0], row0[1], fx),
                                              PixelPipeline::lerp(row1[0], row1[1], fx), fy) |
                          t.alphaOr;
