@@ -57,6 +57,8 @@ namespace
             return r;
         }
 
+        // The general blend's terms only where the blend is general.
+        template <BlendKind B>
         static Constants constantsFor(const SpanBlend::Settings& s)
         {
             Constants c;
@@ -77,8 +79,8 @@ namespace
             c.bias510 = O::set16(510);
             c.opaqueBelow = O::set32(254);
             const RasterState& st = *s.state;
-            c.source = factorFor(st.srcBlend);
-            c.destination = factorFor(st.destBlend);
+            c.source = B == BlendKind::General ? factorFor(st.srcBlend) : Factor{};
+            c.destination = B == BlendKind::General ? factorFor(st.destBlend) : Factor{};
             c.saturate = st.srcBlend == D3DBLEND_SRCALPHASAT || st.destBlend == D3DBLEND_SRCALPHASAT;
             switch (st.blendOp)
             {
@@ -228,7 +230,7 @@ namespace
         {
             if (count < N)
                 return (N > 4 && count >= 4 ? s.narrowRow : s.scalarRow)(s, texels, target, count);
-            const Constants c = constantsFor(s);
+            const Constants c = constantsFor<B>(s);
             return static_cast<std::uint32_t>(-O::sum32(body<Modulated, GeneralTest, B, Masked>(c, texels, target, count, c.zero)));
         }
 
@@ -249,7 +251,7 @@ namespace
                                          target + static_cast<std::ptrdiff_t>(y) * targetPitch, width);
                 return passed;
             }
-            const Constants c = constantsFor(s);
+            const Constants c = constantsFor<B>(s);
             const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(s_prefetchRows) * targetPitch;
             const int lastLine = (width * 4 - 1) & ~63;
             V counted = c.zero;
@@ -297,22 +299,46 @@ namespace
             return O::or_(f, O::slli32(f, 16));
         }
 
+        // j * step in lane j.
+        static inline V laneSteps(std::int32_t step)
+        {
+            alignas(32) std::int32_t lanes[N];
+            for (int j = 0; j < N; ++j)
+                lanes[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(step));
+            return O::load(reinterpret_cast<const std::uint32_t*>(lanes));
+        }
+
+        // The coordinate of pixel i: start + i * step, wrapping as 32 bits do.
+        static inline std::int32_t at(std::int32_t start, std::int32_t step, int i)
+        {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                             static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(step));
+        }
+
+        // Calls `vector(i)` for the vectors of a span of at least N pixels. A
+        // count that is not whole vectors ends on a vector overlapping the
+        // one before, which samples the shared pixels again, alike.
+        template <class Vector>
+        static inline void eachVector(int count, Vector vector)
+        {
+            for (int i = 0;;)
+            {
+                vector(i);
+                i += N;
+                if (i >= count)
+                    break;
+                if (i + N > count)
+                    i = count - N;
+            }
+        }
+
         // With `OneRow` (no step in t) every sample reads the same two texel
-        // rows with the same vertical weight. A count that is not whole
-        // vectors ends on a vector overlapping the one before, which
-        // samples the shared pixels again, alike.
+        // rows with the same vertical weight.
         template <bool OneRow>
         static int linearLoop(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
                               std::int32_t du, int count, std::uint32_t* out)
         {
-            alignas(32) std::int32_t lanes[2][N];
-            for (int j = 0; j < N; ++j)
-            {
-                lanes[0][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
-                lanes[1][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(du));
-            }
-            const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes[0]));
-            const V laneU = O::load(reinterpret_cast<const std::uint32_t*>(lanes[1]));
+            const V laneS = laneSteps(ds), laneU = laneSteps(du);
             // (x, y) as 16-bit halves times (1, pitch): the texel's index.
             const V pitchPair = O::set32(static_cast<int>((static_cast<std::uint32_t>(t.pitch) << 16) | 1u));
             const V high16 = O::set32(static_cast<int>(0xFFFF0000u));
@@ -320,31 +346,28 @@ namespace
             const std::uint32_t* texels = OneRow ? t.texels + (u >> 16) * t.pitch : t.texels;
             const V fy = fractions(O::set32(u));
             const V fyRowLo = O::unpacklo32(fy, fy), fyRowHi = O::unpackhi32(fy, fy);
-            alignas(32) std::int32_t index[N];
             const bool window = ds >= 0 && ds <= 65536;
-            for (int i = 0;;)
-            {
-                const std::uint32_t base = static_cast<std::uint32_t>(i);
-                const V S = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds))), laneS);
+            eachVector(count, [&](int i) {
+                alignas(32) std::int32_t index[N];
+                const V S = O::add32(O::set32(at(s, ds, i)), laneS);
                 V a, b, c, d;
                 if (OneRow)
                 {
                     const V x = O::srli32(S, 16);
-                    const std::int32_t x0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds)) >> 16;
+                    const std::int32_t x0 = at(s, ds, i) >> 16;
+                    bool picked = false;
                     if constexpr (O::s_permutes)
                     {
                         // Magnified (or one to one) and forward: the vector's
                         // texels lie in the N + 1 from its first, loaded whole
                         // and picked lane by lane where the row holds them.
                         if (window && x0 + N < t.width)
-                            O::windowPairs(texels + x0, t.pitch, O::sub32(x, O::set32(x0)), &a, &b, &c, &d);
-                        else
                         {
-                            O::store(reinterpret_cast<std::uint32_t*>(index), x);
-                            O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
+                            O::windowPairs(texels + x0, t.pitch, O::sub32(x, O::set32(x0)), &a, &b, &c, &d);
+                            picked = true;
                         }
                     }
-                    else
+                    if (!picked)
                     {
                         O::store(reinterpret_cast<std::uint32_t*>(index), x);
                         O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
@@ -353,19 +376,14 @@ namespace
                 }
                 else
                 {
-                    const V U = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(u) + base * static_cast<std::uint32_t>(du))), laneU);
+                    const V U = O::add32(O::set32(at(u, du, i)), laneU);
                     O::store(reinterpret_cast<std::uint32_t*>(index),
                              O::madd16(O::or_(O::and_(U, high16), O::srli32(S, 16)), pitchPair));
                     O::texelPairs(texels, index, t.pitch, &a, &b, &c, &d);
                     const V f = fractions(U);
                     O::store(out + i, linear(a, b, c, d, fractions(S), O::unpacklo32(f, f), O::unpackhi32(f, f), alphaOr));
                 }
-                i += N;
-                if (i >= count)
-                    break;
-                if (i + N > count)
-                    i = count - N;
-            }
+            });
             return count;
         }
 
@@ -376,23 +394,13 @@ namespace
         {
             if (count < N)
                 return 0;
-            alignas(32) std::int32_t lanes[2][N];
-            for (int j = 0; j < N; ++j)
-            {
-                lanes[0][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
-                lanes[1][j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(du));
-            }
-            const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes[0]));
-            const V laneU = O::load(reinterpret_cast<const std::uint32_t*>(lanes[1]));
+            const V laneS = laneSteps(ds), laneU = laneSteps(du);
             const V one = O::set32(1), lastX = O::set32(t.width - 1), lastY = O::set32(t.height - 1);
             const V pitch = O::set32(t.pitch), alphaOr = O::set32(static_cast<int>(t.alphaOr));
-            alignas(32) std::int32_t index[4][N];
-            alignas(32) std::uint32_t texels[4][N];
-            for (int i = 0;;)
-            {
-                const std::uint32_t base = static_cast<std::uint32_t>(i);
-                const V S = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(s) + base * static_cast<std::uint32_t>(ds))), laneS);
-                const V U = O::add32(O::set32(static_cast<int>(static_cast<std::uint32_t>(u) + base * static_cast<std::uint32_t>(du))), laneU);
+            eachVector(count, [&](int i) {
+                alignas(32) std::int32_t index[4][N];
+                alignas(32) std::uint32_t texels[4][N];
+                const V S = O::add32(O::set32(at(s, ds, i)), laneS), U = O::add32(O::set32(at(u, du, i)), laneU);
                 const V sx = O::srai32(S, 16), sy = O::srai32(U, 16);
                 const V x0 = O::clamp32(sx, lastX), x1 = O::clamp32(O::add32(sx, one), lastX);
                 // Row offsets: y times the pitch, both below 2^15, in 16-bit halves.
@@ -407,12 +415,7 @@ namespace
                 const V f = fractions(U);
                 O::store(out + i, linear(O::load(texels[0]), O::load(texels[1]), O::load(texels[2]), O::load(texels[3]),
                                          fractions(S), O::unpacklo32(f, f), O::unpackhi32(f, f), alphaOr));
-                i += N;
-                if (i >= count)
-                    break;
-                if (i + N > count)
-                    i = count - N;
-            }
+            });
             return count;
         }
 
@@ -431,17 +434,13 @@ namespace
             {
                 if (count < N || width < N)
                     return 0;
-                alignas(32) std::int32_t lanes[N];
-                for (int j = 0; j < N; ++j)
-                    lanes[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(ds));
-                const V laneS = O::load(reinterpret_cast<const std::uint32_t*>(lanes));
+                const V laneS = laneSteps(ds);
                 const V one = O::set32(1), lastX = O::set32(width - 1), alpha = O::set32(static_cast<int>(alphaOr));
                 const V f = O::set32(static_cast<int>(fy | (fy << 16)));
                 const V fyLo = O::unpacklo32(f, f), fyHi = O::unpackhi32(f, f);
                 auto clamp = [width](std::int32_t x) { return x < 0 ? 0 : (x >= width ? width - 1 : x); };
-                for (int i = 0;;)
-                {
-                    const std::int32_t first = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + static_cast<std::uint32_t>(i) * static_cast<std::uint32_t>(ds));
+                eachVector(count, [&](int i) {
+                    const std::int32_t first = at(s, ds, i);
                     const V S = O::add32(O::set32(first), laneS);
                     const V sx = O::srai32(S, 16);
                     const V left = O::clamp32(sx, lastX), right = O::clamp32(O::add32(sx, one), lastX);
@@ -452,12 +451,7 @@ namespace
                     const V a = O::permute(O::load(row0 + baseLeft), offLeft), b = O::permute(O::load(row0 + baseRight), offRight);
                     const V c = O::permute(O::load(row1 + baseLeft), offLeft), d = O::permute(O::load(row1 + baseRight), offRight);
                     O::store(out + i, linear(a, b, c, d, fractions(S), fyLo, fyHi, alpha));
-                    i += N;
-                    if (i >= count)
-                        break;
-                    if (i + N > count)
-                        i = count - N;
-                }
+                });
                 return count;
             }
         }
