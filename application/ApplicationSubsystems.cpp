@@ -16,6 +16,8 @@
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 #include "platform/win32/Window.h"
+#include "script/ScriptEngine.h"
+#include "script/module/ScriptModule.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
@@ -110,9 +112,38 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle and 2-D physics back-ends, the text
-        // manager, the other codecs and the script engine are added here as
-        // they are built.
+        // The script engine with the engine module's layer behind it; the
+        // layer goes after the engine, which finalises the interpreter.
+        subsystems.scriptEngine.create = [] {
+            ScriptModule * module = new ScriptModule();
+            Holder<ScriptModule>::set( module );
+            ScriptEngine * engine = new ScriptEngine();
+            engine->setModule( module );
+        };
+        subsystems.initScriptEngine = [] {
+            ScriptEngine * engine = Holder<ScriptEngine>::get();
+            if( engine == nullptr )
+            {
+                return;
+            }
+            engine->init();
+            // Script modules may listen for compiled resources from now on.
+            ResourceManager * resources = Holder<ResourceManager>::get();
+            ScriptModule * module = Holder<ScriptModule>::get();
+            if( resources != nullptr && module != nullptr )
+            {
+                resources->setScriptBridge( module->getResourceBridge() );
+            }
+        };
+        subsystems.scriptEngine.destroy = [] {
+            delete Holder<ScriptEngine>::get();
+            Holder<ScriptEngine>::clear();
+            delete Holder<ScriptModule>::get();
+            Holder<ScriptModule>::clear();
+        };
+
+        // The particle and 2-D physics back-ends, the text manager and the
+        // other codecs are added here as they are built.
 
         return subsystems;
     }
