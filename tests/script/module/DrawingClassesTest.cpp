@@ -13,16 +13,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-    // One step of a walk through a class's methods: statements, then an
-    // expression and its repr, then the quad drawn (when given).
-    struct Step
-    {
-        const char * code;
-        const char * expr;
-        const char * expected;
-        const char * quad;
-    };
-
     // The image "Hero" of frames 100 x 100 and 60 x 40, the image "Walk"
     // of three 10 x 10 frames and the animation "WalkSteps" of three steps
     // of 100 ms over them.
@@ -37,14 +27,6 @@ namespace
             addImage( "Walk", { mt::vec2f( 10.f, 10.f ), mt::vec2f( 10.f, 10.f ), mt::vec2f( 10.f, 10.f ) } );
             addAnimation( "WalkSteps", { 100.f, 100.f, 100.f } );
             ASSERT_TRUE( run(
-                "def xy(v):\n"
-                "    return (Tovik.getVec2fX(v), Tovik.getVec2fY(v))\n"
-                "def rgba(c):\n"
-                "    return tuple(round(x, 3) for x in (c.getR(), c.getG(), c.getB(), c.getA()))\n"
-                "def taken():\n"
-                "    e = list(events)\n"
-                "    events.clear()\n"
-                "    return e\n"
                 "class Listener:\n"
                 "    pass\n"
                 "steps = Listener()\n"
@@ -77,19 +59,10 @@ namespace
             return text.str();
         }
 
-        void walk( const char * _name, const std::vector<Step> & _steps )
+        // A step check: the sprite draws that quad now.
+        std::function<void()> drawn( const char * _name, const char * _quad )
         {
-            for( const Step & step : _steps )
-            {
-                SCOPED_TRACE( step.code );
-                ASSERT_TRUE( run( step.code ) ) << takeOutput();
-                EXPECT_EQ( value( step.expr ), step.expected ) << step.expr;
-                if( step.quad != nullptr )
-                {
-                    EXPECT_EQ( quad( _name ), step.quad );
-                }
-                EXPECT_EQ( takeOutput(), "" );
-            }
+            return [this, _name, _quad] { EXPECT_EQ( quad( _name ), _quad ); };
         }
     };
 
@@ -99,27 +72,27 @@ namespace
                           "scene.layerAppend('Main', s)\n"
                           "s.setImageResource('Hero')\n"
                           "s.activate()\n" ) ) << takeOutput();
-        walk( "s", {
-            { "s.setImageIndex(1)", "(s.getImageIndex(), s.getImageCount(), xy(s.getImageSize()))", "(1, 2, (60.0, 40.0))", "(0, 0)-(60, 40) uv 0, 0" },
+        walk( {
+            { "s.setImageIndex(1)", "(s.getImageIndex(), s.getImageCount(), xy(s.getImageSize()))", "(1, 2, (60.0, 40.0))", nullptr, drawn( "s", "(0, 0)-(60, 40) uv 0, 0" ) },
             // The same name goes back to frame 0 without a recompile.
-            { "s.setImageResource('Hero')", "(s.getImageIndex(), s.getImageResource(), s.isCompile())", "(0, 'Hero', True)", "(0, 0)-(100, 100) uv 0, 0" },
+            { "s.setImageResource('Hero')", "(s.getImageIndex(), s.getImageResource(), s.isCompile())", "(0, 'Hero', True)", nullptr, drawn( "s", "(0, 0)-(100, 100) uv 0, 0" ) },
             // Half the width cut from the left, a quarter of the height from the bottom.
-            { "s.setPercentVisibility(Tovik.vec2f(0.5, 0), Tovik.vec2f(0, 0.25))", "None", "None", "(50, 0)-(100, 75) uv 0.5, 0" },
+            { "s.setPercentVisibility(Tovik.vec2f(0.5, 0), Tovik.vec2f(0, 0.25))", "None", "None", nullptr, drawn( "s", "(50, 0)-(100, 75) uv 0.5, 0" ) },
             // Time, the two vectors, then the callable; halfway after 50 ms.
             { "s.setPercentVisibilityToCb(100, Tovik.vec2f(0, 0), Tovik.vec2f(0, 0.5), record('crop'))\ns.update(50)",
-              "taken()", "[]", "(25, 0)-(100, 62) uv 0.25, 0" },
-            { "s.setPercentVisibilityToStop()\ns.update(50)", "taken()", "[('crop', 'hero', 0)]", "(25, 0)-(100, 62) uv 0.25, 0" },
-            { "s.setColor(Tovik.Color(1, 0.5, 0.25, 1))", "rgba(s.getColor())", "(1.0, 0.5, 0.25, 1.0)", nullptr },
+              "taken()", "[]", nullptr, drawn( "s", "(25, 0)-(100, 62) uv 0.25, 0" ) },
+            { "s.setPercentVisibilityToStop()\ns.update(50)", "taken()", "[('crop', 'hero', 0)]", nullptr, drawn( "s", "(25, 0)-(100, 62) uv 0.25, 0" ) },
+            { "s.setColor(Tovik.Color(1, 0.5, 0.25, 1))", "rgba(s.getColor())", "(1.0, 0.5, 0.25, 1.0)" },
             // The sprite's own colour; the node's stays.
-            { "s.setAlpha(0.5)", "(rgba(s.getColor()), rgba(s.getLocalColor()))", "((1.0, 0.5, 0.25, 0.5), (1.0, 1.0, 1.0, 1.0))", nullptr },
+            { "s.setAlpha(0.5)", "(rgba(s.getColor()), rgba(s.getLocalColor()))", "((1.0, 0.5, 0.25, 0.5), (1.0, 1.0, 1.0, 1.0))" },
             // The colour, then the time.
-            { "s.colorTo(Tovik.Color(0, 0.5, 0.25, 0.5), 100)\ns.update(50)", "rgba(s.getColor())", "(0.5, 0.5, 0.25, 0.5)", nullptr },
+            { "s.colorTo(Tovik.Color(0, 0.5, 0.25, 0.5), 100)\ns.update(50)", "rgba(s.getColor())", "(0.5, 0.5, 0.25, 0.5)" },
             // The alpha, then the time.
-            { "s.alphaTo(0.0, 100)\ns.update(50)", "(rgba(s.getColor()), rgba(s.getLocalColor()))", "((0.5, 0.5, 0.25, 0.25), (1.0, 1.0, 1.0, 1.0))", nullptr },
-            { "s.setPercentVisibility(Tovik.vec2f(0, 0), Tovik.vec2f(0, 0))\ns.flip(True)", "None", "None", "(0, 0)-(100, 100) uv 1, 0" },
-            { "s.flip(False)", "None", "None", "(0, 0)-(100, 100) uv 1, 1" },
-            { "s.flip(True)\ns.flip(False)", "None", "None", "(0, 0)-(100, 100) uv 0, 0" },
-            { "s.setCenterAlign(True)", "s.getCenterAlign()", "True", "(-50, -50)-(50, 50) uv 0, 0" },
+            { "s.alphaTo(0.0, 100)\ns.update(50)", "(rgba(s.getColor()), rgba(s.getLocalColor()))", "((0.5, 0.5, 0.25, 0.25), (1.0, 1.0, 1.0, 1.0))" },
+            { "s.setPercentVisibility(Tovik.vec2f(0, 0), Tovik.vec2f(0, 0))\ns.flip(True)", "None", "None", nullptr, drawn( "s", "(0, 0)-(100, 100) uv 1, 0" ) },
+            { "s.flip(False)", "None", "None", nullptr, drawn( "s", "(0, 0)-(100, 100) uv 1, 1" ) },
+            { "s.flip(True)\ns.flip(False)", "None", "None", nullptr, drawn( "s", "(0, 0)-(100, 100) uv 0, 0" ) },
+            { "s.setCenterAlign(True)", "s.getCenterAlign()", "True", nullptr, drawn( "s", "(-50, -50)-(50, 50) uv 0, 0" ) },
         } );
     }
 
@@ -130,22 +103,22 @@ namespace
                           "a.setAnimationResource('WalkSteps')\n"
                           "a.setListener(steps)\n"
                           "a.activate()\n" ) ) << takeOutput();
-        walk( "a", {
-            { "a.play()\na.update(100)", "(a.getCurrentFrame(), a.getImageIndex(), taken())", "(1, 1, [('frame', 'walker', 0)])", nullptr },
-            { "a.stop()", "(a.getCurrentFrame(), a.getImageIndex(), taken())", "(0, 0, [('end', 'walker')])", nullptr },
+        walk( {
+            { "a.play()\na.update(100)", "(a.getCurrentFrame(), a.getImageIndex(), taken())", "(1, 1, [('frame', 'walker', 0)])" },
+            { "a.stop()", "(a.getCurrentFrame(), a.getImageIndex(), taken())", "(0, 0, [('end', 'walker')])" },
             // A pause keeps the frame and its time.
-            { "a.play()\na.update(50)\na.pause()\na.update(100)", "(a.getCurrentFrame(), taken())", "(0, [])", nullptr },
-            { "a.play()\na.update(50)", "(a.getCurrentFrame(), taken())", "(1, [('frame', 'walker', 0)])", nullptr },
+            { "a.play()\na.update(50)\na.pause()\na.update(100)", "(a.getCurrentFrame(), taken())", "(0, [])" },
+            { "a.play()\na.update(50)", "(a.getCurrentFrame(), taken())", "(1, [('frame', 'walker', 0)])" },
             { "a.setLooped(True)\na.update(200)", "(a.getLooped(), a.getCurrentFrame(), taken())",
-              "(True, 0, [('frame', 'walker', 1), ('frame', 'walker', 2)])", nullptr },
+              "(True, 0, [('frame', 'walker', 1), ('frame', 'walker', 2)])" },
             // The same name changes nothing.
-            { "a.setAnimationResource('WalkSteps')", "(a.isCompile(), a.getCurrentFrame())", "(True, 0)", nullptr },
-            { "a.setAnimationFactor(2.0)\na.update(100)", "(a.getAnimationFactor(), a.getCurrentFrame())", "(2.0, 0)", nullptr },
-            { "a.update(100)", "(a.getCurrentFrame(), a.getFrameCount(), taken())", "(1, 3, [('frame', 'walker', 0)])", nullptr },
-            { "a.setCurrentFrame(2)", "(a.getCurrentFrame(), a.getImageIndex())", "(2, 2)", nullptr },
+            { "a.setAnimationResource('WalkSteps')", "(a.isCompile(), a.getCurrentFrame())", "(True, 0)" },
+            { "a.setAnimationFactor(2.0)\na.update(100)", "(a.getAnimationFactor(), a.getCurrentFrame())", "(2.0, 0)" },
+            { "a.update(100)", "(a.getCurrentFrame(), a.getFrameCount(), taken())", "(1, 3, [('frame', 'walker', 0)])" },
+            { "a.setCurrentFrame(2)", "(a.getCurrentFrame(), a.getImageIndex())", "(2, 2)" },
             // The sprite's methods, its own colour methods among them.
             { "a.colorTo(Tovik.Color(0, 0, 0, 1), 0)", "(rgba(a.getColor()), rgba(a.getLocalColor()), a.getImageCount())",
-              "((0.0, 0.0, 0.0, 1.0), (1.0, 1.0, 1.0, 1.0), 3)", nullptr },
+              "((0.0, 0.0, 0.0, 1.0), (1.0, 1.0, 1.0, 1.0), 3)" },
         } );
         EXPECT_EQ( quad( "a" ), "(0, 0)-(10, 10) uv 0, 0" );
         ASSERT_EQ( render.draws().size(), 1u );
@@ -189,9 +162,7 @@ namespace
 
         // The node reaches scripts as that very instance.
         Tovik::Sprite * glow = node<Tovik::Sprite>( "g" );
-        PyObject * embedding = glow->getEmbedding();
-        EXPECT_EQ( embedding, object( "g" ) );
-        Py_XDECREF( embedding );
+        EXPECT_TRUE( embeds( glow, "g" ) );
         EXPECT_EQ( glow->getType(), "Sprite" );
         EXPECT_EQ( node<Tovik::Animation>( "w" )->getType(), "Animation" );
         EXPECT_EQ( value( "scene.getNode('walker')" ), "None" );
@@ -201,88 +172,46 @@ namespace
 
     TEST_F( DrawingClasses, AnUncompiledNodeAnswersEveryCall )
     {
-        struct Case
-        {
-            const char * code;
-            const char * expr;
-            const char * expected;
-            // A line the call logs, or none.
-            const char * line;
-        };
-        const Case cases[] = {
-            { "u.setImageIndex(3)", "u.getImageIndex()", "3", nullptr },
+        ASSERT_TRUE( run( "u = made(Tovik.Sprite(), 'bare')\nb = made(Tovik.Animation(), 'still')\n" ) );
+        walk( {
+            { "u.setImageIndex(3)", "u.getImageIndex()", "3" },
             { "", "u.getImageCount()", "0", "Sprite bare: Can't get image count, because resource is NULL ''" },
             { "", "xy(u.getImageSize())", "(0.0, 0.0)", "Sprite bare: Can't get image size, because resource is NULL ''" },
-            { "u.setPercentVisibility(Tovik.vec2f(0.5, 0), Tovik.vec2f(0, 0))\nu.flip(True)\nu.setCenterAlign(True)", "u.getCenterAlign()", "True", nullptr },
+            { "u.setPercentVisibility(Tovik.vec2f(0.5, 0), Tovik.vec2f(0, 0))\nu.flip(True)\nu.setCenterAlign(True)", "u.getCenterAlign()", "True" },
             { "u.setPercentVisibilityToCb(0, Tovik.vec2f(0, 0), Tovik.vec2f(0, 0), record('crop'))\nu.setPercentVisibilityToStop()\nu.setPercentVisibilityToStop()",
-              "taken()", "[('crop', 'bare', 0)]", nullptr },
-            { "u.setColor(Tovik.Color(0, 1, 0, 1))\nu.setAlpha(0.5)\nu.alphaTo(0.25, 100)", "rgba(u.getColor())", "(0.0, 1.0, 0.0, 0.5)", nullptr },
-            { "u.colorTo(Tovik.Color(1, 0, 0, 1), 0)", "(rgba(u.getColor()), u.isCompile())", "((1.0, 0.0, 0.0, 1.0), False)", nullptr },
+              "taken()", "[('crop', 'bare', 0)]" },
+            { "u.setColor(Tovik.Color(0, 1, 0, 1))\nu.setAlpha(0.5)\nu.alphaTo(0.25, 100)", "rgba(u.getColor())", "(0.0, 1.0, 0.0, 0.5)" },
+            { "u.colorTo(Tovik.Color(1, 0, 0, 1), 0)", "(rgba(u.getColor()), u.isCompile())", "((1.0, 0.0, 0.0, 1.0), False)" },
             // The image methods compile a node that was not compiled.
-            { "u.setImageResource('Hero')", "(u.isCompile(), u.getImageIndex(), u.getImageCount())", "(True, 0, 2)", nullptr },
-            { "b.play()", "(b.getCurrentFrame(), b.isActivate())", "(0, False)", nullptr },
+            { "u.setImageResource('Hero')", "(u.isCompile(), u.getImageIndex(), u.getImageCount())", "(True, 0, 2)" },
+            { "b.play()", "(b.getCurrentFrame(), b.isActivate())", "(0, False)" },
             { "b.stop()\nb.pause()\nb.setLooped(True)\nb.setAnimationFactor(0.5)", "(b.getCurrentFrame(), b.getFrameCount(), b.getLooped(), b.getAnimationFactor())",
-              "(0, 0, True, 0.5)", nullptr },
+              "(0, 0, True, 0.5)" },
             { "b.setCurrentFrame(0)", "b.getCurrentFrame()", "0", "Animation::setCurrentFrame index > FrameCount" },
-            { "b.setAnimationResource('WalkSteps')", "b.isCompile()", "False", nullptr },
-            { "b.setImageResource('Walk')", "(b.isCompile(), b.getFrameCount())", "(True, 3)", nullptr },
-        };
-        ASSERT_TRUE( run( "u = made(Tovik.Sprite(), 'bare')\nb = made(Tovik.Animation(), 'still')\n" ) );
-        for( const Case & c : cases )
-        {
-            SCOPED_TRACE( c.code );
-            ASSERT_TRUE( run( c.code ) ) << takeOutput();
-            EXPECT_EQ( value( c.expr ), c.expected ) << c.expr;
-            if( c.line != nullptr )
-            {
-                EXPECT_TRUE( logged( c.line ) ) << c.line;
-            }
-            const std::string output = takeOutput();
-            if( c.line == nullptr )
-            {
-                EXPECT_EQ( output, "" );
-            }
-        }
+            { "b.setAnimationResource('WalkSteps')", "b.isCompile()", "False" },
+            { "b.setImageResource('Walk')", "(b.isCompile(), b.getFrameCount())", "(True, 3)" },
+        } );
     }
 
     TEST_F( DrawingClasses, BadInputFromScriptsIsRefusedWithItsLine )
     {
-        struct Case
-        {
-            const char * what;
-            const char * code;
-            const char * expr;
-            const char * expected;
-            const char * line;
-        };
-        const Case cases[] = {
-            { "unknown image", "s = made(Tovik.Sprite(), 'ghost')\ns.setImageResource('Unknown')\ns.activate()",
+        walk( {
+            { "s = made(Tovik.Sprite(), 'ghost')\ns.setImageResource('Unknown')\ns.activate()",
               "(s.isCompile(), s.isActivate(), s.getImageCount())", "(False, False, 0)", "Image resource not found \"Unknown\"" },
-            { "an animation's name as the image", "s = made(Tovik.Sprite(), 'steps')\ns.setImageResource('WalkSteps')",
-              "s.isCompile()", "False", "Image resource not found \"WalkSteps\"" },
-            { "a frame past the image's", "s = made(Tovik.Sprite(), 'hero')\ns.setImageResource('Hero')\ns.setImageIndex(1)\ns.setImageIndex(2)",
+            // A resource of another kind under the name.
+            { "s = made(Tovik.Sprite(), 'steps')\ns.setImageResource('WalkSteps')", "s.isCompile()", "False", "Image resource not found \"WalkSteps\"" },
+            { "s = made(Tovik.Sprite(), 'hero')\ns.setImageResource('Hero')\ns.setImageIndex(1)\ns.setImageIndex(2)",
               "s.getImageIndex()", "1", "Sprite hero: image index 2 is out of range, resource 'Hero' has 2 frames" },
-            { "missing animation", "a = made(Tovik.Animation(), 'lost')\na.setImageResource('Walk')\na.setAnimationResource('Missing')\na.activate()\na.play()\na.update(100)",
+            { "a = made(Tovik.Animation(), 'lost')\na.setImageResource('Walk')\na.setAnimationResource('Missing')\na.activate()\na.play()\na.update(100)",
               "(a.isCompile(), a.isActivate(), a.getFrameCount())", "(False, False, 0)", "Warning: resource named \"Missing\" does not exist" },
-            { "a step past the animation's", "a = made(Tovik.Animation(), 'walker')\na.setImageResource('Walk')\na.setAnimationResource('WalkSteps')\na.setCurrentFrame(3)",
+            { "a = made(Tovik.Animation(), 'walker')\na.setImageResource('Walk')\na.setAnimationResource('WalkSteps')\na.setCurrentFrame(3)",
               "a.getCurrentFrame()", "0", "Animation::setCurrentFrame index > FrameCount" },
-        };
-        for( const Case & c : cases )
-        {
-            SCOPED_TRACE( c.what );
-            ASSERT_TRUE( run( c.code ) ) << takeOutput();
-            EXPECT_EQ( value( c.expr ), c.expected );
-            EXPECT_TRUE( logged( c.line ) ) << c.line;
-            takeOutput();
-        }
-
-        // Crops that are not numbers draw nothing from outside the frame and
-        // fault nothing.
-        ASSERT_TRUE( run( "n = made(Tovik.Sprite(), 'odd')\nn.setImageResource('Hero')\nn.activate()\n"
-                          "n.setPercentVisibility(Tovik.vec2f(float('nan'), 0), Tovik.vec2f(0, float('inf')))\n"
-                          "n.setPercentVisibilityToCb(10, Tovik.vec2f(float('nan'), 0), Tovik.vec2f(0, 0), record('odd'))\n"
-                          "n.update(5)\n" ) ) << takeOutput();
-        quad( "n" );
-        EXPECT_EQ( takeOutput(), "" );
+            // Crops that are not numbers fault nothing.
+            { "n = made(Tovik.Sprite(), 'odd')\nn.setImageResource('Hero')\nn.activate()\n"
+              "n.setPercentVisibility(Tovik.vec2f(float('nan'), 0), Tovik.vec2f(0, float('inf')))\n"
+              "n.setPercentVisibilityToCb(10, Tovik.vec2f(float('nan'), 0), Tovik.vec2f(0, 0), record('odd'))\n"
+              "n.update(5)",
+              "n.isActivate()", "True", nullptr, [this] { quad( "n" ); } },
+        } );
     }
 }

@@ -6,23 +6,14 @@
 
 #include <gmock/gmock.h>
 
-#include <functional>
+#include <set>
+
 
 using namespace TovikTest;
 using ::testing::HasSubstr;
 
 namespace
 {
-    // One step of a walk through a class's methods: statements, then an
-    // expression and its repr, then what the engine holds (when given).
-    struct Step
-    {
-        const char * code;
-        const char * expr;
-        const char * expected;
-        std::function<void()> check;
-    };
-
     // square(node, x, y, size) gives a hot spot the square at (x, y) of its
     // own coordinates.
     class InteractiveClasses
@@ -33,27 +24,10 @@ namespace
         {
             NodeKindTest::SetUp();
             ASSERT_TRUE( run(
-                "def xy(v):\n"
-                "    return (Tovik.getVec2fX(v), Tovik.getVec2fY(v))\n"
                 "def square(node, x, y, size):\n"
                 "    for px, py in ((x, y), (x + size, y), (x + size, y + size), (x, y + size)):\n"
                 "        node.addPoint(Tovik.vec2f(px, py))\n"
                 "    return node\n" ) ) << takeOutput();
-        }
-
-        void walk( const std::vector<Step> & _steps )
-        {
-            for( const Step & step : _steps )
-            {
-                SCOPED_TRACE( step.code );
-                ASSERT_TRUE( run( step.code ) ) << takeOutput();
-                EXPECT_EQ( value( step.expr ), step.expected ) << step.expr;
-                if( step.check )
-                {
-                    step.check();
-                }
-                EXPECT_EQ( takeOutput(), "" );
-            }
         }
 
         template<class H>
@@ -79,19 +53,19 @@ namespace
                           "o.addPoint(Tovik.vec2f(0, 0))\n" ) ) << takeOutput();
         Tovik::Player & p = *player;
         walk( {
-            { "h.enableGlobalMouseEvent(True)", "None", "None", [&] {
+            { "h.enableGlobalMouseEvent(True)", "None", "None", nullptr, [&] {
                 EXPECT_EQ( handlers( p.getGlobalMouseHandlers(), "h" ), 1u );
                 EXPECT_EQ( handlers( p.getGlobalKeyHandlers(), "h" ), 0u ); } },
-            { "h.enableGlobalKeyEvent(True)\nh.enableGlobalMouseEvent(False)", "None", "None", [&] {
+            { "h.enableGlobalKeyEvent(True)\nh.enableGlobalMouseEvent(False)", "None", "None", nullptr, [&] {
                 EXPECT_EQ( handlers( p.getGlobalMouseHandlers(), "h" ), 0u );
                 EXPECT_EQ( handlers( p.getGlobalKeyHandlers(), "h" ), 1u ); } },
-            { "h.addPoint(Tovik.vec2f(0, 0))\nh.addPoint(Tovik.vec2f(100, 0))\nh.addPoint(Tovik.vec2f(100, 50))", "None", "None", [&] {
+            { "h.addPoint(Tovik.vec2f(0, 0))\nh.addPoint(Tovik.vec2f(100, 0))\nh.addPoint(Tovik.vec2f(100, 50))", "None", "None", nullptr, [&] {
                 EXPECT_EQ( node<Tovik::HotSpot>( "h" )->getPolygon(),
                     ( mt::polygon{ mt::vec2f( 0.f, 0.f ), mt::vec2f( 100.f, 0.f ), mt::vec2f( 100.f, 50.f ) } ) ); } },
             // The other hot spot, in no layer, lies at its world position.
-            { "o.setLocalPosition(Tovik.vec2f(290, 110))", "(h.pick(o), h.pick(h), o.pick(h), h.pick(None))", "(True, False, False, False)", nullptr },
-            { "o.setLocalPosition(Tovik.vec2f(210, 140))", "h.pick(o)", "False", nullptr },
-            { "h.clearPoints()", "h.pick(o)", "False", [&] { EXPECT_TRUE( node<Tovik::HotSpot>( "h" )->getPolygon().empty() ); } },
+            { "o.setLocalPosition(Tovik.vec2f(290, 110))", "(h.pick(o), h.pick(h), o.pick(h), h.pick(None))", "(True, False, False, False)" },
+            { "o.setLocalPosition(Tovik.vec2f(210, 140))", "h.pick(o)", "False" },
+            { "h.clearPoints()", "h.pick(o)", "False", nullptr, [&] { EXPECT_TRUE( node<Tovik::HotSpot>( "h" )->getPolygon().empty() ); } },
         } );
     }
 
@@ -105,18 +79,18 @@ namespace
                           "p = made(Tovik.Point(), 'probe')\n"
                           "scene.layerAppend('Main', p)\n" ) ) << takeOutput();
         walk( {
-            { "", "(xy(c.getOffsetClick()), c.getCurrentHotSpot())", "((0.0, 0.0), None)", nullptr },
-            { "c.setOffsetClick(Tovik.vec2f(5, 6))", "xy(c.getOffsetClick())", "(5.0, 6.0)", nullptr },
+            { "", "(xy(c.getOffsetClick()), c.getCurrentHotSpot())", "((0.0, 0.0), None)" },
+            { "c.setOffsetClick(Tovik.vec2f(5, 6))", "xy(c.getOffsetClick())", "(5.0, 6.0)" },
             // The hot spot of its own has no script object.
-            { "c.activate()", "(c.getCurrentHotSpot(), c.getChildren('MainHotSpotArrow', False))", "(None, None)", [&] {
+            { "c.activate()", "(c.getCurrentHotSpot(), c.getChildren('MainHotSpotArrow', False))", "(None, None)", nullptr, [&] {
                 Tovik::HotSpot * own = cursorHotSpot( "c" );
                 ASSERT_NE( own, nullptr );
                 EXPECT_EQ( own->getName(), "MainHotSpotArrow" );
                 EXPECT_EQ( own->getPolygon(), ( mt::polygon{ mt::vec2f( -5.f, -6.f ) } ) );
             } },
-            { "c.addHotSpot(tip)", "(c.getCurrentHotSpot() is tip, tip.getParent() is c, tip.isActivate())", "(True, True, True)", nullptr },
-            { "p.setLocalPosition(Tovik.vec2f(250, 150))", "(p.testHotSpot(target), p.testHotSpot(tip), p.testHotSpot(None))", "(True, False, False)", nullptr },
-            { "p.setLocalPosition(Tovik.vec2f(350, 150))", "p.testHotSpot(target)", "False", nullptr },
+            { "c.addHotSpot(tip)", "(c.getCurrentHotSpot() is tip, tip.getParent() is c, tip.isActivate())", "(True, True, True)" },
+            { "p.setLocalPosition(Tovik.vec2f(250, 150))", "(p.testHotSpot(target), p.testHotSpot(tip), p.testHotSpot(None))", "(True, False, False)" },
+            { "p.setLocalPosition(Tovik.vec2f(350, 150))", "p.testHotSpot(target)", "False" },
         } );
     }
 
@@ -202,9 +176,7 @@ namespace
         EXPECT_EQ( value( "(type(pointer).__name__, type(pointer).__module__, isinstance(pointer, Tovik.Arrow))" ), "('Arrow', 'Pointer.Arrow', True)" );
         ASSERT_TRUE( run( "pointer.moveTo(0, Tovik.vec2f(3, 4))\n" ) ) << takeOutput();
         EXPECT_EQ( value( "sys.moved" ), "True" );
-        PyObject * embedding = arrow->getEmbedding();
-        EXPECT_EQ( embedding, object( "pointer" ) );
-        Py_XDECREF( embedding );
+        EXPECT_TRUE( embeds( arrow, "pointer" ) );
 
         // The node and its instance go together.
         ASSERT_TRUE( run( "del pointer\n" ) );
@@ -228,14 +200,14 @@ namespace
                           "p = made(Tovik.Point(), 'probe')\n"
                           "p.setLocalPosition(Tovik.vec2f(5, 5))\n" ) );
         walk( {
-            { "square(h, 0, 0, 10)\nh.enableGlobalMouseEvent(True)\nh.enableGlobalKeyEvent(True)", "(h.isCompile(), h.pick(h), p.testHotSpot(h))", "(False, False, True)", [&] {
+            { "square(h, 0, 0, 10)\nh.enableGlobalMouseEvent(True)\nh.enableGlobalKeyEvent(True)", "(h.isCompile(), h.pick(h), p.testHotSpot(h))", "(False, False, True)", nullptr, [&] {
                 EXPECT_EQ( handlers( player->getGlobalMouseHandlers(), "h" ), 1u ); } },
             // Global events reach it all the same, and it answers without a listener.
-            { "", "None", "None", [&] { EXPECT_FALSE( player->handleKeyEvent( 1, 2, true ) ); } },
-            { "h.clearPoints()", "p.testHotSpot(h)", "False", nullptr },
-            { "c.setOffsetClick(Tovik.vec2f(1, 2))", "(xy(c.getOffsetClick()), c.getCurrentHotSpot(), c.isCompile())", "((1.0, 2.0), None, False)", nullptr },
+            { "", "None", "None", nullptr, [&] { EXPECT_FALSE( player->handleKeyEvent( 1, 2, true ) ); } },
+            { "h.clearPoints()", "p.testHotSpot(h)", "False" },
+            { "c.setOffsetClick(Tovik.vec2f(1, 2))", "(xy(c.getOffsetClick()), c.getCurrentHotSpot(), c.isCompile())", "((1.0, 2.0), None, False)" },
             // An added hot spot is activated, which compiles it.
-            { "c.addHotSpot(h)", "(c.getCurrentHotSpot() is h, h.isCompile(), h.isActivate(), c.isCompile())", "(True, True, True, False)", nullptr },
+            { "c.addHotSpot(h)", "(c.getCurrentHotSpot() is h, h.isCompile(), h.isActivate(), c.isCompile())", "(True, True, True, False)" },
         } );
         // Destroyed, it leaves the player's handlers.
         ASSERT_TRUE( run( "c.destroy()\n" ) );

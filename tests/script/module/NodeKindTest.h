@@ -18,12 +18,25 @@
 
 #include "pyshim/type_cast.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace TovikTest
 {
+    // One step of a walk through a node class's methods: statements, then
+    // an expression and its repr; the line they log (none: nothing at level
+    // 0); then what the engine holds, when given.
+    struct Step
+    {
+        const char * code;
+        const char * expr;
+        const char * expected;
+        const char * line = nullptr;
+        std::function<void()> check = nullptr;
+    };
+
     // The node kinds' script classes over the engine as a game meets it: the
     // resource manager and render engine over a fake file system and the
     // recording render system, and a player of 1024 x 768 with its mouse
@@ -32,6 +45,8 @@ namespace TovikTest
     //   destroyed after the test unless it has a parent then;
     // - events, and record(tag, answer) for callables that note their
     //   arguments there (a node by its name) and answer the answer;
+    //   taken() answers the events and clears them;
+    // - xy(vec2f) and rgba(Color), the components (colours rounded);
     // - scene: a scene with the 2-D layer "Main", which is active.
     class NodeKindTest
         : public ScriptFolderTest
@@ -64,6 +79,14 @@ namespace TovikTest
                 "        events.append((tag,) + tuple(named(a) for a in args))\n"
                 "        return answer\n"
                 "    return f\n"
+                "def taken():\n"
+                "    e = list(events)\n"
+                "    events.clear()\n"
+                "    return e\n"
+                "def xy(v):\n"
+                "    return (Tovik.getVec2fX(v), Tovik.getVec2fY(v))\n"
+                "def rgba(c):\n"
+                "    return tuple(round(x, 3) for x in (c.getR(), c.getG(), c.getB(), c.getA()))\n"
                 "scene = made(Tovik.Scene(), 'scene')\n" ) ) << takeOutput();
             Tovik::Scene * sceneNode = pyshim::extract<Tovik::Scene *>( object( "scene" ) );
             ASSERT_NE( sceneNode, nullptr );
@@ -94,9 +117,30 @@ namespace TovikTest
         // The events since the last call, which clears them.
         std::string takeEvents()
         {
-            const std::string events = value( "events" );
-            run( "events.clear()\n" );
-            return events;
+            return value( "taken()" );
+        }
+
+        void walk( const std::vector<Step> & _steps )
+        {
+            for( const Step & step : _steps )
+            {
+                SCOPED_TRACE( step.code );
+                ASSERT_TRUE( run( step.code ) ) << takeOutput();
+                EXPECT_EQ( value( step.expr ), step.expected ) << step.expr;
+                if( step.line != nullptr )
+                {
+                    EXPECT_TRUE( logged( step.line ) ) << step.line;
+                    takeOutput();
+                }
+                else
+                {
+                    EXPECT_EQ( takeOutput(), "" );
+                }
+                if( step.check )
+                {
+                    step.check();
+                }
+            }
         }
 
         // A test image of frames of those sizes, whole textures at offset

@@ -29,10 +29,7 @@ namespace
             Tovik::Scene * scene = pyshim::extract<Tovik::Scene *>( object( name ) );
             ASSERT_NE( scene, nullptr ) << name;
             EXPECT_EQ( scene->getType(), "Scene" ) << name;
-            EXPECT_TRUE( scene->isEmbedding( object( name ) ) ) << name;
-            PyObject * embedding = scene->getEmbedding();
-            EXPECT_EQ( embedding, object( name ) ) << name;
-            Py_DECREF( embedding );
+            EXPECT_TRUE( embeds( scene, name ) ) << name;
         }
         EXPECT_EQ( value( "(m.own(), isinstance(m, Tovik.Scene), s.mark)" ), "('menu', True, 1)" );
         ASSERT_TRUE( run( "s.destroy()\nm.destroy()\n" ) ) << takeOutput();

@@ -5,6 +5,7 @@
 #include "script/ScriptEngine.h"
 
 #include "foundation/Holder.h"
+#include "scene/Node.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,16 @@ namespace TovikTest
         {
             return run( "sys.last_value = sys.last_traceback = None\n" )
                 && value( "[r for r in sys.made if r() is not None]" ) == "[]";
+        }
+
+        // Whether the node's script object is the namespace's object of
+        // that name, handed out as a new reference every time.
+        bool embeds( Tovik::Node * _node, const char * _name )
+        {
+            PyObject * embedding = _node->getEmbedding();
+            const bool same = embedding != nullptr && embedding == object( _name ) && _node->isEmbedding( embedding );
+            Py_XDECREF( embedding );
+            return same;
         }
 
         std::string folder;
