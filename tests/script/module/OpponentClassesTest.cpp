@@ -228,7 +228,8 @@ namespace
         C4AI * ai = pyshim::extract<C4AI *>( object( "c" ) );
         ASSERT_NE( nullptr, ai );
 
-        // The result a script gets; None when the call is refused.
+        // Whether each call goes through; a refused one raises and drops
+        // nothing.
         const struct { const char * call; bool accepted; } cases[] = {
             { "c.makeMove(0, 2, 0)", true },
             { "c.makeMove(1, 2, False)", true },
@@ -259,12 +260,14 @@ namespace
             }
         }
 
-        // The result carries what a script needs: whether the drop was
-        // made, and the computer's column.
         EXPECT_EQ( 0, ai->board( 2, 0 ) );
         EXPECT_EQ( 1, ai->board( 2, 1 ) );
-        EXPECT_EQ( value( "(c.makeMove(0, 2, 0), c.makeMove(0, 2, 0), c.makeMove(0, -1, 0), c.makeMove(0, 5, 0))" ),
-                   "(True, False, False, False)" );
+
+        // The result carries what a script needs: whether the drop was
+        // made, and the computer's column.
+        ASSERT_TRUE( run( "c.newGame(5, 4, 3)\n"
+                          "drops = [c.makeMove(k % 2, 0, 0) for k in range(5)] + [c.makeMove(0, -1, 0), c.makeMove(0, 5, 0)]\n" ) );
+        EXPECT_EQ( value( "drops" ), "[True, True, True, True, False, False, False]" );
         std::vector<int> heights;
         for( int x = 0; x != 5; ++x )
         {
