@@ -6,6 +6,9 @@
 import Tovik
 
 frames = 0
+# A Reversi position of the whole game with few squares left, and the side
+# to move in it.
+late = None
 
 
 def say(*parts):
@@ -170,6 +173,7 @@ def playConnect(width, height, n):
     drops = 0
     while drops < width * height and not connects(board, 1 - player, n):
         column = players[player].autoMove(player, 3 + player, 0, 0)
+        check(0 <= column < width and -1 in board[column], ('no drop', column, board))
         row = board[column].index(-1)
         board[column][row] = player
         check(players[1 - player].makeMove(player, column, 0) is True)
