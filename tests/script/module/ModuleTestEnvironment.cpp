@@ -7,6 +7,7 @@
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
+#include "nodes/NodeKinds.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 
@@ -33,6 +34,21 @@ namespace TovikTest
             {
                 return s_application.debugMask;
             }
+
+            void setFullscreenMode( bool _fullscreen ) override
+            {
+                s_application.windowRequests.push_back( std::string( "fullscreen " ) + ( _fullscreen ? "1" : "0" ) );
+            }
+
+            void minimizeWindow() override
+            {
+                s_application.windowRequests.push_back( "minimize" );
+            }
+
+            void setMouseBounded( bool _bounded ) override
+            {
+                s_application.windowRequests.push_back( std::string( "bounded " ) + ( _bounded ? "1" : "0" ) );
+            }
         };
 
         class ModuleEnvironment
@@ -48,6 +64,7 @@ namespace TovikTest
 
                 m_scenes.reset( new Tovik::SceneManager() );
                 Tovik::registerNodeTypes( *m_scenes );
+                Tovik::registerNodeKinds( *m_scenes );
                 Tovik::Holder<Tovik::SceneManager>::set( m_scenes.get() );
 
                 m_module.reset( new Tovik::ScriptModule() );

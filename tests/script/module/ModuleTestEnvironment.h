@@ -3,8 +3,8 @@
 // The script engine started as the program starts it, once per test process:
 // the engine module's layer behind it, a recording log system at verbose
 // level 4 behind Holder<LogEngine> (so script output lands there), a scene
-// manager as the node factory and a fake application behind
-// Holder<ScriptModuleHost>.
+// manager with every node kind as the node factory and a fake application
+// behind Holder<ScriptModuleHost>.
 
 #include "tests/support/RecordingLogSystem.h"
 
@@ -26,6 +26,9 @@ namespace TovikTest
     {
         bool particles = true;
         unsigned int debugMask = 0;
+        // The window requests, in call order: "fullscreen 1", "minimize",
+        // "bounded 0".
+        std::vector<std::string> windowRequests;
     };
     FakeApplication & fakeApplication();
 
