@@ -13,6 +13,7 @@
 #include "resources/ResourceFactoryParam.h"
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceManager.h"
+#include "resources/TextManager.h"
 #include "script/ScriptEngine.h"
 
 namespace Tovik
@@ -394,7 +395,20 @@ namespace Tovik
 
     std::string Game::getTitle() const
     {
-        return m_title;
+        TextManager * textManager = Holder<TextManager>::get();
+        if( textManager == nullptr )
+        {
+            return m_title;
+        }
+
+        // The title is a text key; a key without a text logs there.
+        const std::string text = textManager->getTextEntry( m_title ).text;
+        if( text.empty() == true )
+        {
+            return m_title + " [Localize me, please!!!!!!]";
+        }
+
+        return text;
     }
 
     Player * Game::getPlayer() const
@@ -426,6 +440,14 @@ namespace Tovik
         if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
         {
             scriptEngine->setModulePath( m_modulePath );
+        }
+
+        if( TextManager * textManager = Holder<TextManager>::get() )
+        {
+            for( const std::string & textPack : m_pathTexts )
+            {
+                textManager->loadResourceFile( textPack );
+            }
         }
 
         ResourceManager * resourceManager = Holder<ResourceManager>::get();
