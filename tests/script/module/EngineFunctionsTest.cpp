@@ -275,6 +275,41 @@ namespace
         EXPECT_THAT( takeOutput(), HasSubstr( "invalid argument" ) );
     }
 
+    TEST_F( EngineFunctions, NodesAreMadeFromATextGivenAsStrOrBytesAndNothingElse )
+    {
+        ASSERT_TRUE( run( "class Text(str):\n    pass\n" ) );
+        struct Case
+        {
+            const char * argument;
+            // The node's class and name, or None.
+            const char * node;
+            // The one line logged, or nothing.
+            const char * line;
+        };
+        const Case cases[] = {
+            { "'<Node Name=\"Hero\" Type=\"Sprite\"/>'", "('Sprite', 'Hero')", "" },
+            { "b'<Node Name=\"Rock\" Type=\"Sprite\"/>'", "('Sprite', 'Rock')", "" },
+            { "Text('<Node Name=\"Tree\" Type=\"Sprite\"/>')", "('Sprite', 'Tree')", "" },
+            { "None", "None", "" },
+            { "5", "None", "" },
+            { "'<Node Name=\"Hero\"'", "None", "Invalid parse external xml data \"<Node Name=\"Hero\"\"" },
+            { "'<Scene Name=\"Hero\" Type=\"Sprite\"/>'", "None", "This xml have invalid external node format" },
+            // A kind that scripts never see is deleted at once.
+            { "'<Node Name=\"Map\" Type=\"Layer2D\"/>'", "None", "" },
+        };
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.argument );
+            moduleLog().clear();
+            ASSERT_TRUE( run( ( std::string( "node = Tovik.createNodeFromXml(" ) + c.argument + ")\n" ).c_str() ) ) << takeOutput();
+            EXPECT_EQ( value( "None if node is None else (type(node).__name__, node.getName())" ), c.node );
+            EXPECT_EQ( takeOutput(), c.line[0] == '\0' ? std::string() : std::string( c.line ) + "\n" );
+            ASSERT_TRUE( run( "node is None or node.destroy()\n" ) ) << takeOutput();
+        }
+        EXPECT_EQ( value( "Tovik.createNodeFromXml()" ), "<error>" );
+        EXPECT_THAT( takeOutput(), HasSubstr( "invalid function call args is not equal 0 != 1" ) );
+    }
+
     TEST_F( EngineFunctions, FoldersAreMadeAndDeletedAtTheGivenPath )
     {
         useRealBackends();
