@@ -1,4 +1,5 @@
 #include "tests/script/module/EngineFunctionsFixture.h"
+#include "tests/support/PngFile.h"
 
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceImageDynamic.h"
@@ -6,8 +7,6 @@
 #include "scene/Player.h"
 
 #include <gmock/gmock.h>
-
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -18,59 +17,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-    // A PNG of 8-bit red, green, blue, alpha pixels, by libpng's writer.
-    std::string s_pngRGBA( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _rgba )
-    {
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = _width;
-        image.height = _height;
-        image.format = PNG_FORMAT_RGBA;
-
-        png_alloc_size_t size = 0;
-        if( png_image_write_to_memory( &image, nullptr, &size, 0, _rgba.data(), 0, nullptr ) == 0 )
-        {
-            return std::string();
-        }
-        std::string bytes( size, '\0' );
-        if( png_image_write_to_memory( &image, &bytes[0], &size, 0, _rgba.data(), 0, nullptr ) == 0 )
-        {
-            return std::string();
-        }
-        bytes.resize( size );
-        return bytes;
-    }
-
-    // A PNG read back by libpng's reader as red, green, blue, alpha
-    // pixels; empty when it does not decode.
-    struct DecodedPng
-    {
-        unsigned int width = 0;
-        unsigned int height = 0;
-        std::vector<unsigned char> rgba;
-    };
-
-    DecodedPng s_decodePng( const std::string & _bytes )
-    {
-        DecodedPng decoded;
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        if( png_image_begin_read_from_memory( &image, _bytes.data(), _bytes.size() ) == 0 )
-        {
-            return decoded;
-        }
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<unsigned char> rgba( PNG_IMAGE_SIZE( image ) );
-        if( png_image_finish_read( &image, nullptr, rgba.data(), 0, nullptr ) == 0 )
-        {
-            return decoded;
-        }
-        decoded.width = image.width;
-        decoded.height = image.height;
-        decoded.rgba = rgba;
-        return decoded;
-    }
-
     class EngineFunctions
         : public EngineFunctionsTest
     {
@@ -150,7 +96,7 @@ namespace
 
     TEST_F( EngineFunctions, ImageResourcesMadeByScriptsLoadOnlyWhenTaken )
     {
-        m_fakeFiles.addFile( "Art/portrait.png", s_pngRGBA( 2, 1, { 255, 0, 0, 255, 0, 0, 255, 128 } ) );
+        m_fakeFiles.addFile( "Art/portrait.png", makePngRGBA( 2, 1, { 255, 0, 0, 255, 0, 0, 255, 128 } ) );
 
         ASSERT_TRUE( run( "Tovik.createImageResource('Portrait', 'Art/portrait.png')\n" ) ) << takeOutput();
         Tovik::ResourceImageDefault * portrait = dynamic_cast<Tovik::ResourceImageDefault *>( this->peek( "Portrait" ) );
@@ -159,7 +105,7 @@ namespace
 
         // Registered, not loaded: the peek above compiled it once; a fresh
         // name shows that making reads nothing.
-        m_fakeFiles.addFile( "Art/tile.png", s_pngRGBA( 1, 1, { 1, 2, 3, 255 } ) );
+        m_fakeFiles.addFile( "Art/tile.png", makePngRGBA( 1, 1, { 1, 2, 3, 255 } ) );
         ASSERT_TRUE( run( "Tovik.createImageResource('Tile', 'Art/tile.png')\n" ) );
         EXPECT_EQ( m_recordingRender.findImage( "Art/tile.png" ), nullptr );
         EXPECT_EQ( value( "Tovik.directResourceCompile('Tile')" ), "True" );
@@ -180,11 +126,11 @@ namespace
     TEST_F( EngineFunctions, ImagesAreWrittenToFilesAndGivenBackAfterwards )
     {
         const std::vector<unsigned char> rgba = { 255, 0, 0, 255, 0, 200, 0, 128, 0, 0, 9, 0 };
-        m_fakeFiles.addFile( "Art/strip.png", s_pngRGBA( 3, 1, rgba ) );
+        m_fakeFiles.addFile( "Art/strip.png", makePngRGBA( 3, 1, rgba ) );
         ASSERT_TRUE( run( "Tovik.createImageResource('Strip', 'Art/strip.png')\n" ) );
 
         ASSERT_TRUE( run( "Tovik.writeImageToFile('Strip', 0, 'Out/strip.png')\n" ) ) << takeOutput();
-        const DecodedPng written = s_decodePng( m_fakeFiles.writtenText( "Out/strip.png" ) );
+        const DecodedPng written = decodePng( m_fakeFiles.writtenText( "Out/strip.png" ) );
         EXPECT_EQ( written.width, 3u );
         EXPECT_EQ( written.height, 1u );
         EXPECT_EQ( written.rgba, rgba );
@@ -197,7 +143,7 @@ namespace
     TEST_F( EngineFunctions, WritingWhatIsNoImageFrameIsRefusedWithOneLine )
     {
         PlainResource * plain = this->addPlain( "Notes" );
-        m_fakeFiles.addFile( "Art/dot.png", s_pngRGBA( 1, 1, { 1, 2, 3, 255 } ) );
+        m_fakeFiles.addFile( "Art/dot.png", makePngRGBA( 1, 1, { 1, 2, 3, 255 } ) );
         ASSERT_TRUE( run( "Tovik.createImageResource('Dot', 'Art/dot.png')\n" ) );
 
         struct Case

@@ -1,4 +1,5 @@
 #include "tests/script/module/EngineFunctionsFixture.h"
+#include "tests/support/PngFile.h"
 
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
@@ -10,8 +11,6 @@
 #include "scene/SceneManager.h"
 
 #include <gmock/gmock.h>
-
-#include <png.h>
 
 #include <fstream>
 #include <iterator>
@@ -225,12 +224,7 @@ namespace
                     rgba.insert( rgba.end(), { colour[0], colour[1], colour[2], 255 } );
                 }
             }
-            png_image image = {};
-            image.version = PNG_IMAGE_VERSION;
-            image.width = 20;
-            image.height = 20;
-            image.format = PNG_FORMAT_RGBA;
-            ASSERT_NE( png_image_write_to_file( &image, ( userFolder() + "/picture.png" ).c_str(), 0, rgba.data(), 0, nullptr ), 0 );
+            std::ofstream( userFolder() + "/picture.png", std::ios::binary ) << makePngRGBA( 20, 20, rgba );
         }
         bind( "picture", PyUnicode_FromString( ( userFolder() + "/picture.png" ).c_str() ) );
         ASSERT_TRUE( run( "Tovik.createImageResource('Picture', picture)\n" ) ) << takeOutput();
@@ -255,20 +249,19 @@ namespace
         ASSERT_NE( shot->getImage( 0 ), nullptr );
         const std::vector<unsigned char> taken = s_rgb( shot->getImage( 0 ) );
         ASSERT_EQ( taken.size(), 8u * 6u * 3u );
-        // All four quarters of the picture are in it.
+        // It spans the four quarters: its first and last pixels differ.
         EXPECT_NE( std::vector<unsigned char>( taken.begin(), taken.begin() + 3 ), std::vector<unsigned char>( taken.end() - 3, taken.end() ) );
 
         std::ifstream in( file, std::ios::binary );
-        const std::string bytes( ( std::istreambuf_iterator<char>( in ) ), std::istreambuf_iterator<char>() );
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_NE( png_image_begin_read_from_memory( &image, bytes.data(), bytes.size() ), 0 );
-        EXPECT_EQ( image.width, 8u );
-        EXPECT_EQ( image.height, 6u );
-        image.format = PNG_FORMAT_RGB;
-        std::vector<unsigned char> decoded( PNG_IMAGE_SIZE( image ) );
-        ASSERT_NE( png_image_finish_read( &image, nullptr, decoded.data(), 0, nullptr ), 0 );
-        EXPECT_EQ( decoded, taken );
+        const DecodedPng decoded = decodePng( std::string( ( std::istreambuf_iterator<char>( in ) ), std::istreambuf_iterator<char>() ) );
+        EXPECT_EQ( decoded.width, 8u );
+        EXPECT_EQ( decoded.height, 6u );
+        std::vector<unsigned char> rgb;
+        for( size_t at = 0; at + 4 <= decoded.rgba.size(); at += 4 )
+        {
+            rgb.insert( rgb.end(), decoded.rgba.begin() + at, decoded.rgba.begin() + at + 3 );
+        }
+        EXPECT_EQ( rgb, taken );
 
         ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
     }
