@@ -80,8 +80,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "TextField", "Arrow", "Point", "HotSpot", "Sprite", "Animation",
-        "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
+        "Emitter", "SoundEmitter", "TextField", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
         // Scene changes, the camera, schedules, the cursor, quitting.
         "setCurrentScene", "setCurrentSceneCb", "getCurrentScene", "setCamera2DPosition",
         "getCamera2DPosition", "setCamera2DDirection", "setCamera2DTarget", "enableCamera2DFollowing",

@@ -8,6 +8,7 @@
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
 #include "nodes/NodeKinds.h"
+#include "scene/NodeImageSourceInterface.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 
@@ -80,6 +81,7 @@ namespace TovikTest
                 m_module.reset();
                 m_scenes.reset();
                 Tovik::Holder<Tovik::SceneManager>::clear();
+                Tovik::Holder<Tovik::NodeImageSourceInterface>::clear();
                 Tovik::Holder<Tovik::ScriptModuleHost>::clear();
                 Tovik::Holder<Tovik::LogEngine>::clear();
                 m_logEngine.reset();

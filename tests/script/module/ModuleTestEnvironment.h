@@ -3,7 +3,7 @@
 // The script engine started as the program starts it, once per test process:
 // the engine module's layer behind it, a recording log system at verbose
 // level 4 behind Holder<LogEngine> (so script output lands there), a scene
-// manager with every node kind as the node factory and a fake application
+// manager as the node factory of every node kind and a fake application
 // behind Holder<ScriptModuleHost>.
 
 #include "tests/support/RecordingLogSystem.h"
