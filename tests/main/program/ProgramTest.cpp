@@ -776,6 +776,7 @@ TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered
         "opponents: finalize\n" }, missing ) )
         << "missing: " << missing << "\n" << log;
     EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+}
 
 TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
 {
