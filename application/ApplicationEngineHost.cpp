@@ -54,4 +54,9 @@ namespace Tovik
     {
         return m_application.getDebugMask();
     }
+
+    void ApplicationEngineHost::quit()
+    {
+        m_application.quit();
+    }
 }

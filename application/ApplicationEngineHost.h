@@ -31,6 +31,7 @@ namespace Tovik
 
         void setParticlesEnabled( bool _enabled ) override;
         unsigned int getDebugMask() const override;
+        void quit() override;
 
     private:
         Application & m_application;

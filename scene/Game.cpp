@@ -1,6 +1,10 @@
 #include "scene/Game.h"
 
+#include "scene/Account.h"
 #include "scene/Amplifier.h"
+#include "scene/ArrowFactoryInterface.h"
+#include "scene/ArrowInterface.h"
+#include "scene/LightSystemFactoryInterface.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
@@ -29,6 +33,7 @@ namespace Tovik
         , m_title( "Game" )
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
+        , m_defaultArrow( nullptr )
         , m_bits( 0 )
         , m_fullscreen( true )
         , m_vsync( false )
@@ -37,6 +42,9 @@ namespace Tovik
         , m_FSAAQuality( 0 )
         , m_hasWindowPanel( true )
         , m_physicSystemName( "None" )
+        , m_lightSystemFactory( nullptr )
+        , m_loadingAccounts( false )
+        , m_currentAccount( nullptr )
         , m_whitePixel( nullptr )
     {
         m_player = new Player();
@@ -49,6 +57,13 @@ namespace Tovik
     Game::~Game()
     {
         this->release();
+
+        m_currentAccount = nullptr;
+        for( TMapAccounts::value_type & entry : m_accounts )
+        {
+            delete entry.second;
+        }
+        m_accounts.clear();
 
         // A scene's scripts may give scenes back while it goes, its own
         // included: each is looked up again, and leaves the map before it is
@@ -66,6 +81,21 @@ namespace Tovik
             scene->destroy();
         }
 
+        // Whatever an arrow's scripts do meanwhile, each goes once.
+        for( const std::string & name : this->arrowNames_() )
+        {
+            TMapArrows::iterator it = m_arrows.find( name );
+            if( it == m_arrows.end() )
+            {
+                continue;
+            }
+            Node * arrow = it->second->getArrowNode();
+            m_arrows.erase( it );
+            arrow->release();
+            arrow->destroy();
+        }
+        m_defaultArrow = nullptr;
+
         if( Holder<Amplifier>::get() == m_amplifier )
         {
             Holder<Amplifier>::clear();
@@ -80,7 +110,14 @@ namespace Tovik
         delete m_player;
         m_player = nullptr;
 
+        if( m_lightSystemFactory != nullptr )
+        {
+            m_lightSystemFactory->destroyLightSystem();
+            m_lightSystemFactory = nullptr;
+        }
+
         m_scenes.clear();
+        m_arrows.clear();
 
         // The script engine's import cache owns the module.
         m_personality = nullptr;
@@ -138,6 +175,8 @@ namespace Tovik
         this->registerEvent( EVENT_MOUSE_BUTTON, "onHandleMouseButtonEvent", m_personality );
         this->registerEvent( EVENT_MOUSE_MOVE, "onHandleMouseMove", m_personality );
 
+        this->loadAccounts();
+
         return true;
     }
 
@@ -181,6 +220,8 @@ namespace Tovik
     {
         this->createWhitePixel_();
 
+        m_defaultArrow = this->getArrow( m_defaultArrowName );
+
         if( m_player->init( m_contentResolution ) == false )
         {
             return false;
@@ -220,7 +261,17 @@ namespace Tovik
             scriptEngine->callModuleFunction( m_personality, m_finilizeFunctionName, "()" );
         }
 
-        // "onDeactivate" may destroy scenes: each is looked up again.
+        // "onDeactivate" may destroy arrows and scenes: each is looked up
+        // again.
+        for( const std::string & name : this->arrowNames_() )
+        {
+            TMapArrows::iterator it = m_arrows.find( name );
+            if( it != m_arrows.end() )
+            {
+                it->second->getArrowNode()->deactivate();
+            }
+        }
+
         for( const std::string & name : this->sceneNames_() )
         {
             TMapScenes::iterator it = m_scenes.find( name );
@@ -236,6 +287,17 @@ namespace Tovik
         std::vector<std::string> names;
         names.reserve( m_scenes.size() );
         for( const auto & entry : m_scenes )
+        {
+            names.push_back( entry.first );
+        }
+        return names;
+    }
+
+    std::vector<std::string> Game::arrowNames_() const
+    {
+        std::vector<std::string> names;
+        names.reserve( m_arrows.size() );
+        for( const auto & entry : m_arrows )
         {
             names.push_back( entry.first );
         }
@@ -322,19 +384,23 @@ namespace Tovik
 
     void Game::onFullscreen( bool _fullscreen )
     {
-        // The setting is stored on the current account, and there are no
-        // accounts yet.
-        (void)_fullscreen;
+        if( m_currentAccount != nullptr )
+        {
+            m_currentAccount->changeSetting( "FullScreen", _fullscreen == true ? "1" : "0" );
+        }
     }
 
     bool Game::hasArrow() const
     {
-        return false;
+        return m_player != nullptr && m_player->getArrow() != nullptr;
     }
 
     void Game::setArrowPosition( const mt::vec2f & _position )
     {
-        (void)_position;
+        if( ArrowInterface * arrow = m_player != nullptr ? m_player->getArrow() : nullptr )
+        {
+            arrow->getArrowNode()->setLocalPosition( _position );
+        }
     }
 
     const Resolution & Game::getResourceResolution() const
@@ -407,6 +473,11 @@ namespace Tovik
         return m_personality;
     }
 
+    ArrowInterface * Game::getDefaultArrow() const
+    {
+        return m_defaultArrow;
+    }
+
     void Game::registerResources( const std::string & _baseDir )
     {
         for( const std::string & resourceList : m_listResourceLocation )
@@ -423,9 +494,16 @@ namespace Tovik
             }
         }
 
-        if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
+        ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
+        if( scriptEngine != nullptr )
         {
             scriptEngine->setModulePath( m_modulePath );
+
+            // A type whose module or description fails has said so.
+            for( const auto & declaration : m_entitiesDeclaration )
+            {
+                scriptEngine->registerEntityType( declaration.first );
+            }
         }
 
         ResourceManager * resourceManager = Holder<ResourceManager>::get();
@@ -443,6 +521,13 @@ namespace Tovik
         for( const auto & declaration : m_arrowsDeclaration )
         {
             this->loadArrow( declaration.first );
+        }
+
+        LightSystemFactoryInterface * lightSystemFactory = Holder<LightSystemFactoryInterface>::get();
+        if( lightSystemFactory != nullptr && m_lightSystemFactory == nullptr )
+        {
+            lightSystemFactory->createLightSystem();
+            m_lightSystemFactory = lightSystemFactory;
         }
     }
 
@@ -594,13 +679,47 @@ namespace Tovik
         return _path.substr( 0, slash + 1 );
     }
 
+    bool Game::parseLoader_( const std::string & _file, Node * _node )
+    {
+        XmlEngine * xmlEngine = Holder<XmlEngine>::get();
+        return xmlEngine != nullptr
+            && xmlEngine->parseXmlFile( _file, makeXmlElementListener( _node, &Node::loader ) ) == true;
+    }
+
     bool Game::loadArrow( const std::string & _name )
     {
-        // Arrows are made from their script class, which the script engine
-        // cannot make yet.
-        LoggerOperator( __FILE__, 0 )( "Can't create arrow \"%s\"", _name.c_str() );
+        ArrowFactoryInterface * arrowFactory = Holder<ArrowFactoryInterface>::get();
+        ArrowInterface * arrow = arrowFactory != nullptr ? arrowFactory->createArrow( _name + ".Arrow" ) : nullptr;
+        if( arrow == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create arrow \"%s\"", _name.c_str() );
+            return false;
+        }
 
-        return false;
+        const std::string file = this->getPathArrow( _name ) + "/Arrow.xml";
+        if( this->parseLoader_( file, arrow->getArrowNode() ) == false )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: invalid loader xml \"%s\" for arrow \"%s\"", file.c_str(), _name.c_str() );
+        }
+
+        // The first arrow of a name stays; a later one has no other holder.
+        if( m_arrows.insert( TMapArrows::value_type( _name, arrow ) ).second == false )
+        {
+            arrow->getArrowNode()->destroy();
+        }
+
+        return true;
+    }
+
+    ArrowInterface * Game::getArrow( const std::string & _name ) const
+    {
+        TMapArrows::const_iterator it = m_arrows.find( _name );
+        return it != m_arrows.end() ? it->second : nullptr;
+    }
+
+    void Game::removeArrow( const std::string & _name )
+    {
+        m_arrows.erase( _name );
     }
 
     Scene * Game::getScene( const std::string & _name )
@@ -612,11 +731,32 @@ namespace Tovik
             return it->second;
         }
 
-        // Scenes are made from their script class, which the script engine
-        // cannot make yet.
-        LoggerOperator( __FILE__, 0 )( "Can't create scene \"%s\"", _name.c_str() );
+        // An undeclared scene has no folder: its description would be looked
+        // for at the root of the file system.
+        ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
+        Scene * scene = nullptr;
+        if( m_scenesDeclaration.find( _name ) != m_scenesDeclaration.end() && scriptEngine != nullptr )
+        {
+            scene = scriptEngine->createScene( _name + ".Scene" );
+        }
+        if( scene == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create scene \"%s\"", _name.c_str() );
+            return nullptr;
+        }
 
-        return nullptr;
+        scene->setName( _name );
+
+        const std::string file = this->getPathScene( _name ) + "/Scene.xml";
+        if( this->parseLoader_( file, scene ) == false )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: invalid loader xml \"%s\" for scene \"%s\"", file.c_str(), _name.c_str() );
+        }
+
+        m_scenes[_name] = scene;
+        scene->incrementReference();
+
+        return scene;
     }
 
     void Game::destroyScene( const std::string & _name )
@@ -635,6 +775,12 @@ namespace Tovik
 
         m_scenes.erase( it );
         scene->destroy();
+    }
+
+    Scene * Game::findScene( const std::string & _name ) const
+    {
+        TMapScenes::const_iterator it = m_scenes.find( _name );
+        return it != m_scenes.end() ? it->second : nullptr;
     }
 
     const Game::TListStrings & Game::getResourcePaths() const

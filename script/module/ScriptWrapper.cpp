@@ -3,6 +3,7 @@
 #include "script/module/ScriptClassWrapperKind.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
@@ -66,6 +67,30 @@ namespace Tovik
         // The engine functions, after every class, in their order: scene
         // changes, the 2-D camera, nodes from XML, schedules, the cursor,
         // resources, the window, shots, blowing, joints, keys, the viewport.
+        pyshim::def( "setCurrentScene", &ScriptMethod::setCurrentScene );
+        pyshim::def( "setCurrentSceneCb", &ScriptMethod::s_setCurrentSceneCb );
+        pyshim::def( "getCurrentScene", &ScriptMethod::getCurrentScene );
+        pyshim::def( "setCamera2DPosition", &ScriptMethod::setCamera2DPosition );
+        pyshim::def( "getCamera2DPosition", &ScriptMethod::s_getCamera2DPosition );
+        pyshim::def( "setCamera2DDirection", &ScriptMethod::setCamera2DDirection );
+        pyshim::def( "setCamera2DTarget", &ScriptMethod::s_setCamera2DTarget );
+        pyshim::def( "enableCamera2DFollowing", &ScriptMethod::s_enableCamera2DTargetFollowing );
+        pyshim::def( "setCamera2DBounds", &ScriptMethod::s_setCamera2DBounds );
+        pyshim::def( "createNodeFromXml", &ScriptMethod::createNodeFromXml );
+        pyshim::def( "schedule", &ScriptMethod::schedule );
+        pyshim::def( "scheduleTimer", &ScriptMethod::s_scheduleTimer );
+        pyshim::def( "scheduleRemove", &ScriptMethod::scheduleRemove );
+        pyshim::def( "scheduleRemoveAll", &ScriptMethod::scheduleRemoveAll );
+        pyshim::def( "scheduleStopAll", &ScriptMethod::scheduleStopAll );
+        pyshim::def( "scheduleResumeAll", &ScriptMethod::scheduleResumeAll );
+        pyshim::def( "scheduleFreeze", &ScriptMethod::s_scheduleFreeze );
+        pyshim::def( "getMouseX", &ScriptMethod::getMouseX );
+        pyshim::def( "getMouseY", &ScriptMethod::getMouseY );
+        pyshim::def( "setCursorPosition", &ScriptMethod::s_setCursorPosition );
+        pyshim::def( "getArrow", &ScriptMethod::getArrow );
+        // "directResourceCompile" to "directResourceFileUnload".
+        pyshim::def( "quitApplication", &ScriptMethod::quitApplication );
+        // "createShot" to "isInViewport".
     }
 
     void ScriptWrapper::helperWrap()

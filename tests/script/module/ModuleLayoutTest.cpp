@@ -65,7 +65,12 @@ namespace
             "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'Allocator2D', 'Node', 'Allocator3D', "
             "'Scene', 'ScriptLogger']" );
         EXPECT_EQ( value( "functions" ),
-            "['randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
+            "['setCurrentScene', 'setCurrentSceneCb', 'getCurrentScene', 'setCamera2DPosition', "
+            "'getCamera2DPosition', 'setCamera2DDirection', 'setCamera2DTarget', 'enableCamera2DFollowing', "
+            "'setCamera2DBounds', 'createNodeFromXml', 'schedule', 'scheduleTimer', 'scheduleRemove', "
+            "'scheduleRemoveAll', 'scheduleStopAll', 'scheduleResumeAll', 'scheduleFreeze', 'getMouseX', "
+            "'getMouseY', 'setCursorPosition', 'getArrow', 'quitApplication', "
+            "'randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
             "'getVec3fX', 'getVec3fY', 'getVec3fZ', 'getA', 'getR', 'getG', 'getB', 'getTimeString', 'addSetting', "
             "'changeSetting', 'getSetting', 'createAccount', 'selectAccount', 'deleteAccount', 'saveAccount', "
             "'saveAccounts', 'saveAccountsInfo', 'getDataPath', 'getCurrentAccountName', 'setParticlesEnabled', "

@@ -33,6 +33,11 @@ namespace TovikTest
             {
                 return s_application.debugMask;
             }
+
+            void quit() override
+            {
+                ++s_application.quits;
+            }
         };
 
         class ModuleEnvironment

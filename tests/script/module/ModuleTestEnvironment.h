@@ -26,6 +26,7 @@ namespace TovikTest
     {
         bool particles = true;
         unsigned int debugMask = 0;
+        int quits = 0;
     };
     FakeApplication & fakeApplication();
 
