@@ -495,7 +495,6 @@ namespace TovikTest
         draw.blendDst = m_blendDst;
         draw.worldMatrix = m_worldMatrix;
         draw.projectionMatrix = m_projectionMatrix;
-        draw.viewMatrix = m_viewMatrix;
         draw.renderArea = m_renderArea;
         draw.renderTarget = m_renderTarget;
 

@@ -124,7 +124,6 @@ namespace TovikTest
             Tovik::EBlendFactor blendSrc;
             Tovik::EBlendFactor blendDst;
             std::vector<float> worldMatrix;
-            std::vector<float> viewMatrix;
             std::vector<float> projectionMatrix;
             std::vector<float> renderArea;
             std::string renderTarget;
