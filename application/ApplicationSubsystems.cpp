@@ -12,6 +12,7 @@
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "resources/TextManager.h"
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
@@ -21,6 +22,7 @@
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 #include "systems/sound_openal/OALSoundSystem.h"
 
@@ -44,6 +46,9 @@ namespace Tovik
         subsystems.inputWindow = []( void * _window ) -> void * {
             return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
         };
+
+        subsystems.physicSystem2D.init = []( PhysicSystem2DInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.physicSystem2D.release = []( PhysicSystem2DInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         // The software device shows its frames in the shell's window.
         subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
@@ -84,6 +89,12 @@ namespace Tovik
             {
                 manager->releaseAll();
             }
+        };
+
+        subsystems.textManager.create = [] { Holder<TextManager>::set( new TextManager() ); };
+        subsystems.textManager.destroy = [] {
+            delete Holder<TextManager>::get();
+            Holder<TextManager>::clear();
         };
 
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
@@ -142,8 +153,8 @@ namespace Tovik
             Holder<ScriptModule>::clear();
         };
 
-        // The particle and 2-D physics back-ends, the text manager and the
-        // other codecs are added here as they are built.
+        // The particle back-end and the other codecs are
+        // added here as they are built.
 
         return subsystems;
     }

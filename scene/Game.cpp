@@ -17,6 +17,7 @@
 #include "resources/ResourceFactoryParam.h"
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceManager.h"
+#include "resources/TextManager.h"
 #include "script/ScriptEngine.h"
 
 namespace Tovik
@@ -460,7 +461,20 @@ namespace Tovik
 
     std::string Game::getTitle() const
     {
-        return m_title;
+        TextManager * textManager = Holder<TextManager>::get();
+        if( textManager == nullptr )
+        {
+            return m_title;
+        }
+
+        // The title is a text key; a key without a text logs there.
+        const std::string text = textManager->getTextEntry( m_title ).text;
+        if( text.empty() == true )
+        {
+            return m_title + " [Localize me, please!!!!!!]";
+        }
+
+        return text;
     }
 
     Player * Game::getPlayer() const
@@ -503,6 +517,14 @@ namespace Tovik
             for( const auto & declaration : m_entitiesDeclaration )
             {
                 scriptEngine->registerEntityType( declaration.first );
+            }
+        }
+
+        if( TextManager * textManager = Holder<TextManager>::get() )
+        {
+            for( const std::string & textPack : m_pathTexts )
+            {
+                textManager->loadResourceFile( textPack );
             }
         }
 

@@ -105,7 +105,9 @@ namespace Tovik
         int getFSAAQuality() const override;
         bool getHasWindowPanel() const override;
         const std::string & getPhysicSystemName() const;
-        // The title as the game file names it; localized once texts exist.
+        // The text of the title's key in the text packs; the key followed by
+        // " [Localize me, please!!!!!!]" when it has none, and the key itself
+        // without a text manager.
         std::string getTitle() const override;
 
         Player * getPlayer() const;

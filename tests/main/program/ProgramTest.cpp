@@ -150,8 +150,14 @@ namespace
 
             // A title of the test's own: the single-instance lock is named
             // after it, and other runs of the sample game may hold theirs.
-            title = std::string( "TovikSample" ) + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            ASSERT_EQ( 0, std::system( ( "sed -i 's/^Title=.*/Title=" + title + "/' '" + folder + "/Game.ini'" ).c_str() ) );
+            // The game file's title is a key of the text pack, whose text is
+            // the title the window and the lock take.
+            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const std::string key = "TovikSample" + test;
+            title = "Tovik Sample " + test;
+            ASSERT_EQ( 0, std::system( ( "sed -i 's/^Title=.*/Title=" + key + "/' '" + folder + "/Game.ini'" ).c_str() ) );
+            ASSERT_EQ( 0, std::system( ( "sed -i 's/Key=\"TovikSample\" Value=\"Tovik Sample\"/Key=\"" + key + "\" Value=\"" + title
+                + "\"/' '" + folder + "/Data/Texts.xml'" ).c_str() ) );
         }
 
         void TearDown() override
@@ -406,7 +412,7 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     ASSERT_NE( 0ul, window ) << s_read( errors );
     ASSERT_FALSE( run.ended() ) << s_read( errors );
 
-    // The game file's size and title.
+    // The game file's size, and its title as the text pack gives it.
     XWindowAttributes attributes;
     ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
     EXPECT_EQ( 640, attributes.width );
@@ -450,6 +456,10 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     EXPECT_TRUE( inOrder( log, { "Tovik sample: hello at ", "Tovik sample: goodbye after " }, missing ) )
         << "missing: " << missing << "\n" << log;
     EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+    // Its resource list, text pack and pack were read.
+    EXPECT_EQ( std::string::npos, text.find( "Invalid resource file" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "Problems parsing" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "TextManager" ) ) << text;
 }
 
 TEST_F( Program, AMissingGameFileIsReportedAndStartUpGoesOn )

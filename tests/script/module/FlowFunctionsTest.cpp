@@ -65,6 +65,9 @@ namespace
 
     TEST_F( FlowFunctions, TheCursorFunctionsCountTheClickOffset )
     {
+        // The game's cursor, of its script class.
+        EXPECT_EQ( value( named( "(type(Tovik.getArrow()).__module__, Tovik.getVec2fX(Tovik.getArrow().getOffsetClick()))" ).c_str() ),
+                   named( "('@Cursor.Arrow', 3.0)" ) );
         ASSERT_TRUE( run( "Tovik.setCursorPosition(100, 50)\n" ) );
         EXPECT_EQ( value( "(Tovik.getMouseX(), Tovik.getMouseY())" ), "(103.0, 54.0)" );
         EXPECT_EQ( mt::vec2f( 103.f, 54.f ), player().getArrow()->getArrowNode()->getLocalPosition() );

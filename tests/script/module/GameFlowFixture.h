@@ -6,9 +6,8 @@
 #include "tests/systems/files/TempFolder.h"
 
 #include "foundation/Holder.h"
-#include "nodes/Arrow.h"
 #include "nodes/NodeKinds.h"
-#include "scene/ArrowFactoryInterface.h"
+#include "scene/ArrowInterface.h"
 #include "scene/Game.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
@@ -22,25 +21,6 @@
 
 namespace TovikTest
 {
-    // Arrows of the node kind itself, for games whose arrow modules have no
-    // script class: each name in "native" is made so.
-    class NativeArrowFactory final
-        : public Tovik::ArrowFactoryInterface
-    {
-    public:
-        Tovik::ArrowInterface * createArrow( const std::string & _module ) override
-        {
-            if( _module != native )
-            {
-                return nullptr;
-            }
-            Tovik::Node * node = Tovik::Holder<Tovik::SceneManager>::get()->createNode( "Arrow" );
-            return dynamic_cast<Tovik::Arrow *>( node );
-        }
-
-        std::string native;
-    };
-
     // A whole game as the program plays it, in a folder of the test's own:
     // its game file, resource list, scripts, scene and arrow descriptions on
     // disk, read through the real file back-end, drawn by the recording
@@ -70,15 +50,14 @@ namespace TovikTest
             m_services->renderEngine->setContentResolution( Tovik::Resolution( 640, 480 ) );
             ASSERT_TRUE( m_services->renderEngine->createRenderWindow( Tovik::Resolution( 640, 480 ), 32, false, nullptr, 0, 0 ) );
 
+            // The node kinds, and the script engine as the arrows' maker.
             Tovik::registerNodeKinds( *Tovik::Holder<Tovik::SceneManager>::get() );
-            m_savedArrows = Tovik::Holder<Tovik::ArrowFactoryInterface>::get();
             ASSERT_TRUE( run( "import sys\nsys.flow = []\n" ) );
         }
 
         void TearDown() override
         {
             this->stop();
-            Tovik::Holder<Tovik::ArrowFactoryInterface>::set( m_savedArrows );
             m_services.reset();
             releaseInterfaceSystem( m_files );
             ModuleTest::TearDown();
@@ -117,9 +96,9 @@ namespace TovikTest
             }
         }
 
-        // The game file and the resource list of the scenes named, an arrow
-        // "Cursor" (of the node kind, or of its script when its module is
-        // written), and the personality module's source.
+        // The game file and the resource list of the scenes named, the arrow
+        // "@Cursor" with its description, and the personality module's
+        // source.
         void writeGame( const std::string & _scenes, const std::string & _personality, const std::string & _arrowXml = "<Arrow/>" )
         {
             write( "Game.ini", "[GAME]\nTitle=@\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n"
@@ -128,6 +107,7 @@ namespace TovikTest
             write( "Resources.xml", "<Resources><Scripts Path=\"Scripts\"/><Scenes Path=\"Scenes\">" + _scenes
                                     + "</Scenes><Arrows Path=\"Arrows\"><@Cursor/></Arrows></Resources>" );
             write( "Scripts/@Personality.py", "import sys, Tovik\n" + _personality );
+            write( "Arrows/@Cursor/Arrow.py", "import Tovik\nclass Arrow(Tovik.Arrow):\n    pass\n" );
             write( "Arrows/@Cursor/Arrow.xml", _arrowXml );
         }
 
@@ -136,9 +116,6 @@ namespace TovikTest
         bool start()
         {
             this->stop();
-            m_arrows.native = named( "@Cursor.Arrow" );
-            Tovik::Holder<Tovik::ArrowFactoryInterface>::set( &m_arrows );
-
             m_game.reset( new Tovik::Game() );
             Tovik::Holder<Tovik::Game>::set( m_game.get() );
             EXPECT_TRUE( m_game->loader( "Game.ini" ) );
@@ -190,8 +167,6 @@ namespace TovikTest
         std::string m_prefix;
         Tovik::FileSystemInterface * m_files = nullptr;
         std::unique_ptr<EngineServices> m_services;
-        NativeArrowFactory m_arrows;
-        Tovik::ArrowFactoryInterface * m_savedArrows = nullptr;
         std::unique_ptr<Tovik::Game> m_game;
     };
 }

@@ -85,7 +85,6 @@ namespace
         EXPECT_EQ( flow(), "[('leave', 'button'), ('update', 16.0)]" );
         EXPECT_FALSE( game().handleMouseButtonEvent( 0, false ) );
         EXPECT_EQ( flow(), "[('end', 0, 0)]" );
-        Py_DECREF( object( "buttonObject" ) );
     }
 
     TEST_F( GameFrame, TheCursorIsDrawnWhereItPointsWhereverTheCameraLooks )
