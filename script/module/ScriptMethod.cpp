@@ -5,6 +5,7 @@
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "nodes/Arrow.h"
+#include "nodes/Entity.h"
 #include "pyshim/type_cast.h"
 #include "scene/Camera2D.h"
 #include "scene/Player.h"
@@ -82,13 +83,15 @@ namespace Tovik
             return;
         }
 
-        Node * target = nullptr;
+        // Only an entity is followed; anything else leaves no target.
+        Entity * target = nullptr;
         try
         {
-            target = pyshim::extract<Node *>( _entity );
+            target = pyshim::extract<Entity *>( _entity );
         }
         catch( const pyshim::bad_extract & )
         {
+            pyshim::check_error();
             target = nullptr;
         }
         camera->setTarget( target );

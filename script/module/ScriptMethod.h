@@ -32,8 +32,8 @@ namespace Tovik
         static mt::vec2f s_getCamera2DPosition();
         // Does nothing: a 2-D camera has no direction.
         static void setCamera2DDirection( float _x, float _y );
-        // The node the camera follows; an object that is no node of the game
-        // clears the target. Not owned.
+        // The entity the camera follows; any other object clears the
+        // target. Not owned.
         static void s_setCamera2DTarget( PyObject * _entity );
         static void s_enableCamera2DTargetFollowing( bool _enable, float _force );
         static void s_setCamera2DBounds( const mt::vec2f & _leftTop, const mt::vec2f & _rightBottom );

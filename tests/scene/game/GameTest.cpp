@@ -167,7 +167,11 @@ namespace
         EXPECT_TRUE( logged( "Invalid resource file \"Missing.xml\"" ) );
         EXPECT_TRUE( logged( "Invalid resource file \"Broken.xml\"" ) );
         EXPECT_FALSE( logged( "Invalid resource file \"Other.xml\"" ) );
-        // The declared arrow is made from its module at once.
+        // Each entity type goes to the script engine, which looks for its
+        // module (there is none here), and the declared arrow is made from
+        // its module at once.
+        EXPECT_TRUE( scriptLog().hasWritten( "register entity type \"Ball\"\n" ) );
+        EXPECT_TRUE( scriptLog().hasWritten( "register entity type \"Box\"\n" ) );
         EXPECT_EQ( ( std::vector<std::string>{ "Default.Arrow" } ), m_arrows.asked );
         EXPECT_NE( nullptr, g.getArrow( "Default" ) );
     }

@@ -38,29 +38,43 @@ namespace
         ASSERT_TRUE( run( "Tovik.setCamera2DPosition(400, 300)\n"
                           "corner = Tovik.getCamera2DPosition()\n"
                           "Tovik.setCamera2DDirection(5, 6)\n"
-                          "after = Tovik.getCamera2DPosition()\n"
-                          "Tovik.enableCamera2DFollowing(True, 0.5)\n"
-                          "Tovik.setCamera2DBounds(Tovik.vec2f(0, 0), Tovik.vec2f(2000, 2000))\n" ) ) << takeOutput();
+                          "after = Tovik.getCamera2DPosition()\n" ) ) << takeOutput();
         // The viewport's top-left corner, not its middle.
         EXPECT_EQ( value( "(Tovik.getVec2fX(corner), Tovik.getVec2fY(corner))" ), "(80.0, 60.0)" );
         EXPECT_EQ( value( "(Tovik.getVec2fX(after), Tovik.getVec2fY(after))" ), "(80.0, 60.0)" );
         EXPECT_EQ( value( "hasattr(Tovik, 'enableCamera2DTargetFollowing')" ), "False" );
 
-        // The camera follows the target it is given, inside its bounds.
+        // The camera follows an entity; a node of another kind, or any other
+        // object, leaves it without a target.
         Tovik::Node * hero = new Tovik::Node();
         hero->setType( "Node" );
         player().getCurrentScene()->layerAppend( "Main", hero );
         bind( "hero", hero->getEmbedding() );
-        ASSERT_TRUE( run( "Tovik.setCamera2DTarget(hero)\n" ) ) << takeOutput();
-        EXPECT_EQ( hero, camera->getTarget() );
+        for( const char * target : { "hero", "None", "3" } )
+        {
+            SCOPED_TRACE( target );
+            camera->setTarget( hero );
+            ASSERT_TRUE( run( ( std::string( "Tovik.setCamera2DTarget(" ) + target + ")\n" ).c_str() ) ) << takeOutput();
+            EXPECT_EQ( nullptr, camera->getTarget() );
+        }
+        EXPECT_EQ( takeOutput(), "" );
+
+        // Following a target moves the camera towards it, inside the bounds.
+        camera->setTarget( hero );
         hero->setLocalPosition( mt::vec2f( 1000.f, 1000.f ) );
+        ASSERT_TRUE( run( "Tovik.enableCamera2DFollowing(True, 0.5)\n"
+                          "Tovik.setCamera2DBounds(Tovik.vec2f(0, 0), Tovik.vec2f(2000, 2000))\n" ) ) << takeOutput();
         game().update( 16.f );
         EXPECT_GT( camera->getLocalPosition().x, 400.f );
         EXPECT_GT( camera->getLocalPosition().y, 300.f );
-
-        // Anything but a node clears it.
-        ASSERT_TRUE( run( "Tovik.setCamera2DTarget(None)\n" ) ) << takeOutput();
-        EXPECT_EQ( nullptr, camera->getTarget() );
+        ASSERT_TRUE( run( "Tovik.setCamera2DBounds(Tovik.vec2f(0, 0), Tovik.vec2f(640, 480))\n" ) );
+        game().update( 16.f );
+        EXPECT_EQ( mt::vec2f( 320.f, 240.f ), camera->getLocalPosition() );
+        ASSERT_TRUE( run( "Tovik.enableCamera2DFollowing(False, 0.5)\n" ) );
+        camera->setLocalPosition( mt::vec2f( 100.f, 100.f ) );
+        game().update( 16.f );
+        EXPECT_EQ( mt::vec2f( 100.f, 100.f ), camera->getLocalPosition() );
+        camera->setTarget( nullptr );
     }
 
     TEST_F( FlowFunctions, TheCursorFunctionsCountTheClickOffset )
