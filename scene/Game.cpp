@@ -21,6 +21,20 @@ namespace Tovik
     {
         const char * const s_gameSection = "GAME";
         const char * const s_whitePixel = "WhitePixel";
+
+        // The names of a registry's entries, for walks whose scripts may
+        // change it: each name is looked up again.
+        template<class M>
+        std::vector<std::string> s_namesOf( const M & _registry )
+        {
+            std::vector<std::string> names;
+            names.reserve( _registry.size() );
+            for( const auto & entry : _registry )
+            {
+                names.push_back( entry.first );
+            }
+            return names;
+        }
     }
 
     Game::Game()
@@ -64,7 +78,7 @@ namespace Tovik
         // A scene's scripts may give scenes back while it goes, its own
         // included: each is looked up again, and leaves the map before it is
         // destroyed.
-        for( const std::string & name : this->sceneNames_() )
+        for( const std::string & name : s_namesOf( m_scenes ) )
         {
             TMapScenes::iterator it = m_scenes.find( name );
             if( it == m_scenes.end() || it->second->isSubScene() == true )
@@ -78,7 +92,7 @@ namespace Tovik
         }
 
         // Whatever an arrow's scripts do meanwhile, each goes once.
-        for( const std::string & name : this->arrowNames_() )
+        for( const std::string & name : s_namesOf( m_arrows ) )
         {
             TMapArrows::iterator it = m_arrows.find( name );
             if( it == m_arrows.end() )
@@ -259,7 +273,7 @@ namespace Tovik
 
         // "onDeactivate" may destroy arrows and scenes: each is looked up
         // again.
-        for( const std::string & name : this->arrowNames_() )
+        for( const std::string & name : s_namesOf( m_arrows ) )
         {
             TMapArrows::iterator it = m_arrows.find( name );
             if( it != m_arrows.end() )
@@ -268,7 +282,7 @@ namespace Tovik
             }
         }
 
-        for( const std::string & name : this->sceneNames_() )
+        for( const std::string & name : s_namesOf( m_scenes ) )
         {
             TMapScenes::iterator it = m_scenes.find( name );
             if( it != m_scenes.end() )
@@ -276,28 +290,6 @@ namespace Tovik
                 it->second->deactivate();
             }
         }
-    }
-
-    std::vector<std::string> Game::sceneNames_() const
-    {
-        std::vector<std::string> names;
-        names.reserve( m_scenes.size() );
-        for( const auto & entry : m_scenes )
-        {
-            names.push_back( entry.first );
-        }
-        return names;
-    }
-
-    std::vector<std::string> Game::arrowNames_() const
-    {
-        std::vector<std::string> names;
-        names.reserve( m_arrows.size() );
-        for( const auto & entry : m_arrows )
-        {
-            names.push_back( entry.first );
-        }
-        return names;
     }
 
     void Game::update( float _time )

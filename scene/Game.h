@@ -214,10 +214,6 @@ namespace Tovik
         void createWhitePixel_();
         // The script engine when the personality has the function, else null.
         ScriptEngine * personalityEngine_( const std::string & _function ) const;
-        // The names of the held scenes and arrows, for walks whose scripts
-        // may change them.
-        std::vector<std::string> sceneNames_() const;
-        std::vector<std::string> arrowNames_() const;
         // Parses the file into the node's loader; false when it cannot.
         bool parseLoader_( const std::string & _file, Node * _node );
         // The account's folder in the user data folder; empty while that

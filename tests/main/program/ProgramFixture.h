@@ -277,6 +277,26 @@ namespace TovikTest
             return window != 0;
         }
 
+        // A connection of the test's own to the server, which ignores errors
+        // about windows that go while they are looked at and offers XTest;
+        // null when it cannot.
+        Display * openDisplay()
+        {
+            Display * display = XOpenDisplay( server.displayName().c_str() );
+            if( display == nullptr )
+            {
+                return nullptr;
+            }
+            XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+            int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+            if( XTestQueryExtension( display, &eventBase, &errorBase, &major, &minor ) == False )
+            {
+                XCloseDisplay( display );
+                return nullptr;
+            }
+            return display;
+        }
+
         // The program's top-level window, by its class; 0 when none.
         static Window findWindow( Display * _display )
         {

@@ -241,11 +241,8 @@ TEST_F( Program, AltEnterFromTheKeyboardSwitchesToFullScreenAndBack )
 
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
 
-    Display * display = XOpenDisplay( server.displayName().c_str() );
+    Display * display = openDisplay();
     ASSERT_NE( nullptr, display );
-    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    ASSERT_TRUE( XTestQueryExtension( display, &eventBase, &errorBase, &major, &minor ) );
 
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window ) << s_read( errors );
