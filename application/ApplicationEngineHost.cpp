@@ -59,4 +59,19 @@ namespace Tovik
     {
         m_application.quit();
     }
+
+    void ApplicationEngineHost::setFullscreenMode( bool _fullscreen )
+    {
+        m_application.setFullscreenMode( _fullscreen );
+    }
+
+    void ApplicationEngineHost::minimizeWindow()
+    {
+        m_application.minimizeWindow();
+    }
+
+    void ApplicationEngineHost::setMouseBounded( bool _bounded )
+    {
+        m_application.setMouseBounded( _bounded );
+    }
 }

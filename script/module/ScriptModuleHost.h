@@ -16,6 +16,12 @@ namespace Tovik
         // Ends the main loop: the game shuts down after the frame.
         virtual void quit() = 0;
 
+        // The window, as scripts ask for it: full screen or not, minimised,
+        // and the mouse kept inside it.
+        virtual void setFullscreenMode( bool _fullscreen ) = 0;
+        virtual void minimizeWindow() = 0;
+        virtual void setMouseBounded( bool _bounded ) = 0;
+
     protected:
         ~ScriptModuleHost() = default;
     };

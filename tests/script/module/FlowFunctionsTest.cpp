@@ -115,29 +115,11 @@ namespace
         EXPECT_EQ( 0u, player().getScheduleManager()->countSchedules() );
     }
 
-    // Plain nodes, which have a script class, by the type name "Node".
-    void * s_genNode( void * )
+    TEST_F( FlowFunctions, QuittingAsksTheApplicationToEnd )
     {
-        Tovik::Node * node = new Tovik::Node();
-        node->setType( "Node" );
-        return node;
-    }
-
-    TEST_F( FlowFunctions, NodesFromXmlAndQuitting )
-    {
-        Tovik::Holder<Tovik::SceneManager>::get()->registrationType( "Node", &s_genNode );
-        ASSERT_TRUE( run( "made = Tovik.createNodeFromXml('<Node Name=\"Made\" Type=\"Node\"/>')\n"
-                          "fromBytes = Tovik.createNodeFromXml(b'<Node Name=\"Bytes\" Type=\"Node\"/>')\n"
-                          "others = [Tovik.createNodeFromXml(x) for x in (None, 3, '<Node Name=\"x\"', '<Other/>',\n"
-                          "                                                 '<Node Name=\"Layer\" Type=\"Layer2D\"/>')]\n" ) )
-            << takeOutput();
-        EXPECT_EQ( value( "(made.getName(), fromBytes.getName(), others)" ), "('Made', 'Bytes', [None, None, None, None, None])" );
-        ASSERT_TRUE( run( "made.destroy()\nfromBytes.destroy()\n" ) );
-        takeOutput();
-
-        const int quits = fakeApplication().quits;
+        fakeApplication().windowRequests.clear();
         ASSERT_TRUE( run( "Tovik.quitApplication()\n" ) );
-        EXPECT_EQ( quits + 1, fakeApplication().quits );
+        EXPECT_EQ( ( std::vector<std::string>{ "quit" } ), fakeApplication().windowRequests );
     }
 
     TEST_F( FlowFunctions, WithoutAGameTheFunctionsDoNothing )

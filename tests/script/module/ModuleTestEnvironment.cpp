@@ -38,7 +38,22 @@ namespace TovikTest
 
             void quit() override
             {
-                ++s_application.quits;
+                s_application.windowRequests.push_back( "quit" );
+            }
+
+            void setFullscreenMode( bool _fullscreen ) override
+            {
+                s_application.windowRequests.push_back( std::string( "fullscreen " ) + ( _fullscreen ? "1" : "0" ) );
+            }
+
+            void minimizeWindow() override
+            {
+                s_application.windowRequests.push_back( "minimize" );
+            }
+
+            void setMouseBounded( bool _bounded ) override
+            {
+                s_application.windowRequests.push_back( std::string( "bounded " ) + ( _bounded ? "1" : "0" ) );
             }
         };
 

@@ -1,3 +1,6 @@
+// The engine functions on the game's flow: scene changes, the render camera,
+// schedules and timers, the cursor, and quitting.
+
 #include "script/module/ScriptMethod.h"
 
 #include "script/module/ScriptModuleHost.h"
@@ -10,7 +13,6 @@
 #include "scene/Camera2D.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
-#include "scene/SceneManager.h"
 
 namespace Tovik
 {
@@ -111,35 +113,6 @@ namespace Tovik
         {
             camera->setBounds( _leftTop, _rightBottom );
         }
-    }
-
-    PyObject * ScriptMethod::createNodeFromXml( PyObject * _xml )
-    {
-        SceneManager * sceneManager = Holder<SceneManager>::get();
-        if( sceneManager == nullptr || pyshim::convert::is_string( _xml ) == false )
-        {
-            return nullptr;
-        }
-
-        const char * text = pyshim::convert::to_string( _xml );
-        if( text == nullptr )
-        {
-            pyshim::check_error();
-            return nullptr;
-        }
-
-        Node * node = sceneManager->createNodeFromXmlData( text );
-        if( node == nullptr )
-        {
-            return nullptr;
-        }
-
-        PyObject * embedding = node->getEmbedding();
-        if( embedding == nullptr )
-        {
-            node->destroy();
-        }
-        return embedding;
     }
 
     unsigned int ScriptMethod::schedule( float _timing, PyObject * _callback )
