@@ -135,13 +135,21 @@ namespace Tovik
                 m_retiredHotSpot = previous;
             }
         }
-        addChildren( _hotspot );
-        if( _hotspot != nullptr )
-        {
-            _hotspot->activate();
-        }
-        m_currentHotSpot = _hotspot;
         m_ownHotSpot = nullptr;
+        // Only a child is current: the arrow hears when a child goes. One
+        // that cannot be a child (the arrow lies inside it) is refused, with
+        // addChildren's line; one that is a child already logs and stays.
+        if( _hotspot == nullptr )
+        {
+            return;
+        }
+        addChildren( _hotspot );
+        if( isChildren( _hotspot, false ) == false )
+        {
+            return;
+        }
+        _hotspot->activate();
+        m_currentHotSpot = _hotspot;
     }
 
     HotSpot * Arrow::getCurrentHotSpot() const

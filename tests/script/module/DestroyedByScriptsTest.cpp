@@ -138,6 +138,9 @@ namespace
             { "its hot spot taken out, then destroyed",
               "h = Tovik.HotSpot()\nh.addPoint(Tovik.vec2f(0, 0))\nTovik.getArrow().addHotSpot(h)\n"
               "Tovik.getArrow().removeChildren(h)\nh.destroy()\n", false },
+            { "a hot spot the cursor lies in, destroyed",
+              "h = Tovik.HotSpot()\nh.addChildren(Tovik.getArrow())\nTovik.getArrow().addHotSpot(h)\n"
+              "h.removeChildren(Tovik.getArrow())\nh.destroy()\n", false },
             { "its hot spot moved into the scene",
               "h = Tovik.HotSpot()\nh.addPoint(Tovik.vec2f(0, 0))\nTovik.getArrow().addHotSpot(h)\n"
               "Tovik.getCurrentScene().layerAppend('Main', h)\n", false },
