@@ -9,6 +9,18 @@ if(TOVIK_SANITIZE)
   add_link_options(${TOVIK_SANITIZE_FLAGS})
 endif()
 
+# A fuzzing build instruments every layer for libFuzzer's coverage; only the
+# fuzz targets link libFuzzer itself (fuzz/CMakeLists.txt).
+if(TOVIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOVIK_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(TOVIK_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  add_compile_options(${TOVIK_FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # tovik_layer(<target> [DIR <dir>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # Builds every .cpp/.c below <dir> (default: the current source folder), leaving
 # out subfolders that have a CMakeLists.txt of their own, into a static library. Headers are included by their path from the project root,

@@ -4,7 +4,7 @@
 #include "codecs/ImageDecoderJPEG.h"
 
 #include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"

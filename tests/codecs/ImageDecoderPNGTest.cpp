@@ -1,7 +1,7 @@
 #include "codecs/ImageDecoderPNG.h"
 
 #include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "codecs/ImageEncoderPNG.h"
 
 #include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 #include "tests/support/MemoryOutStream.h"
 

@@ -7,7 +7,7 @@
 #include "interfaces/ImageEncoderInterface.h"
 
 #include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/FakeFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 
 #include <png.h>
 

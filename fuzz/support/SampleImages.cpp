@@ -1,0 +1,94 @@
+#include "fuzz/support/SampleImages.h"
+
+#include "tests/support/JpegFile.h"
+#include "tests/support/PngFixture.h"
+
+#include <png.h>
+
+namespace TovikFuzz
+{
+    namespace
+    {
+        std::string s_png( unsigned int _width, unsigned int _height, int _colorType, int _bitDepth, bool _interlaced )
+        {
+            TovikTest::PngContent content = TovikTest::makePatternContent( _width, _height, _colorType, _bitDepth );
+            content.interlaced = _interlaced;
+            return TovikTest::writePng( content );
+        }
+
+        std::string s_paletteWithAlpha()
+        {
+            TovikTest::PngContent content = TovikTest::makePatternContent( 6, 5, PNG_COLOR_TYPE_PALETTE, 4 );
+            for( unsigned int i = 0; i != 16; ++i )
+            {
+                content.transparency.push_back( i * 16 );
+            }
+            return TovikTest::writePng( content );
+        }
+
+        std::string s_greyWithKey()
+        {
+            TovikTest::PngContent content = TovikTest::makePatternContent( 5, 4, PNG_COLOR_TYPE_GRAY, 8 );
+            content.transparency.push_back( 7 );
+            return TovikTest::writePng( content );
+        }
+
+        std::string s_jpeg( unsigned int _width, unsigned int _height, TovikTest::JpegColours _colours, bool _subsampled )
+        {
+            const unsigned int components = TovikTest::jpegComponents( _colours );
+            std::vector<std::vector<unsigned char>> colours;
+            for( unsigned int i = 0; i != 4; ++i )
+            {
+                std::vector<unsigned char> colour;
+                for( unsigned int c = 0; c != components; ++c )
+                {
+                    colour.push_back( static_cast<unsigned char>( 40 + i * 50 + c * 30 ) );
+                }
+                colours.push_back( colour );
+            }
+            return TovikTest::makeJpeg( _width, _height, _colours,
+                TovikTest::jpegQuadrants( _width, _height, components, colours ), 75, _subsampled );
+        }
+
+        std::vector<SampleImage> s_makeSamples()
+        {
+            std::vector<SampleImage> samples = {
+                { "grey1.png", s_png( 9, 3, PNG_COLOR_TYPE_GRAY, 1, false ) },
+                { "grey2.png", s_png( 7, 3, PNG_COLOR_TYPE_GRAY, 2, false ) },
+                { "grey4.png", s_png( 5, 3, PNG_COLOR_TYPE_GRAY, 4, false ) },
+                { "grey8key.png", s_greyWithKey() },
+                { "grey16.png", s_png( 4, 3, PNG_COLOR_TYPE_GRAY, 16, false ) },
+                { "greyalpha8.png", s_png( 4, 4, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false ) },
+                { "greyalpha16.png", s_png( 3, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false ) },
+                { "rgb8.png", s_png( 6, 4, PNG_COLOR_TYPE_RGB, 8, false ) },
+                { "rgb16.png", s_png( 3, 2, PNG_COLOR_TYPE_RGB, 16, false ) },
+                { "rgba8.png", s_png( 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, false ) },
+                { "rgba16.png", s_png( 3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 16, false ) },
+                { "palette1.png", s_png( 10, 2, PNG_COLOR_TYPE_PALETTE, 1, false ) },
+                { "palette2.png", s_png( 6, 3, PNG_COLOR_TYPE_PALETTE, 2, false ) },
+                { "palette4alpha.png", s_paletteWithAlpha() },
+                { "palette8.png", s_png( 5, 5, PNG_COLOR_TYPE_PALETTE, 8, false ) },
+                { "interlaced.png", s_png( 11, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, true ) },
+                { "interlacedgrey.png", s_png( 9, 10, PNG_COLOR_TYPE_GRAY, 2, true ) },
+                { "grey.jpg", s_jpeg( 8, 8, TovikTest::JpegColours::Grey, false ) },
+                { "colour.jpg", s_jpeg( 16, 8, TovikTest::JpegColours::YCbCr, false ) },
+                { "subsampled.jpeg", s_jpeg( 17, 9, TovikTest::JpegColours::YCbCr, true ) },
+                { "rgb.jpg", s_jpeg( 8, 8, TovikTest::JpegColours::Rgb, false ) },
+                { "cmyk.jpg", s_jpeg( 8, 8, TovikTest::JpegColours::Cmyk, false ) },
+            };
+
+            const std::string photo = s_jpeg( 8, 8, TovikTest::JpegColours::YCbCr, false );
+            samples.push_back( { "plain.oxb", TovikTest::makeOxb( photo, std::string() ) } );
+            samples.push_back( { "masked.oxb", TovikTest::makeOxb( photo, s_png( 8, 8, PNG_COLOR_TYPE_GRAY, 8, false ) ) } );
+            samples.push_back( { "greymask.oxb", TovikTest::makeOxb( s_jpeg( 8, 8, TovikTest::JpegColours::Grey, false ), s_png( 8, 8, PNG_COLOR_TYPE_GRAY, 8, true ) ) } );
+
+            return samples;
+        }
+    }
+
+    const std::vector<SampleImage> & sampleImages()
+    {
+        static const std::vector<SampleImage> s_samples = s_makeSamples();
+        return s_samples;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TovikFuzz
+{
+    // A small image file of one layout a game may ship.
+    struct SampleImage
+    {
+        // File name with the extension that picks its decoder ("rgba8.png").
+        std::string name;
+        std::string bytes;
+    };
+
+    // PNGs of every colour type and bit depth (interlaced ones and a
+    // palette with transparency among them), JPEGs of every colour kind,
+    // and OXB files with and without an alpha plane; all a few pixels wide
+    // so that fuzzing spends its time in the parsers. The same list seeds
+    // the decoders' corpora and fills the file system of the pack and scene
+    // targets. Made once, on the first call.
+    const std::vector<SampleImage> & sampleImages();
+}

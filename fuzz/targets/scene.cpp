@@ -1,0 +1,112 @@
+// Scene XML through the node loader: the text read as an external node file
+// (its root Node names the kind) and as a scene's own file, then each tree
+// compiled, activated, updated, drawn by the software device, deactivated,
+// released and destroyed. The nodes find a pack of sample images and an
+// animation under the names the dictionary knows.
+
+#include "fuzz/support/FuzzEngine.h"
+
+#include "engine/RenderEngine.h"
+#include "foundation/Holder.h"
+#include "foundation/Resolution.h"
+#include "nodes/NodeKinds.h"
+#include "resources/ResourceManager.h"
+#include "scene/NodeImageSourceInterface.h"
+#include "scene/NodeTypes.h"
+#include "scene/Player.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+#include <cstdint>
+#include <string>
+
+namespace
+{
+    const char * const s_images =
+        "<DataBlock>"
+        "<Resource Name=\"Image\" Type=\"ResourceImageDefault\"><File Path=\"img/rgba8.png\"/></Resource>"
+        "<Resource Name=\"Frames\" Type=\"ResourceImageDefault\">"
+        "<File Path=\"img/rgb8.png\"/><File Path=\"img/grey.jpg\" Offset=\"1;2\" MaxSize=\"12;12\" Size=\"8;8\"/>"
+        "<File Path=\"img/masked.oxb\" UV=\"0;0;0.5;0.5\"/></Resource>"
+        "<Resource Name=\"Cells\" Type=\"ResourceImageCell\"><File Path=\"img/palette8.png\"/><Cell X=\"2\" Y=\"3\"/></Resource>"
+        "<Resource Name=\"Set\" Type=\"ResourceImageSet\"><File Path=\"img/interlaced.png\"/>"
+        "<Frame UV=\"0;0;0.5;1\"/><Frame UV=\"0.5;0;1;1\"/></Resource>"
+        "<Resource Name=\"Atlas\" Type=\"ResourceImageAtlas\"><File Path=\"img/grey4.png\" UV=\"0;0;1;1\" Size=\"5;3\"/></Resource>"
+        "<Resource Name=\"Blank\" Type=\"ResourceImageDefault\"><File Path=\"CreateImage\" Size=\"4;4\"/></Resource>"
+        "<Resource Name=\"Canvas\" Type=\"ResourceImageDynamic\"/>"
+        "<Resource Name=\"Walk\" Type=\"ResourceAnimation\"><Sequences>"
+        "<Sequence Index=\"0\" Delay=\"10\"/><Sequence Index=\"2\" Delay=\"0\"/><SequenceArray Count=\"3\" Delay=\"5\"/>"
+        "</Sequences></Resource>"
+        "</DataBlock>";
+
+    // Milliseconds of each update: a frame, nothing, a long pause.
+    const float s_steps[] = { 16.f, 0.f, 1000.f };
+
+    void s_play( Tovik::Node & _node, Tovik::RenderEngine & _render )
+    {
+        _node.compile();
+        _node.activate();
+
+        for( float step : s_steps )
+        {
+            _node.update( step );
+
+            _render.beginScene();
+            // With and without the debug outline.
+            _node.render( 0 );
+            _node.render( 4 );
+            _render.endScene();
+        }
+
+        _node.deactivate();
+        _node.release();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
+{
+    TovikFuzz::FuzzEngine engine;
+    if( engine.ready() == false )
+    {
+        return 0;
+    }
+
+    engine.addFile( "Game/images.xml", s_images );
+    engine.resources().loadResource( "Game/", "Images", "Game/images.xml" );
+
+    Tovik::RenderEngine & render = engine.renderEngine();
+
+    {
+        Tovik::SceneManager sceneManager;
+        Tovik::Holder<Tovik::SceneManager>::set( &sceneManager );
+        Tovik::registerNodeTypes( sceneManager );
+        Tovik::registerNodeKinds( sceneManager );
+
+        Tovik::Player player;
+        Tovik::Holder<Tovik::Player>::set( &player );
+
+        if( player.init( Tovik::Resolution( 64, 64 ) ) == true )
+        {
+            const std::string text( reinterpret_cast<const char *>( _data ), _size );
+
+            if( Tovik::Node * node = sceneManager.createNodeFromXmlData( text ) )
+            {
+                s_play( *node, render );
+                node->destroy();
+            }
+
+            engine.addFile( "Game/scene.xml", text );
+            Tovik::Scene * scene = new Tovik::Scene();
+            scene->setName( "Fuzz" );
+            sceneManager.loadNode( scene, "Game/scene.xml" );
+            s_play( *scene, render );
+            scene->destroy();
+        }
+
+        Tovik::Holder<Tovik::Player>::clear();
+    }
+
+    Tovik::Holder<Tovik::SceneManager>::clear();
+    Tovik::Holder<Tovik::NodeImageSourceInterface>::clear();
+    return 0;
+}
