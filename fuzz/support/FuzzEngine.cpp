@@ -21,41 +21,9 @@
 
 namespace TovikFuzz
 {
-    namespace
-    {
-        // Made on the first input and kept for the whole run; its log lines
-        // go nowhere, as the device logs only while it is made.
-        Tovik::RenderEngine * s_makeRenderEngine()
-        {
-            static TovikTest::RecordingLogSystem s_deviceLog;
-            static Tovik::LogEngine s_deviceLogEngine( &s_deviceLog );
-
-            d3d8::resetAdapterConfig();
-            Tovik::RenderSystemInterface * system = nullptr;
-            if( initInterfaceSystem( &system ) == false )
-            {
-                return nullptr;
-            }
-
-            Tovik::Holder<Tovik::LogEngine>::set( &s_deviceLogEngine );
-            Tovik::RenderEngine * engine = new Tovik::RenderEngine( system );
-            bool made = engine->initialize();
-            engine->setContentResolution( Tovik::Resolution( 64, 64 ) );
-            made = made && engine->createRenderWindow( Tovik::Resolution( 64, 64 ), 32, false, nullptr, 0, 0 );
-            Tovik::Holder<Tovik::LogEngine>::clear();
-
-            return made == true ? engine : nullptr;
-        }
-
-        Tovik::RenderEngine * s_renderEngine()
-        {
-            static Tovik::RenderEngine * s_engine = s_makeRenderEngine();
-            return s_engine;
-        }
-    }
-
     FuzzEngine::FuzzEngine()
-        : m_renderEngine( s_renderEngine() )
+        : m_renderSystem( nullptr )
+        , m_ready( false )
     {
         m_logEngine.reset( new Tovik::LogEngine( &m_log ) );
         Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
@@ -83,7 +51,15 @@ namespace TovikFuzz
         m_encoders->registerEncoder( "pngImage", &Tovik::ImageEncoderPNG::genObject );
         Tovik::Holder<Tovik::EncoderManager>::set( m_encoders.get() );
 
-        Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine );
+        d3d8::resetAdapterConfig();
+        if( initInterfaceSystem( &m_renderSystem ) == true )
+        {
+            m_renderEngine.reset( new Tovik::RenderEngine( m_renderSystem ) );
+            m_ready = m_renderEngine->initialize();
+            m_renderEngine->setContentResolution( Tovik::Resolution( 64, 64 ) );
+            m_ready = m_ready && m_renderEngine->createRenderWindow( Tovik::Resolution( 64, 64 ), 32, false, nullptr, 0, 0 );
+        }
+        Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
 
         m_resources.reset( new Tovik::ResourceManager() );
         Tovik::registerResourceTypes( *m_resources );
@@ -96,7 +72,9 @@ namespace TovikFuzz
         // theirs) while the codecs and the files are still there.
         m_resources.reset();
         Tovik::Holder<Tovik::ResourceManager>::clear();
+        m_renderEngine.reset();
         Tovik::Holder<Tovik::RenderEngine>::clear();
+        releaseInterfaceSystem( m_renderSystem );
 
         m_encoders.reset();
         Tovik::Holder<Tovik::EncoderManager>::clear();
@@ -115,7 +93,7 @@ namespace TovikFuzz
 
     bool FuzzEngine::ready() const
     {
-        return m_renderEngine != nullptr;
+        return m_ready;
     }
 
     void FuzzEngine::addFile( const std::string & _name, const std::string & _bytes )

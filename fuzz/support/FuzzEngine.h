@@ -13,6 +13,7 @@ namespace Tovik
     class FileEngine;
     class LogEngine;
     class RenderEngine;
+    class RenderSystemInterface;
     class ResourceManager;
     class XmlEngine;
 }
@@ -22,13 +23,12 @@ namespace TovikFuzz
     // The engine as resource packs and scenes meet it in the game: the log,
     // the file and XML engines over an in-memory file system that holds every
     // sample image under "Game/img/", the decoders and the PNG encoder the
-    // game registers, the resource manager with every resource kind, and the
-    // render engine over the Direct3D 8 back-end and its software device (a
-    // 64 x 64 window); each in its Holder slot. All but the render engine
-    // are made anew for every input, so that one input cannot change what
-    // the next one reads; the render engine is made once, since making a
-    // device costs more than most inputs, and every image a resource took
-    // from it goes back when the resource manager goes.
+    // game registers, the render engine over the Direct3D 8 back-end and its
+    // software device (a 64 x 64 window), and the resource manager with every
+    // resource kind; each in its Holder slot. All of it is made anew for
+    // every input, the device too: render targets, areas and images an input
+    // leaves behind would change what the next one draws, and a finding
+    // must come back when its input is run alone.
     class FuzzEngine
     {
     public:
@@ -52,13 +52,15 @@ namespace TovikFuzz
     private:
         TovikTest::RecordingLogSystem m_log;
         TovikTest::FakeFileSystem m_files;
-        Tovik::RenderEngine * m_renderEngine;
+        Tovik::RenderSystemInterface * m_renderSystem;
 
         std::unique_ptr<Tovik::LogEngine> m_logEngine;
         std::unique_ptr<Tovik::FileEngine> m_fileEngine;
         std::unique_ptr<Tovik::XmlEngine> m_xmlEngine;
         std::unique_ptr<Tovik::DecoderManager> m_decoders;
         std::unique_ptr<Tovik::EncoderManager> m_encoders;
+        std::unique_ptr<Tovik::RenderEngine> m_renderEngine;
+        bool m_ready;
         std::unique_ptr<Tovik::ResourceManager> m_resources;
     };
 }
