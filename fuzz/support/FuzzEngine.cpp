@@ -8,15 +8,10 @@
 #include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
-#include "engine/FileEngine.h"
-#include "engine/RenderEngine.h"
-#include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
 #include "foundation/Resolution.h"
 #include "platform/d3d8/AdapterConfig.h"
-#include "resources/ResourceManager.h"
-#include "resources/ResourceTypes.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
 namespace TovikFuzz
@@ -32,13 +27,6 @@ namespace TovikFuzz
         {
             m_files.addFile( "Game/img/" + sample.name, sample.bytes );
         }
-        Tovik::Holder<Tovik::FileSystemInterface>::set( &m_files );
-
-        m_fileEngine.reset( new Tovik::FileEngine( &m_files ) );
-        Tovik::Holder<Tovik::FileEngine>::set( m_fileEngine.get() );
-
-        m_xmlEngine.reset( new Tovik::XmlEngine() );
-        Tovik::Holder<Tovik::XmlEngine>::set( m_xmlEngine.get() );
 
         m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
         m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
@@ -52,40 +40,31 @@ namespace TovikFuzz
         Tovik::Holder<Tovik::EncoderManager>::set( m_encoders.get() );
 
         d3d8::resetAdapterConfig();
-        if( initInterfaceSystem( &m_renderSystem ) == true )
+        if( initInterfaceSystem( &m_renderSystem ) == false )
         {
-            m_renderEngine.reset( new Tovik::RenderEngine( m_renderSystem ) );
-            m_ready = m_renderEngine->initialize();
-            m_renderEngine->setContentResolution( Tovik::Resolution( 64, 64 ) );
-            m_ready = m_ready && m_renderEngine->createRenderWindow( Tovik::Resolution( 64, 64 ), 32, false, nullptr, 0, 0 );
+            m_renderSystem = nullptr;
+            return;
         }
-        Tovik::Holder<Tovik::RenderEngine>::set( m_renderEngine.get() );
 
-        m_resources.reset( new Tovik::ResourceManager() );
-        Tovik::registerResourceTypes( *m_resources );
-        Tovik::Holder<Tovik::ResourceManager>::set( m_resources.get() );
+        m_services.reset( new TovikTest::EngineServices( &m_files, m_renderSystem ) );
+
+        Tovik::RenderEngine * renderEngine = m_services->renderEngine.get();
+        m_ready = renderEngine->initialize();
+        renderEngine->setContentResolution( Tovik::Resolution( 64, 64 ) );
+        m_ready = m_ready && renderEngine->createRenderWindow( Tovik::Resolution( 64, 64 ), 32, false, nullptr, 0, 0 );
     }
 
     FuzzEngine::~FuzzEngine()
     {
         // Resources give their images back (and dynamic images save
-        // theirs) while the codecs and the files are still there.
-        m_resources.reset();
-        Tovik::Holder<Tovik::ResourceManager>::clear();
-        m_renderEngine.reset();
-        Tovik::Holder<Tovik::RenderEngine>::clear();
+        // theirs) while the codecs and the device are still there.
+        m_services.reset();
         releaseInterfaceSystem( m_renderSystem );
 
         m_encoders.reset();
         Tovik::Holder<Tovik::EncoderManager>::clear();
         m_decoders.reset();
         Tovik::Holder<Tovik::DecoderManager>::clear();
-
-        m_xmlEngine.reset();
-        Tovik::Holder<Tovik::XmlEngine>::clear();
-        m_fileEngine.reset();
-        Tovik::Holder<Tovik::FileEngine>::clear();
-        Tovik::Holder<Tovik::FileSystemInterface>::clear();
 
         m_logEngine.reset();
         Tovik::Holder<Tovik::LogEngine>::clear();
@@ -103,11 +82,11 @@ namespace TovikFuzz
 
     Tovik::ResourceManager & FuzzEngine::resources()
     {
-        return *m_resources;
+        return *m_services->resources;
     }
 
     Tovik::RenderEngine & FuzzEngine::renderEngine()
     {
-        return *m_renderEngine;
+        return *m_services->renderEngine;
     }
 }

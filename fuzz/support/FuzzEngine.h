@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingLogSystem.h"
 
@@ -10,12 +11,10 @@ namespace Tovik
 {
     class DecoderManager;
     class EncoderManager;
-    class FileEngine;
     class LogEngine;
     class RenderEngine;
     class RenderSystemInterface;
     class ResourceManager;
-    class XmlEngine;
 }
 
 namespace TovikFuzz
@@ -54,13 +53,11 @@ namespace TovikFuzz
         TovikTest::FakeFileSystem m_files;
         Tovik::RenderSystemInterface * m_renderSystem;
 
+        bool m_ready;
+
         std::unique_ptr<Tovik::LogEngine> m_logEngine;
-        std::unique_ptr<Tovik::FileEngine> m_fileEngine;
-        std::unique_ptr<Tovik::XmlEngine> m_xmlEngine;
         std::unique_ptr<Tovik::DecoderManager> m_decoders;
         std::unique_ptr<Tovik::EncoderManager> m_encoders;
-        std::unique_ptr<Tovik::RenderEngine> m_renderEngine;
-        bool m_ready;
-        std::unique_ptr<Tovik::ResourceManager> m_resources;
+        std::unique_ptr<TovikTest::EngineServices> m_services;
     };
 }
