@@ -24,6 +24,9 @@
 #include "interfaces/FileSystemInterface.h"
 #include "interfaces/InputSystemInterface.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Tovik
 {
     namespace
@@ -32,6 +35,27 @@ namespace Tovik
         const char * const s_versionInfo = "1983";
 
         const Resolution s_noResolution;
+
+        // The game's title as one folder name: its separators and control
+        // characters become "_", and "." or ".." (which name no new folder)
+        // become underscores, so the user data folder stays one level below
+        // "Tovik".
+        std::string s_folderName( const std::string & _title )
+        {
+            std::string name = _title;
+            for( char & c : name )
+            {
+                if( c == '/' || c == '\\' || static_cast<unsigned char>( c ) < 0x20 )
+                {
+                    c = '_';
+                }
+            }
+            if( name.empty() || name == "." || name == ".." )
+            {
+                name.assign( std::max<std::size_t>( name.size(), 1 ), '_' );
+            }
+            return name;
+        }
 
         // Deletes the instance of T's slot, when there is one, and empties it.
         template<class T>
@@ -365,7 +389,7 @@ namespace Tovik
 
         if( m_userPath.empty() )
         {
-            m_userPath = "Tovik/" + title;
+            m_userPath = "Tovik/" + s_folderName( title );
         }
 
         if( m_fileEngine != nullptr )

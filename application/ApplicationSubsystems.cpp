@@ -7,6 +7,7 @@
 #include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "foundation/Holder.h"
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
@@ -19,6 +20,7 @@
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
+#include "systems/sound_openal/OALSoundSystem.h"
 
 #include <cstdint>
 
@@ -47,6 +49,9 @@ namespace Tovik
             return ::initInterfaceSystem( _system );
         };
         subsystems.renderSystem.release = []( RenderSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
+
+        subsystems.soundSystem.init = []( SoundSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.soundSystem.release = []( SoundSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         subsystems.sceneManager.create = [] { Holder<SceneManager>::set( new SceneManager() ); };
         subsystems.sceneManager.destroy = [] {
@@ -89,8 +94,8 @@ namespace Tovik
             // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
             // "ogvVideo" with VideoDecoderOGGTheora::genObject.
 
-            // Vorbis sound decoder (still to come): "oggSound" and "ogvSound"
-            // with SoundDecoderOGGVorbis::genObject.
+            _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
+            _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
 
             _encoders.registerEncoder( "pngImage", &ImageEncoderPNG::genObject );
         };
@@ -105,7 +110,7 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle, 2-D physics and sound back-ends, the text
+        // The particle and 2-D physics back-ends, the text
         // manager, the other codecs and the script engine are added here as
         // they are built.
 

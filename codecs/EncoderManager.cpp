@@ -25,13 +25,21 @@ namespace Tovik
 
     EncoderInterface * EncoderManager::createEncoder( const std::string & _fileName, const std::string & _kind )
     {
+        // Opening the output empties the file: without an encoder for it
+        // the file is left as it is.
+        const std::string key = makeCodecKey( _fileName, _kind );
+        if( m_factory.isRegistered( key ) == false )
+        {
+            return nullptr;
+        }
+
         // A null stream is passed on as it is: the encoder reports it by
         // failing to encode, so the caller logs one encoding error.
         OutStreamInterface * stream = m_fileSystem->openOutStream( _fileName, true );
 
         CodecFactoryParam param;
         param.stream = stream;
-        param.key = makeCodecKey( _fileName, _kind );
+        param.key = key;
 
         EncoderInterface * encoder = static_cast<EncoderInterface *>( m_factory.generate( param.key, &param ) );
         if( encoder == nullptr )

@@ -10,8 +10,8 @@ namespace Tovik
     class FileSystemInterface;
 
     // The registry of encoders by codec key (file extension followed by the
-    // kind). It opens the output stream before it makes the encoder and
-    // closes it when the encoder is released. One instance, reached through
+    // kind). It opens the output stream, once it knows an encoder exists,
+    // before it makes the encoder, and closes it when the encoder is released. One instance, reached through
     // Holder<EncoderManager>.
     class EncoderManager
     {
@@ -30,8 +30,8 @@ namespace Tovik
         void registerEncoder( const std::string & _key, Factory::TGenFunc _creator );
         void unregisterEncoder( const std::string & _key );
 
-        // An encoder over a new output stream on the file; null when no
-        // encoder is registered for the key (the stream is closed again). An
+        // An encoder over a new output stream on the file; null, with the
+        // file not opened, when no encoder is registered for the key. An
         // output that could not be opened still gives an encoder, made with a
         // null stream: it is not valid and its encode returns 0.
         EncoderInterface * createEncoder( const std::string & _fileName, const std::string & _kind );

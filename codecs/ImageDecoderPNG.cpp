@@ -19,6 +19,18 @@ namespace Tovik
     {
         const int s_signatureSize = 8;
 
+        // The widest and tallest image a header may declare: past every
+        // texture a device of this kind takes, and refused by libpng while
+        // it reads the header, before anything is allocated for rows.
+        const png_uint_32 s_maxImageSide = 16384;
+
+        // Ancillary chunks the engine never reads. libpng would read each
+        // whole into memory (text and profiles may be megabytes, and a
+        // truncated file only shows its end after that); left unkept, they
+        // are skipped in small pieces.
+        const png_byte s_unkeptChunks[] =
+            "tEXt\0" "zTXt\0" "iTXt\0" "iCCP\0" "sPLT\0" "pCAL\0" "sCAL\0" "eXIf";
+
         // libpng asks for exactly the bytes it needs; a stream that delivers
         // fewer has ended inside the file, which libpng must not take as data.
         void s_readData( png_structp _png, png_bytep _data, png_size_t _length )
@@ -174,6 +186,9 @@ namespace Tovik
     bool ImageDecoderPNG::readInfo_( png_infop _info )
     {
         png_set_sig_bytes( m_png, s_signatureSize );
+        png_set_user_limits( m_png, s_maxImageSide, s_maxImageSide );
+        png_set_keep_unknown_chunks( m_png, PNG_HANDLE_CHUNK_NEVER, s_unkeptChunks
+            , static_cast<int>( sizeof( s_unkeptChunks ) / 5 ) );
         png_read_info( m_png, _info );
 
         png_uint_32 width = 0;
@@ -184,7 +199,9 @@ namespace Tovik
 
         png_get_IHDR( m_png, _info, &width, &height, &bitDepth, &colorType, &interlaceType, nullptr, nullptr );
 
-        if( this->setTransformations_( colorType, bitDepth ) == false )
+        const bool transparency = png_get_valid( m_png, _info, PNG_INFO_tRNS ) != 0;
+
+        if( this->setTransformations_( colorType, bitDepth, transparency ) == false )
         {
             LoggerOperator( __FILE__, 0 )( "PNG codec error: PNG format not supported" );
             return false;
@@ -223,14 +240,15 @@ namespace Tovik
         return true;
     }
 
-    bool ImageDecoderPNG::setTransformations_( int _colorType, int _bitDepth )
+    bool ImageDecoderPNG::setTransformations_( int _colorType, int _bitDepth, bool _transparency )
     {
         switch( _colorType )
         {
         case PNG_COLOR_TYPE_GRAY:
-            // Not png_set_expand: with a tRNS chunk it would add an alpha
-            // channel and write twice the row reported.
-            if( _bitDepth == 2 )
+            // Packed grey is widened to one byte a pixel, the alpha plane
+            // 8-bit grey gives. Not png_set_expand: with a tRNS chunk it
+            // would add an alpha channel.
+            if( _bitDepth < 8 )
             {
                 png_set_expand_gray_1_2_4_to_8( m_png );
             }
@@ -242,11 +260,14 @@ namespace Tovik
             return true;
 
         case PNG_COLOR_TYPE_PALETTE:
-            // Indices one byte each; the palette is not applied.
-            if( _bitDepth == 2 )
+            // Indices alone would draw as an alpha mask: the palette is
+            // applied, and a tRNS chunk becomes the alpha channel.
+            png_set_palette_to_rgb( m_png );
+            if( _transparency == true )
             {
-                png_set_packing( m_png );
+                png_set_tRNS_to_alpha( m_png );
             }
+            png_set_bgr( m_png );
             return true;
 
         case PNG_COLOR_TYPE_GRAY_ALPHA:

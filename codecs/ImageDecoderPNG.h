@@ -11,9 +11,11 @@ struct png_info_def;
 namespace Tovik
 {
     // Decodes a PNG file from an engine stream into rows of pixels, colour
-    // blue first as the render back-end's textures hold it. Grey comes out
-    // as PF_A8 (an alpha plane), palette images as their indices (PF_A8),
+    // blue first as the render back-end's textures hold it. Grey of up to 8
+    // bits comes out as PF_A8 (an alpha plane, one byte a pixel), palette
+    // images as their colours (PF_R8G8B8, or PF_A8R8G8B8 with a tRNS chunk),
     // 16-bit samples most significant byte first; see decode for the rows.
+    // Headers wider or taller than 16384 pixels are refused.
     class ImageDecoderPNG final
         : public ImageDecoderInterface
     {
@@ -53,7 +55,7 @@ namespace Tovik
         bool checkHeader_();
         bool readInfoGuarded_( png_info_def * _info );
         bool readInfo_( png_info_def * _info );
-        bool setTransformations_( int _colorType, int _bitDepth );
+        bool setTransformations_( int _colorType, int _bitDepth, bool _transparency );
         PixelFormat choosePixelFormat_( int _colorType, int _bitDepth, unsigned int _pixelDepth ) const;
 
         bool readRowsGuarded_( unsigned char * _buffer, unsigned int _size );

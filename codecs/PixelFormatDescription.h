@@ -1,7 +1,5 @@
 #pragma once
 
-#include "interfaces/PixelFormat.h"
-
 #include <cstdint>
 
 namespace Tovik

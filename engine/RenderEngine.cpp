@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace Tovik
@@ -34,10 +35,16 @@ namespace Tovik
     {
         float rounded = std::floor( _value + 0.5f );
 
-        // Negative and NaN sizes ask for nothing rather than wrapping around.
+        // Negative and NaN sizes ask for nothing rather than wrapping around;
+        // sizes past the type's range (infinity too) ask for the most it
+        // holds, which the render system refuses as larger than any texture.
         if( !( rounded > 0.f ) )
         {
             return 0;
+        }
+        if( rounded >= 4294967296.f )
+        {
+            return std::numeric_limits<unsigned int>::max();
         }
 
         return static_cast<unsigned int>( rounded );

@@ -12,7 +12,6 @@
 #include "interfaces/RenderSystemListener.h"
 
 #include <string>
-#include <vector>
 
 namespace Tovik
 {

@@ -11,8 +11,6 @@
 #include "foundation/LogEngine.h"
 #include "foundation/LoggerOperator.h"
 
-#include <utility>
-
 namespace Tovik
 {
     namespace

@@ -19,6 +19,11 @@ namespace Tovik
         m_generators.erase( _type );
     }
 
+    bool Factory::isRegistered( const std::string & _type ) const
+    {
+        return m_generators.find( _type ) != m_generators.end();
+    }
+
     void * Factory::generate( const std::string & _type, void * _data ) const
     {
         TMapGenerator::const_iterator it = m_generators.find( _type );

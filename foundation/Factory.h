@@ -22,6 +22,9 @@ namespace Tovik
         // Removes the name and its creator, if registered.
         void unregistration( const std::string & _type );
 
+        // Whether a creator is registered under the name.
+        bool isRegistered( const std::string & _type ) const;
+
         // What the creator registered under _type makes from _data, or null
         // (without a call) when the name is not registered. Names compare
         // byte for byte, so "Sprite" and "sprite" are different types.

@@ -44,6 +44,11 @@ namespace Tovik
     {
     }
 
+    void Resource::setCompile( bool _compile )
+    {
+        m_compile = _compile;
+    }
+
     bool Resource::isCompile() const
     {
         return m_compile;

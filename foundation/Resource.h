@@ -24,6 +24,10 @@ namespace Tovik
         virtual bool _compile();
         virtual void _release();
 
+        // Sets the flag compile would set: for an override of compile that
+        // runs _compile itself because the hook may delete the object.
+        void setCompile( bool _compile );
+
     public:
         bool isCompile() const;
 

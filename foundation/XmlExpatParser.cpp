@@ -7,7 +7,9 @@
 #include <expat.h>
 
 #include <cstdio>
+#include <exception>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
@@ -26,19 +28,44 @@ namespace
         0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
     };
 
+    // Listeners run content loaders, and an exception must not unwind
+    // through expat's C frames: it ends the parse as a failure instead.
+    template<class F>
+    void s_guarded( void * _userData, F _call )
+    {
+        XmlExpatParser * parser = static_cast<XmlExpatParser *>( _userData );
+        if( parser->aborted_() == true )
+        {
+            return;
+        }
+
+        try
+        {
+            _call( parser );
+        }
+        catch( const std::exception & _exception )
+        {
+            parser->abort_( _exception.what() );
+        }
+        catch( ... )
+        {
+            parser->abort_( "unknown exception" );
+        }
+    }
+
     void XMLCALL cbBeginElement( void * _userData, const XML_Char * _name, const XML_Char ** _attributes )
     {
-        static_cast<XmlExpatParser *>( _userData )->beginElement_( _name, _attributes );
+        s_guarded( _userData, [=]( XmlExpatParser * _parser ) { _parser->beginElement_( _name, _attributes ); } );
     }
 
     void XMLCALL cbEndElement( void * _userData, const XML_Char * )
     {
-        static_cast<XmlExpatParser *>( _userData )->endElement_();
+        s_guarded( _userData, []( XmlExpatParser * _parser ) { _parser->endElement_(); } );
     }
 
     void XMLCALL cbCharacterDataHandler( void * _userData, const XML_Char * _text, int _length )
     {
-        static_cast<XmlExpatParser *>( _userData )->callValueListener( _text, _length );
+        s_guarded( _userData, [=]( XmlExpatParser * _parser ) { _parser->callValueListener( _text, _length ); } );
     }
 
     int XMLCALL s_unknownEncodingHandler( void *, const XML_Char *, XML_Encoding * _info )
@@ -72,6 +99,8 @@ namespace
 XmlExpatParser::XmlExpatParser()
     : m_valueListener( nullptr )
     , m_parser( XML_ParserCreate( nullptr ) )
+    , m_aborted( false )
+    , m_abortReason()
 {
     if( m_parser != nullptr )
     {
@@ -123,11 +152,15 @@ bool XmlExpatParser::parseXML( unsigned int _size, XmlElementListener * _listene
     bool done = true;
     if( status == XML_STATUS_ERROR )
     {
+        const char * reason = m_aborted == true
+            ? m_abortReason
+            : XML_ErrorString( XML_GetErrorCode( m_parser ) );
         std::fprintf( stderr, "%s at line %lu\n"
-            , XML_ErrorString( XML_GetErrorCode( m_parser ) )
+            , reason
             , static_cast<unsigned long>( XML_GetCurrentLineNumber( m_parser ) ) );
         done = false;
     }
+    m_aborted = false;
 
     // After an error the blocks still open never end: their listeners go
     // without the null call, keeping what they had read.
@@ -136,6 +169,20 @@ bool XmlExpatParser::parseXML( unsigned int _size, XmlElementListener * _listene
     XML_ParserReset( m_parser, nullptr );
 
     return done;
+}
+
+void XmlExpatParser::abort_( const char * _reason )
+{
+    // Copied without allocating: the reason may be that memory ran out.
+    m_aborted = true;
+    std::snprintf( m_abortReason, sizeof( m_abortReason ), "%s"
+        , _reason != nullptr && _reason[0] != '\0' ? _reason : "unknown exception" );
+    XML_StopParser( m_parser, XML_FALSE );
+}
+
+bool XmlExpatParser::aborted_() const
+{
+    return m_aborted;
 }
 
 bool XmlExpatParser::parseStatus() const
@@ -228,10 +275,10 @@ void XmlExpatParser::callValueListener( const char * _text, int _length )
         --end;
     }
 
+    // Gone even when the call throws.
+    std::unique_ptr<XmlElementValueListener> owned( listener );
     std::string value( _text + begin, _text + end );
-    listener->call( value.c_str() );
-
-    delete listener;
+    owned->call( value.c_str() );
 }
 
 void XmlExpatParser::beginElement_( const char * _name, const char ** _attributes )

@@ -46,9 +46,15 @@ public:
 public:
     void beginElement_( const char * _name, const char ** _attributes );
     void endElement_();
+    // Stops the running parse because a listener threw: it fails with
+    // _reason as its error, and no further listener is called.
+    void abort_( const char * _reason );
+    bool aborted_() const;
 
 private:
     std::list<XmlElementListener *> m_listeners;
     XmlElementValueListener * m_valueListener;
     XML_ParserStruct * m_parser;
+    bool m_aborted;
+    char m_abortReason[128];
 };

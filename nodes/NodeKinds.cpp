@@ -5,6 +5,7 @@
 #include "nodes/HotSpot.h"
 #include "nodes/NodeImageSource.h"
 #include "nodes/Point.h"
+#include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 
 #include "scene/SceneManager.h"
@@ -20,6 +21,7 @@ namespace Tovik
         _manager.registrationType( "HotSpot", &HotSpot::genObject );
         _manager.registrationType( "Arrow", &Arrow::genObject );
         _manager.registrationType( "Point", &Point::genObject );
+        _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

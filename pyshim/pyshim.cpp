@@ -23,6 +23,17 @@ namespace pyshim
     static std::string s_syspath;
     static std::string s_ansi_encoding;
 
+    // Text the converters hand out as pointers but had to make themselves (a
+    // str holding lone surrogates has no UTF-8 form of its own, and a str
+    // keeps no wide form): kept here, so no caller frees anything, and each
+    // pointer stays valid through the next s_keptTexts - 1 such conversions,
+    // more than the arguments of any call.
+    static const std::size_t s_keptTexts = 16;
+    static PyObject * s_escapedTexts[s_keptTexts] = {};
+    static std::size_t s_nextEscapedText = 0;
+    static std::wstring s_wideTexts[s_keptTexts];
+    static std::size_t s_nextWideText = 0;
+
     // The one empty method table that every module made here starts with.
     static PyMethodDef module_methods[] = { { nullptr, nullptr, 0, nullptr } };
 
@@ -99,6 +110,10 @@ namespace pyshim
         }
         Py_CLEAR( s_standard_path );
         s_current_module = nullptr;
+        for( PyObject *& text : s_escapedTexts )
+        {
+            Py_CLEAR( text );
+        }
 
         if( Py_FinalizeEx() < 0 )
         {
@@ -557,6 +572,31 @@ namespace pyshim
 
     namespace detail
     {
+        const char * utf8_text( PyObject * _str )
+        {
+            const char * text = PyUnicode_AsUTF8( _str );
+            if( text != nullptr )
+            {
+                return text;
+            }
+            if( PyErr_ExceptionMatches( PyExc_UnicodeEncodeError ) == 0 )
+            {
+                return nullptr;
+            }
+            PyErr_Clear();
+            // The bytes the engine's own decoding turned into lone surrogates.
+            PyObject * bytes = PyUnicode_AsEncodedString( _str, "utf-8", "surrogateescape" );
+            if( bytes == nullptr )
+            {
+                return nullptr;
+            }
+            PyObject * previous = s_escapedTexts[s_nextEscapedText];
+            s_escapedTexts[s_nextEscapedText] = bytes;
+            s_nextEscapedText = ( s_nextEscapedText + 1 ) % s_keptTexts;
+            Py_XDECREF( previous );
+            return PyBytes_AS_STRING( bytes );
+        }
+
         void set_exception_error()
         {
             try
@@ -614,12 +654,12 @@ namespace pyshim
         {
             if( PyUnicode_Check( _obj ) )
             {
-                return PyUnicode_AsUTF8( _obj );
+                return detail::utf8_text( _obj );
             }
             return PyBytes_AsString( _obj );
         }
 
-        wchar_t * to_unicode( PyObject * _obj )
+        const wchar_t * to_unicode( PyObject * _obj )
         {
             if( PyUnicode_Check( _obj ) == 0 )
             {
@@ -627,7 +667,16 @@ namespace pyshim
                 return nullptr;
             }
             Py_ssize_t size = 0;
-            return PyUnicode_AsWideCharString( _obj, &size );
+            wchar_t * wide = PyUnicode_AsWideCharString( _obj, &size );
+            if( wide == nullptr )
+            {
+                return nullptr;
+            }
+            std::wstring & kept = s_wideTexts[s_nextWideText];
+            s_nextWideText = ( s_nextWideText + 1 ) % s_keptTexts;
+            kept.assign( wide, static_cast<std::size_t>( size ) );
+            PyMem_Free( wide );
+            return kept.c_str();
         }
 
         void set_ansi_encoding( const char * _encoding )

@@ -118,6 +118,9 @@ namespace pyshim
 
     namespace detail
     {
+        // The UTF-8 text of a str as to_string gives it.
+        const char * utf8_text( PyObject * _str );
+
         // Inside a handler: sets the script error that the native exception
         // being handled maps to, and leaves it pending for the calling script.
         void set_exception_error();
@@ -132,11 +135,15 @@ namespace pyshim
         // str or bytes.
         bool is_string( PyObject * _obj );
         // UTF-8 text of a str, or the bytes of a bytes object, valid while the
-        // object lives; null (error pending) for anything else.
+        // object lives. A str with lone surrogates (what the engine's
+        // surrogateescape decoding makes of bytes that are not UTF-8) gives
+        // its original bytes, valid through the next 15 such conversions.
+        // Null (error pending) for anything else, or a str that no bytes
+        // give. The caller frees nothing.
         const char * to_string( PyObject * _obj );
-        // A wide copy of a str, which the caller frees with PyMem_Free; null
-        // with a TypeError pending for anything else.
-        wchar_t * to_unicode( PyObject * _obj );
+        // The wide text of a str, valid through the next 15 calls; the caller
+        // frees nothing. Null with a TypeError pending for anything else.
+        const wchar_t * to_unicode( PyObject * _obj );
 
         // The codec that byte strings given as wide text are decoded with (the
         // game's ANSI code page, e.g. "cp1251"); empty: the locale's encoding.

@@ -287,13 +287,16 @@ namespace pyshim
             }
 
             // The text lives in the object (a str caches its UTF-8 form), so it
-            // is valid while the object is.
+            // is valid while the object is; the bytes of a str with lone
+            // surrogates are kept by pyshim for the call (convert::to_string).
             const char * apply( PyObject * _obj ) override
             {
                 valid = true;
                 if( PyUnicode_Check( _obj ) )
                 {
-                    const char * text = PyUnicode_AsUTF8( _obj );
+                    // As the std::string converter: lone surrogates give back
+                    // the bytes they were decoded from.
+                    const char * text = detail::utf8_text( _obj );
                     if( text != nullptr )
                     {
                         return text;

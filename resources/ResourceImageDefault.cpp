@@ -6,20 +6,45 @@
 #include "foundation/Utils.h"
 #include "foundation/XmlParserCastValues.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Tovik
 {
     namespace
     {
+        // One content line may ask for any number of frames and any field
+        // width: a series is refused past these, before anything is made.
+        // No animation has this many frames, and no file name this many
+        // characters (the longest path the system opens).
+        const int64_t s_maxSeriesFrames = 4096;
+        const int s_maxSeriesNameLength = 4096;
+
+        // The digits at _i as a number, saturated above _cap; _i moves past
+        // them.
+        int s_readField( const std::string & _pattern, std::string::size_type & _i, int _cap )
+        {
+            int value = 0;
+            while( _i < _pattern.size() && _pattern[_i] >= '0' && _pattern[_i] <= '9' )
+            {
+                value = value > _cap ? value : value * 10 + ( _pattern[_i] - '0' );
+                ++_i;
+            }
+            return value;
+        }
+
         // A series pattern comes from content and is handed to the printf
         // family with one int, so it may hold at most one integer conversion
         // (flags, width and precision allowed, no "*" and no length) besides
         // "%%"; anything else would read arguments that are not there.
-        bool s_isSeriesPattern( const std::string & _pattern )
+        // _widest is the largest width or precision it names (at most just
+        // above _cap), so that a huge field is refused before printf pads it.
+        bool s_isSeriesPattern( const std::string & _pattern, int _cap, int & _widest )
         {
             unsigned int conversions = 0;
+            _widest = 0;
 
             for( std::string::size_type i = 0; i < _pattern.size(); ++i )
             {
@@ -39,18 +64,12 @@ namespace Tovik
                     ++i;
                 }
 
-                while( i < _pattern.size() && _pattern[i] >= '0' && _pattern[i] <= '9' )
-                {
-                    ++i;
-                }
+                _widest = std::max( _widest, s_readField( _pattern, i, _cap ) );
 
                 if( i < _pattern.size() && _pattern[i] == '.' )
                 {
                     ++i;
-                    while( i < _pattern.size() && _pattern[i] >= '0' && _pattern[i] <= '9' )
-                    {
-                        ++i;
-                    }
+                    _widest = std::max( _widest, s_readField( _pattern, i, _cap ) );
                 }
 
                 if( i >= _pattern.size() || std::string( "diuxXo" ).find( _pattern[i] ) == std::string::npos )
@@ -64,23 +83,35 @@ namespace Tovik
             return conversions <= 1;
         }
 
-        // The pattern formatted with n, in a buffer measured for the result.
-        std::string s_formatSeriesName( const std::string & _pattern, int _n )
+        void s_logLongSeriesName( const std::string & _resource, const std::string & _pattern )
         {
+            LoggerOperator( __FILE__, 0 )( "Warning: resource \"%s\" file series pattern \"%s\" makes names longer than %d characters"
+                , _resource.c_str(), _pattern.c_str(), s_maxSeriesNameLength );
+        }
+
+        // The pattern formatted with n, in a buffer measured for the result;
+        // false when the name would be longer than the cap.
+        bool s_formatSeriesName( const std::string & _pattern, int _n, std::string & _name )
+        {
+            _name.clear();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
             int length = std::snprintf( nullptr, 0, _pattern.c_str(), _n );
-            if( length <= 0 )
+            if( length < 0 || length > s_maxSeriesNameLength )
             {
-                return std::string();
+                return false;
+            }
+            if( length == 0 )
+            {
+                return true;
             }
 
-            std::string name( static_cast<size_t>( length ) + 1, '\0' );
-            std::snprintf( &name[0], name.size(), _pattern.c_str(), _n );
+            _name.assign( static_cast<size_t>( length ) + 1, '\0' );
+            std::snprintf( &_name[0], _name.size(), _pattern.c_str(), _n );
 #pragma GCC diagnostic pop
-            name.resize( static_cast<size_t>( length ) );
+            _name.resize( static_cast<size_t>( length ) );
 
-            return name;
+            return true;
         }
     }
 
@@ -208,7 +239,8 @@ namespace Tovik
             return;
         }
 
-        if( s_isSeriesPattern( _desc.fileName ) == false )
+        int widest = 0;
+        if( s_isSeriesPattern( _desc.fileName, s_maxSeriesNameLength, widest ) == false )
         {
             LoggerOperator( __FILE__, 0 )( "Warning: resource \"%s\" has an invalid file series pattern \"%s\""
                 , this->getName().c_str(), _desc.fileName.c_str() );
@@ -217,13 +249,36 @@ namespace Tovik
 
         // Counted in 64 bits so that a series ending near the int range
         // stops instead of wrapping round.
+        const int64_t span = _step > 0 ? int64_t( _to ) - _from : int64_t( _from ) - _to;
+        const int64_t frames = span < 0 ? 0 : span / ( _step > 0 ? int64_t( _step ) : -int64_t( _step ) ) + 1;
+        if( frames > s_maxSeriesFrames )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: resource \"%s\" file series from %d to %d step %d has more than %d frames"
+                , this->getName().c_str(), _from, _to, _step, static_cast<int>( s_maxSeriesFrames ) );
+            return;
+        }
+
+        if( widest > s_maxSeriesNameLength )
+        {
+            s_logLongSeriesName( this->getName(), _desc.fileName );
+            return;
+        }
+
+        std::vector<ImageDesc> series;
+        series.reserve( static_cast<size_t>( frames ) );
         for( int64_t n = _from; _step > 0 ? n <= _to : n >= _to; n += _step )
         {
             ImageDesc desc = _desc;
-            desc.fileName = s_formatSeriesName( _desc.fileName, static_cast<int>( n ) );
+            if( s_formatSeriesName( _desc.fileName, static_cast<int>( n ), desc.fileName ) == false )
+            {
+                s_logLongSeriesName( this->getName(), _desc.fileName );
+                return;
+            }
 
-            m_imageDescs.push_back( desc );
+            series.push_back( desc );
         }
+
+        m_imageDescs.insert( m_imageDescs.end(), series.begin(), series.end() );
     }
 
     void ResourceImageDefault::addImagePath( const std::string & _path )

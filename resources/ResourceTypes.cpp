@@ -7,6 +7,8 @@
 #include "resources/ResourceImageDynamic.h"
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourcePlaylist.h"
+#include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 
 namespace Tovik
@@ -25,6 +27,8 @@ namespace Tovik
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
+        _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }

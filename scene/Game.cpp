@@ -1,5 +1,6 @@
 #include "scene/Game.h"
 
+#include "scene/Amplifier.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
@@ -24,6 +25,7 @@ namespace Tovik
 
     Game::Game()
         : m_player( nullptr )
+        , m_amplifier( nullptr )
         , m_title( "Game" )
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
@@ -39,21 +41,37 @@ namespace Tovik
     {
         m_player = new Player();
         Holder<Player>::set( m_player );
+
+        m_amplifier = new Amplifier();
+        Holder<Amplifier>::set( m_amplifier );
     }
 
     Game::~Game()
     {
         this->release();
 
-        for( auto & entry : m_scenes )
+        // A scene's scripts may give scenes back while it goes, its own
+        // included: each is looked up again, and leaves the map before it is
+        // destroyed.
+        for( const std::string & name : this->sceneNames_() )
         {
-            Scene * scene = entry.second;
-            if( scene->isSubScene() == false )
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it == m_scenes.end() || it->second->isSubScene() == true )
             {
-                scene->release();
-                scene->destroy();
+                continue;
             }
+            Scene * scene = it->second;
+            m_scenes.erase( it );
+            scene->release();
+            scene->destroy();
         }
+
+        if( Holder<Amplifier>::get() == m_amplifier )
+        {
+            Holder<Amplifier>::clear();
+        }
+        delete m_amplifier;
+        m_amplifier = nullptr;
 
         if( Holder<Player>::get() == m_player )
         {
@@ -200,14 +218,32 @@ namespace Tovik
             scriptEngine->callModuleFunction( m_personality, m_finilizeFunctionName, "()" );
         }
 
-        for( auto & entry : m_scenes )
+        // "onDeactivate" may destroy scenes: each is looked up again.
+        for( const std::string & name : this->sceneNames_() )
         {
-            entry.second->deactivate();
+            TMapScenes::iterator it = m_scenes.find( name );
+            if( it != m_scenes.end() )
+            {
+                it->second->deactivate();
+            }
         }
+    }
+
+    std::vector<std::string> Game::sceneNames_() const
+    {
+        std::vector<std::string> names;
+        names.reserve( m_scenes.size() );
+        for( const auto & entry : m_scenes )
+        {
+            names.push_back( entry.first );
+        }
+        return names;
     }
 
     void Game::update( float _time )
     {
+        // Music fades first.
+        m_amplifier->update( _time );
         m_player->update( _time );
 
         if( ScriptEngine * scriptEngine = this->personalityEngine_( m_updateFunctionName ) )

@@ -12,11 +12,13 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class XmlElement;
 
 namespace Tovik
 {
+    class Amplifier;
     class Player;
     class ResourceReference;
     class Scene;
@@ -25,7 +27,8 @@ namespace Tovik
     // The game being played: its settings from the game file, the
     // registries its resource lists declare, its personality module and the
     // player it drives every frame. There is one, reached through
-    // Holder<Game>; it makes the player (Holder<Player>) and deletes it.
+    // Holder<Game>; it makes the player (Holder<Player>) and the music
+    // player (Holder<Amplifier>) and deletes them.
     class Game final
         : public InputHandler
         , public Eventable
@@ -141,9 +144,12 @@ namespace Tovik
         void createWhitePixel_();
         // The script engine when the personality has the function, else null.
         ScriptEngine * personalityEngine_( const std::string & _function ) const;
+        // The names of the held scenes, for walks whose scripts may change them.
+        std::vector<std::string> sceneNames_() const;
 
     private:
         Player * m_player;
+        Amplifier * m_amplifier;
 
         std::string m_title;
         Resolution m_contentResolution;

@@ -43,7 +43,7 @@ namespace Tovik
         , m_debugRenderObject( nullptr )
         , m_debugImage( nullptr )
         , m_deathWatch( nullptr )
-        , m_updateCursor( nullptr )
+        , m_childCursors( nullptr )
     {
     }
 
@@ -73,22 +73,60 @@ namespace Tovik
         dropCallback_( m_scaleCallback );
     }
 
+    template<class F>
+    bool Node::walkChildren_( F _visit )
+    {
+        DeathWatch watch( this );
+        ChildCursor cursor;
+        cursor.outer = m_childCursors;
+        m_childCursors = &cursor;
+        for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = cursor.next )
+        {
+            cursor.next = std::next( it );
+            _visit( *it );
+            if( watch.dead() == true )
+            {
+                return false;
+            }
+        }
+        m_childCursors = cursor.outer;
+        return true;
+    }
+
     bool Node::compile()
     {
-        for( Node * child : m_children )
+        if( walkChildren_( []( Node * _child ) { _child->compile(); } ) == false )
         {
-            child->compile();
+            return false;
         }
-        return Resource::compile();
+        if( isCompile() == true )
+        {
+            return true;
+        }
+        // As Resource::compile, but the hook may run scripts that destroy
+        // this node: the flag is set only on a node that still exists.
+        DeathWatch watch( this );
+        const bool compiled = this->_compile();
+        if( watch.dead() == true )
+        {
+            return false;
+        }
+        setCompile( compiled );
+        return compiled;
     }
 
     void Node::release()
     {
-        for( Node * child : m_children )
+        if( walkChildren_( []( Node * _child ) { _child->release(); } ) == false )
         {
-            child->release();
+            return;
         }
+        DeathWatch watch( this );
         deactivate();
+        if( watch.dead() == true )
+        {
+            return;
+        }
         Resource::release();
     }
 
@@ -315,34 +353,16 @@ namespace Tovik
             return;
         }
         // Scripts called from here may destroy this node or an ancestor.
-        DeathWatch watch( this );
         if( m_updatable == true )
         {
+            DeathWatch watch( this );
             this->_update( _timing );
             if( watch.dead() == true )
             {
                 return;
             }
         }
-        // The next child is taken before each call, so a child may take
-        // itself out of the list, or destroy itself, while it updates; a
-        // child that removes or destroys a later sibling moves the cursor on
-        // past it (removeChildren), so the loop never steps onto a node that
-        // is gone.
-        std::list<Node *>::iterator next;
-        std::list<Node *>::iterator * outerCursor = m_updateCursor;
-        m_updateCursor = &next;
-        for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = next )
-        {
-            Node * child = *it;
-            next = std::next( it );
-            child->update( _timing );
-            if( watch.dead() == true )
-            {
-                return;
-            }
-        }
-        m_updateCursor = outerCursor;
+        walkChildren_( [_timing]( Node * _child ) { _child->update( _timing ); } );
     }
 
     Node::DeathWatch::DeathWatch( Node * _node )
@@ -514,15 +534,19 @@ namespace Tovik
         {
             return;
         }
-        if( m_updateCursor != nullptr && *m_updateCursor == it )
+        for( ChildCursor * cursor = m_childCursors; cursor != nullptr; cursor = cursor->outer )
         {
-            ++*m_updateCursor;
+            if( cursor->next == it )
+            {
+                ++cursor->next;
+            }
         }
         m_children.erase( it );
         _node->m_parent = nullptr;
         _node->invalidateWorldMatrix();
         _node->invalidateColor();
         invalidateBoundingBox();
+        this->_removeChildren( _node );
     }
 
     bool Node::isChildren( Node * _node, bool _recursive ) const
@@ -578,19 +602,29 @@ namespace Tovik
 
     bool Node::activate()
     {
-        for( Node * child : m_children )
+        if( walkChildren_( []( Node * _child ) { _child->activate(); } ) == false )
         {
-            child->activate();
+            return false;
         }
         if( m_active == true )
         {
             return true;
         }
+        DeathWatch watch( this );
         if( isCompile() == false && this->compile() == false )
         {
             return false;
         }
-        m_active = this->_activate();
+        if( watch.dead() == true )
+        {
+            return false;
+        }
+        const bool active = this->_activate();
+        if( watch.dead() == true )
+        {
+            return false;
+        }
+        m_active = active;
         if( m_active == true && m_parent != nullptr )
         {
             m_parent->invalidateBoundingBox();
@@ -600,15 +634,16 @@ namespace Tovik
 
     void Node::deactivate()
     {
-        for( Node * child : m_children )
+        if( walkChildren_( []( Node * _child ) { _child->deactivate(); } ) == false )
         {
-            child->deactivate();
+            return;
         }
         if( m_active == true )
         {
             m_active = false;
+            DeathWatch watch( this );
             this->_deactivate();
-            if( m_parent != nullptr )
+            if( watch.dead() == false && m_parent != nullptr )
             {
                 m_parent->invalidateBoundingBox();
             }

@@ -96,7 +96,9 @@ namespace Tovik
     protected:
         // After a child was added; layers and scenes adopt it here.
         virtual void _addChildren( Node * _node );
-        // Never called by the base.
+        // After a direct child left the list (removeChildren, which its
+        // moving, destroy and deletion go through). The child may be under
+        // destruction: only its address may be compared.
         virtual void _removeChildren( Node * _node );
         // Right before the node is handed back to the factory.
         virtual void _destroy();
@@ -259,6 +261,21 @@ namespace Tovik
         void raiseNodeEvent_( EEventName _event );
 
     private:
+        // A walk over the children in progress: the child it goes to next.
+        // removeChildren moves every walk past the child it takes out, so a
+        // walk never steps onto a node that left the list or is gone.
+        struct ChildCursor
+        {
+            std::list<Node *>::iterator next;
+            ChildCursor * outer;
+        };
+
+        // Calls _visit with each child in list order, as long as this node
+        // lives; scripts called from _visit may add, remove or destroy any
+        // node, this one included. False when this node was destroyed.
+        template<class F>
+        bool walkChildren_( F _visit );
+
         bool insertChildren_( Node * _node, bool _front );
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
@@ -309,7 +326,7 @@ namespace Tovik
     private:
         // The innermost DeathWatch on this node, or null.
         bool * m_deathWatch;
-        // While update walks the children: the child it goes to next.
-        std::list<Node *>::iterator * m_updateCursor;
+        // The innermost walk over the children, or null.
+        ChildCursor * m_childCursors;
     };
 }

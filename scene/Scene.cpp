@@ -33,6 +33,7 @@ namespace Tovik
     Scene::Scene()
         : m_subScene( false )
         , m_mainLayer( nullptr )
+        , m_mainLayerNode( nullptr )
         , m_physicWorld( false )
         , m_gravity( 0.f, 0.f )
         , m_physicWorldBox( 0.f, 0.f, 0.f, 0.f )
@@ -247,6 +248,15 @@ namespace Tovik
         }
     }
 
+    void Scene::_removeChildren( Node * _node )
+    {
+        if( _node != nullptr && _node == m_mainLayerNode )
+        {
+            m_mainLayer = nullptr;
+            m_mainLayerNode = nullptr;
+        }
+    }
+
     bool Scene::_activate()
     {
         if( getName().empty() == true )
@@ -449,6 +459,7 @@ namespace Tovik
     void Scene::setMainLayer( Layer * _layer )
     {
         m_mainLayer = _layer;
+        m_mainLayerNode = _layer;
     }
 
     Layer * Scene::getMainLayer() const

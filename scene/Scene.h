@@ -86,6 +86,8 @@ namespace Tovik
         void _release() override;
         void _render( unsigned int _debugMask ) override;
         void _addChildren( Node * _node ) override;
+        // The main layer stops being one when it leaves the scene.
+        void _removeChildren( Node * _node ) override;
         // Refuses without a name; registers the script's handlers and is
         // active before "onActivate" runs.
         bool _activate() override;
@@ -106,6 +108,9 @@ namespace Tovik
     private:
         bool m_subScene;
         Layer * m_mainLayer;
+        // The same object as a Node, taken while it was whole: a child that
+        // leaves may be half destroyed, and only its address is compared.
+        Node * m_mainLayerNode;
         bool m_physicWorld;
         mt::vec2f m_gravity;
         mt::vec4f m_physicWorldBox;

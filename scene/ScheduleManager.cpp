@@ -142,18 +142,18 @@ namespace Tovik
             {
                 continue;
             }
+            if( _timing <= event.timing )
+            {
+                event.timing -= _timing;
+                continue;
+            }
             // A timer without time left would be called again and again in
             // this frame without the frame's time running down: it fires
-            // once.
+            // once. (A step of 0 leaves a timer of 0 waiting, above.)
             if( event.timing <= 0.f )
             {
                 call_( event );
                 event.dead = true;
-                continue;
-            }
-            if( _timing <= event.timing )
-            {
-                event.timing -= _timing;
                 continue;
             }
             float rest = _timing;

@@ -16,17 +16,22 @@ namespace mt
         std::vector<vec2f> s_placedA;
         std::vector<vec2f> s_placedB;
 
-        // Rotate by the unit direction, then translate.
-        void s_place( std::vector<vec2f> & _out, const polygon & _poly,
+        // Rotate by the unit direction, then translate. False when a placed
+        // point is not finite (content casts accept "nan" and "inf"): no
+        // comparison of the search below holds for such a point.
+        bool s_place( std::vector<vec2f> & _out, const polygon & _poly,
             const vec2f & _dir, const vec2f & _pos )
         {
             _out.resize( _poly.size() );
+            bool finite = true;
             for( std::size_t i = 0; i != _poly.size(); ++i )
             {
                 const vec2f & p = _poly[i];
                 _out[i].x = p.x * _dir.x - p.y * _dir.y + _pos.x;
                 _out[i].y = p.x * _dir.y + p.y * _dir.x + _pos.y;
+                finite = finite && std::isfinite( _out[i].x ) && std::isfinite( _out[i].y );
             }
+            return finite;
         }
 
         // The first point with the largest dot product with _d: a later
@@ -157,8 +162,12 @@ namespace mt
             return false;
         }
 
-        s_place( s_placedA, _a, _dirA, _posA );
-        s_place( s_placedB, _b, _dirB, _posB );
+        bool finiteA = s_place( s_placedA, _a, _dirA, _posA );
+        bool finiteB = s_place( s_placedB, _b, _dirB, _posB );
+        if( finiteA == false || finiteB == false )
+        {
+            return false;
+        }
 
         Simplex simplex;
         simplex.points[0] = s_support( s_placedA, vec3f( 1.f, 0.f, 0.f ) )
@@ -173,6 +182,16 @@ namespace mt
             if( dot_v3_v3( w, d ) <= 0.f )
             {
                 return false;
+            }
+
+            // Finite planar points never keep three (the triangle case ends
+            // the search), but products of huge coordinates overflow to
+            // infinity and can. The simplex has no room for a fourth point:
+            // the search is undecided, which counts as an overlap, as at the
+            // iteration cap.
+            if( simplex.count == 3 )
+            {
+                return true;
             }
 
             simplex.points[simplex.count++] = w;

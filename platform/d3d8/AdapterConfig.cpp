@@ -13,6 +13,7 @@ namespace d3d8
     AdapterConfig::AdapterConfig()
         : driverVersionHigh(0), driverVersionLow(0), textureCaps(0), maxTextureSize(4096),
           vertexProcessing(0), frameSink(nullptr), failDirect3DCreate(false), failDisplayMode(false),
+          failAdapterIdentifier(false),
           failCreateDevice(0), failCreateTexture(0), failCreateVertexBuffer(0), failCreateIndexBuffer(0),
           failCreateRenderTarget(0), failCreateDepthStencil(0), failReset(0)
     {

@@ -39,6 +39,7 @@ namespace d3d8
         // Faults: each count makes that many of the next calls fail.
         bool failDirect3DCreate;             // Direct3DCreate8 returns null
         bool failDisplayMode;                // GetAdapterDisplayMode fails
+        bool failAdapterIdentifier;          // GetAdapterIdentifier fails, leaving the record untouched
         unsigned failCreateDevice;           // CreateDevice: D3DERR_NOTAVAILABLE
         unsigned failCreateTexture;          // CreateTexture: D3DERR_OUTOFVIDEOMEMORY
         unsigned failCreateVertexBuffer;     // CreateVertexBuffer: D3DERR_OUTOFVIDEOMEMORY

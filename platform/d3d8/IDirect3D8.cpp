@@ -32,6 +32,8 @@ namespace d3d8
         if (adapter != D3DADAPTER_DEFAULT || !identifier)
             return D3DERR_INVALIDCALL;
         const AdapterConfig& config = adapterConfig();
+        if (config.failAdapterIdentifier)
+            return D3DERR_NOTAVAILABLE;
         *identifier = D3DADAPTER_IDENTIFIER8();
         std::snprintf(identifier->Driver, sizeof(identifier->Driver), "%s", config.driver.c_str());
         std::snprintf(identifier->Description, sizeof(identifier->Description), "%s", config.description.c_str());

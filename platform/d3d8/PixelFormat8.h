@@ -5,8 +5,6 @@
 
 #include "platform/d3d8/D3D8Types.h"
 
-#include <cstddef>
-
 namespace d3d8
 {
     namespace PixelFormat8

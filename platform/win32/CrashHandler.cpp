@@ -20,6 +20,22 @@ namespace win32
         // handler, or abort() after an uncaught exception, only ends the process.
         std::atomic<bool> s_reported{false};
 
+#if defined(__x86_64__)
+        // What both paths have: the registers a called function gives back,
+        // the argument registers, and where the code and the stack were.
+        void copySavedRegisters(const greg_t* registers, CrashRegisters& out)
+        {
+            out.rdi = std::uint64_t(registers[REG_RDI]);
+            out.rsi = std::uint64_t(registers[REG_RSI]);
+            out.rbx = std::uint64_t(registers[REG_RBX]);
+            out.rdx = std::uint64_t(registers[REG_RDX]);
+            out.rcx = std::uint64_t(registers[REG_RCX]);
+            out.rbp = std::uint64_t(registers[REG_RBP]);
+            out.rip = std::uint64_t(registers[REG_RIP]);
+            out.rsp = std::uint64_t(registers[REG_RSP]);
+        }
+#endif
+
         void readRegisters(const ucontext_t* context, CrashInfo& crash)
         {
 #if defined(__x86_64__)
@@ -27,15 +43,8 @@ namespace win32
                 return;
             const greg_t* registers = context->uc_mcontext.gregs;
             CrashRegisters& out = crash.registers;
-            out.rdi = std::uint64_t(registers[REG_RDI]);
-            out.rsi = std::uint64_t(registers[REG_RSI]);
-            out.rbx = std::uint64_t(registers[REG_RBX]);
-            out.rdx = std::uint64_t(registers[REG_RDX]);
-            out.rcx = std::uint64_t(registers[REG_RCX]);
+            copySavedRegisters(registers, out);
             out.rax = std::uint64_t(registers[REG_RAX]);
-            out.rbp = std::uint64_t(registers[REG_RBP]);
-            out.rip = std::uint64_t(registers[REG_RIP]);
-            out.rsp = std::uint64_t(registers[REG_RSP]);
             out.eflags = std::uint64_t(registers[REG_EFL]);
             // cs, gs, fs and ss share one 64-bit slot, 16 bits each.
             const std::uint64_t segments = std::uint64_t(registers[REG_CSGSFS]);
@@ -78,14 +87,29 @@ namespace win32
             raise(signal);
         }
 
+        // getcontext saves only what a called function must give back plus
+        // the argument registers (on x86-64: rbx, rbp, rsp, rip, rdi, rsi,
+        // rdx, rcx); rax, the flags and the segment registers are left as the
+        // record held them. Those stay zero rather than report stack garbage.
+        void readSavedContext(CrashInfo& crash)
+        {
+#if defined(__x86_64__)
+            ucontext_t context{};
+            if (getcontext(&context) != 0)
+                return;
+            copySavedRegisters(context.uc_mcontext.gregs, crash.registers);
+            crash.hasRegisters = true;
+#else
+            (void)crash;
+#endif
+        }
+
         void s_onTerminate()
         {
             CrashInfo crash;
             crash.signal = SIGABRT;
             crash.uncaughtException = true;
-            ucontext_t context;
-            if (getcontext(&context) == 0)
-                readRegisters(&context, crash);
+            readSavedContext(crash);
             report(crash);
             restoreDefault(SIGABRT);
             std::abort();

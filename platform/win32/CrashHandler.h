@@ -11,7 +11,9 @@
 
 namespace win32
 {
-    // x86-64 general registers at the crash.
+    // x86-64 general registers at the crash. A signal carries them all; an
+    // uncaught exception only rdi, rsi, rbx, rdx, rcx, rbp, rip and rsp (where
+    // std::terminate ran), the others stay zero.
     struct CrashRegisters
     {
         std::uint64_t rdi = 0, rsi = 0, rbx = 0, rdx = 0, rcx = 0, rax = 0;

@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace win32

@@ -98,6 +98,37 @@ namespace Tovik
             return s_stripTrailingSlashes( path.string() );
         }
 
+        // Whether a relative name stays below the folder it is joined to: no
+        // ".." climbs above where it starts.
+        bool s_staysInside( const std::string & _relative )
+        {
+            int depth = 0;
+            std::string::size_type begin = 0;
+            while( begin <= _relative.size() )
+            {
+                std::string::size_type end = _relative.find( '/', begin );
+                if( end == std::string::npos )
+                {
+                    end = _relative.size();
+                }
+                const std::string part = _relative.substr( begin, end - begin );
+                if( part == ".." )
+                {
+                    if( --depth < 0 )
+                    {
+                        return false;
+                    }
+                }
+                else if( part.empty() == false && part != "." )
+                {
+                    ++depth;
+                }
+                begin = end + 1;
+            }
+
+            return true;
+        }
+
         // True when _outer is _inner or one of the folders above it.
         bool s_contains( const std::filesystem::path & _outer, const std::filesystem::path & _inner )
         {
@@ -277,6 +308,18 @@ namespace Tovik
             ? name
             : m_appDataPath + "/" + name;
 
+        // Names come from content and scripts: what they write stays in the
+        // folder relative names go to (the user data folder once it is set,
+        // the working folder before).
+        if( writesInside_( name ) == false )
+        {
+            if( m_logSystem != nullptr )
+            {
+                m_logSystem->logMessage( "Can't write \"" + _name + "\": it lies outside the user data folder\n", 0 );
+            }
+            return nullptr;
+        }
+
         FileStreamOutStream * stream = new ( std::nothrow ) FileStreamOutStream();
         if( stream == nullptr )
         {
@@ -294,8 +337,19 @@ namespace Tovik
 
     void FileSystem::closeOutStream( OutStreamInterface * _stream )
     {
-        // Every output stream handed out here is a FileStreamOutStream.
-        delete static_cast<FileStreamOutStream *>( _stream );
+        if( _stream == nullptr )
+        {
+            return;
+        }
+
+        // Every output stream handed out here is a FileStreamOutStream. Its
+        // last gathered text reaches the file only now: a failure is told.
+        FileStreamOutStream * stream = static_cast<FileStreamOutStream *>( _stream );
+        if( stream->close() == false && m_logSystem != nullptr && stream != m_logFile )
+        {
+            m_logSystem->logMessage( "Error while writing file " + stream->getName() + "\n", 0 );
+        }
+        delete stream;
     }
 
     bool FileSystem::createFolder( const std::string & _path )
@@ -314,6 +368,17 @@ namespace Tovik
         {
             m_appDataPath = s_toSlashes( _path );
             return true;
+        }
+
+        // The path is built from the game's title: it must not climb out of
+        // the user's data root.
+        if( s_staysInside( s_toSlashes( _path ) ) == false )
+        {
+            if( m_logSystem != nullptr )
+            {
+                m_logSystem->logMessage( "Can't use \"" + _path + "\" as the user data folder: it lies outside the user's data\n", 0 );
+            }
+            return false;
         }
 
         std::string root = s_userDataRoot();
@@ -403,6 +468,27 @@ namespace Tovik
         }
 
         return folder + _path.substr( slash );
+    }
+
+    bool FileSystem::writesInside_( const std::string & _name ) const
+    {
+        if( _name.size() > 1 && _name[1] == ':' )
+        {
+            // A Windows drive: absolute there, a folder of the working folder
+            // here, never the user data folder.
+            return false;
+        }
+        const bool absolute = _name.empty() == false && _name[0] == '/';
+        if( absolute == false )
+        {
+            return s_staysInside( _name );
+        }
+
+        const std::filesystem::path target = std::filesystem::path( _name ).lexically_normal();
+        const std::filesystem::path folder = m_appDataPath.empty()
+            ? s_canonicalFolder( "." )
+            : std::filesystem::path( s_stripTrailingSlashes( m_appDataPath ) ).lexically_normal();
+        return folder.empty() == false && target != folder && s_contains( folder, target );
     }
 
     bool FileSystem::removeTree_( const std::string & _path )

@@ -17,7 +17,10 @@ namespace Tovik
     // mean "/". Names for reading are joined onto the base path and, when no
     // entry has exactly that name, matched ignoring case as on Windows.
     // Relative names for writing land in the application-data folder once it
-    // is set, in the working folder before (where "Tovik.log" goes).
+    // is set, in the working folder before (where "Tovik.log" goes); a name
+    // for writing that would land outside that folder ("..", or an absolute
+    // path elsewhere) is refused with a log line, as is a relative
+    // application-data folder that would leave the user's data root.
     class FileSystem final
         : public FileSystemInterface
     {
@@ -58,6 +61,10 @@ namespace Tovik
         // Where a name for writing goes: an existing entry matched ignoring
         // case, else the name in its (case-matched) folder.
         std::string locateOutput_( const std::string & _path );
+        // Whether an output name (with "/" separators) lands in the folder
+        // relative names go to: a relative one climbs no higher than it, an
+        // absolute one lies below it.
+        bool writesInside_( const std::string & _name ) const;
         // Deletes a file or a folder tree without following links out of it.
         bool removeTree_( const std::string & _path );
         // True for the base folder, the application-data folder, what holds

@@ -5,6 +5,7 @@
 
 TovikLogSystem::TovikLogSystem()
     : m_verboseLevel( 0 )
+    , m_serving( 0 )
 {
 }
 
@@ -24,11 +25,39 @@ void TovikLogSystem::logMessage( const std::string & _message, Tovik::EMessageLe
         return;
     }
 
-    for( Tovik::OutStreamInterface * logger : m_loggers )
+    // By index, and erasing nothing while a message is served: an output
+    // may register (the vector grows) or unregister while it writes.
+    // Outputs registered meanwhile wait for the next message.
+    ++m_serving;
+    const std::size_t count = m_loggers.size();
+    for( std::size_t i = 0; i != count; ++i )
     {
-        logger->write( _message );
-        logger->flush();
+        if( m_loggers[i].removed == true || m_loggers[i].busy == true )
+        {
+            continue;
+        }
+
+        Tovik::OutStreamInterface * output = m_loggers[i].output;
+        m_loggers[i].busy = true;
+        output->write( _message );
+        if( m_loggers[i].removed == false )
+        {
+            output->flush();
+        }
+        m_loggers[i].busy = false;
     }
+
+    if( --m_serving == 0 )
+    {
+        m_loggers.erase( std::remove_if( m_loggers.begin(), m_loggers.end()
+            , []( const Logger & _logger ) { return _logger.removed; } ), m_loggers.end() );
+    }
+}
+
+std::vector<TovikLogSystem::Logger>::iterator TovikLogSystem::findLogger_( Tovik::OutStreamInterface * _logger )
+{
+    return std::find_if( m_loggers.begin(), m_loggers.end()
+        , [_logger]( const Logger & _entry ) { return _entry.output == _logger && _entry.removed == false; } );
 }
 
 bool TovikLogSystem::registerLogger( Tovik::OutStreamInterface * _logger )
@@ -38,23 +67,31 @@ bool TovikLogSystem::registerLogger( Tovik::OutStreamInterface * _logger )
         return false;
     }
 
-    if( std::find( m_loggers.begin(), m_loggers.end(), _logger ) != m_loggers.end() )
+    if( findLogger_( _logger ) != m_loggers.end() )
     {
         return false;
     }
 
-    m_loggers.push_back( _logger );
+    m_loggers.push_back( Logger{ _logger, false, false } );
 
     return true;
 }
 
 void TovikLogSystem::unregisterLogger( Tovik::OutStreamInterface * _logger )
 {
-    auto it = std::find( m_loggers.begin(), m_loggers.end(), _logger );
-    if( it != m_loggers.end() )
+    auto it = findLogger_( _logger );
+    if( it == m_loggers.end() )
     {
-        m_loggers.erase( it );
+        return;
     }
+
+    if( m_serving > 0 )
+    {
+        it->removed = true;
+        return;
+    }
+
+    m_loggers.erase( it );
 }
 
 bool initInterfaceSystem( Tovik::LogSystemInterface ** _system )

@@ -8,7 +8,11 @@
 // the verbose level goes to each output, unchanged (no time stamp, no level
 // tag, no line end), and each output is flushed before the next one is
 // served, so a logged line is already in the log file. The outputs belong
-// to whoever registered them.
+// to whoever registered them. An output may register, unregister or log
+// while it is served: one unregistered is not served again (not even later
+// in that message), one registered gets the next message, and a message an
+// output logs goes at once to every output but those still writing, so it
+// never comes back to its writer.
 class TovikLogSystem final
     : public Tovik::LogSystemInterface
 {
@@ -24,9 +28,23 @@ public:
     void unregisterLogger( Tovik::OutStreamInterface * _logger ) override;
 
 private:
+    struct Logger
+    {
+        Tovik::OutStreamInterface * output;
+        // Writing the message being served now.
+        bool busy;
+        // Unregistered while a message was served: erased when none is.
+        bool removed;
+    };
+
+    std::vector<Logger>::iterator findLogger_( Tovik::OutStreamInterface * _logger );
+
+private:
     Tovik::EMessageLevel m_verboseLevel;
-    // In registration order, no duplicates.
-    std::vector<Tovik::OutStreamInterface *> m_loggers;
+    // In registration order; no output twice among the entries not removed.
+    std::vector<Logger> m_loggers;
+    // Messages being served, nested when an output logs.
+    int m_serving;
 };
 
 // False when _system is null; otherwise a new log system at verbose level 0.

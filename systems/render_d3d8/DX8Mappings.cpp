@@ -81,6 +81,23 @@ namespace Tovik
         }
     }
 
+    int DX8Mappings::toPixel( float _value, int _limit )
+    {
+        if( !( _value == _value ) )
+        {
+            return 0;
+        }
+        if( _value >= static_cast<float>( _limit ) )
+        {
+            return _limit;
+        }
+        if( _value <= -static_cast<float>( _limit ) )
+        {
+            return -_limit;
+        }
+        return static_cast<int>( _value );
+    }
+
     unsigned int DX8Mappings::firstPO2From( unsigned int _value )
     {
         if( _value == 0 )

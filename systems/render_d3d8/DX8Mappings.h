@@ -32,6 +32,17 @@ namespace Tovik
         // 1 clockwise, 2 counter-clockwise, anything else none.
         d3d8::D3DCULL toCull( ECullMode _mode );
 
+        // A coordinate or extent from the engine (render areas, screenshot
+        // rectangles: script values) as whole pixels, truncated toward zero.
+        // NaN is 0, and anything beyond +-_limit (infinity too) is held
+        // there: far past any target, and every conversion is defined.
+        int toPixel( float _value, int _limit );
+
+        // The limits for corners and for extents (a width or height may span
+        // two corners' range, and a corner plus an extent stays an int).
+        const int cornerLimit = 1 << 29;
+        const int extentLimit = 1 << 30;
+
         // The smallest power of two not below `_value`; 0 counts as 1.
         unsigned int firstPO2From( unsigned int _value );
 

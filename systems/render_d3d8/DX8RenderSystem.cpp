@@ -6,7 +6,6 @@
 
 #include "systems/render_d3d8/DX8Mappings.h"
 #include "systems/render_d3d8/DX8RenderTexture.h"
-#include "systems/render_d3d8/DX8Texture.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -56,6 +55,8 @@ namespace Tovik
         , m_syncSurface( nullptr )
         , m_frames( 0 )
         , m_supportNPOT( false )
+        , m_maxTextureWidth( 0 )
+        , m_maxTextureHeight( 0 )
         , m_inRender( false )
         , m_clearColour( 0 )
         , m_textureFiltering( true )
@@ -111,14 +112,24 @@ namespace Tovik
             return false;
         }
 
+        // Only a filled identifier is printed: on failure its strings are
+        // whatever the stack held.
         D3DADAPTER_IDENTIFIER8 id;
-        m_d3d->GetAdapterIdentifier( D3DADAPTER_DEFAULT, D3DENUM_NO_WHQL_LEVEL, &id );
-        log_( "D3D Driver: %s", id.Driver );
-        log_( "Description: %s", id.Description );
-        const std::uint32_t high = static_cast<std::uint32_t>( id.DriverVersion.HighPart );
-        const std::uint32_t low = id.DriverVersion.LowPart;
-        log_( "Version: %d.%d.%d.%d", static_cast<int>( high >> 16 ), static_cast<int>( high & 0xFFFF ),
-              static_cast<int>( low >> 16 ), static_cast<int>( low & 0xFFFF ) );
+        if( m_d3d->GetAdapterIdentifier( D3DADAPTER_DEFAULT, D3DENUM_NO_WHQL_LEVEL, &id ) == D3D_OK )
+        {
+            id.Driver[sizeof( id.Driver ) - 1] = '\0';
+            id.Description[sizeof( id.Description ) - 1] = '\0';
+            log_( "D3D Driver: %s", id.Driver );
+            log_( "Description: %s", id.Description );
+            const std::uint32_t high = static_cast<std::uint32_t>( id.DriverVersion.HighPart );
+            const std::uint32_t low = id.DriverVersion.LowPart;
+            log_( "Version: %d.%d.%d.%d", static_cast<int>( high >> 16 ), static_cast<int>( high & 0xFFFF ),
+                  static_cast<int>( low >> 16 ), static_cast<int>( low & 0xFFFF ) );
+        }
+        else
+        {
+            log_error_( "Can't get D3D adapter identifier" );
+        }
 
         D3DDISPLAYMODE desktop;
         if( m_d3d->GetAdapterDisplayMode( D3DADAPTER_DEFAULT, &desktop ) != D3D_OK || desktop.Format == D3DFMT_UNKNOWN )
@@ -169,10 +180,14 @@ namespace Tovik
         m_fullscreenParameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
 
         D3DCAPS8 caps;
-        if( m_d3d->GetDeviceCaps( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps ) == D3D_OK &&
-            ( caps.TextureCaps & D3DPTEXTURECAPS_POW2 ) == 0 )
+        if( m_d3d->GetDeviceCaps( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps ) == D3D_OK )
         {
-            m_supportNPOT = true;
+            if( ( caps.TextureCaps & D3DPTEXTURECAPS_POW2 ) == 0 )
+            {
+                m_supportNPOT = true;
+            }
+            m_maxTextureWidth = caps.MaxTextureWidth;
+            m_maxTextureHeight = caps.MaxTextureHeight;
         }
         return true;
     }
@@ -413,41 +428,44 @@ namespace Tovik
 
     void DX8RenderSystem::set_clipping_( int _x, int _y, int _width, int _height )
     {
-        const int targetWidth = static_cast<int>( m_currentTarget != nullptr ? m_currentTarget->getWidth() : m_windowWidth );
-        const int targetHeight = static_cast<int>( m_currentTarget != nullptr ? m_currentTarget->getHeight() : m_windowHeight );
+        // In 64 bits: an area from a script may lie anywhere, and its sums
+        // must not overflow.
+        const long long targetWidth = m_currentTarget != nullptr ? m_currentTarget->getWidth() : m_windowWidth;
+        const long long targetHeight = m_currentTarget != nullptr ? m_currentTarget->getHeight() : m_windowHeight;
+        long long x = _x, y = _y, width = _width, height = _height;
         D3DVIEWPORT8 viewport;
-        if( _width == 0 )
+        if( width == 0 )
         {
-            _x = 0;
-            _y = 0;
-            _width = targetWidth;
-            _height = targetHeight;
+            x = 0;
+            y = 0;
+            width = targetWidth;
+            height = targetHeight;
         }
         else
         {
-            if( _x < 0 )
+            if( x < 0 )
             {
-                _width += _x;
-                _x = 0;
+                width += x;
+                x = 0;
             }
-            if( _y < 0 )
+            if( y < 0 )
             {
-                _height += _y;
-                _y = 0;
+                height += y;
+                y = 0;
             }
-            if( _x + _width > targetWidth )
+            if( x + width > targetWidth )
             {
-                _width = targetWidth - _x;
+                width = targetWidth - x;
             }
-            if( _y + _height > targetHeight )
+            if( y + height > targetHeight )
             {
-                _height = targetHeight - _y;
+                height = targetHeight - y;
             }
         }
-        viewport.X = static_cast<DWORD>( _x );
-        viewport.Y = static_cast<DWORD>( _y );
-        viewport.Width = static_cast<DWORD>( _width );
-        viewport.Height = static_cast<DWORD>( _height );
+        viewport.X = static_cast<DWORD>( x );
+        viewport.Y = static_cast<DWORD>( y );
+        viewport.Width = static_cast<DWORD>( width );
+        viewport.Height = static_cast<DWORD>( height );
         viewport.MinZ = 0.0f;
         viewport.MaxZ = 1.0f;
         if( m_device->SetViewport( &viewport ) != D3D_OK )
@@ -509,6 +527,12 @@ namespace Tovik
 
     void DX8RenderSystem::syncCPU_()
     {
+        // Without this frame's sync target the device would keep the current
+        // target, and the limiter's triangle would land in the frame.
+        if( m_syncTargets[m_frames & 1] == nullptr )
+        {
+            return;
+        }
         const D3DMATRIX identity = s_identity();
         m_device->BeginScene();
         m_device->SetRenderTarget( m_syncTargets[m_frames & 1], nullptr );
@@ -564,8 +588,11 @@ namespace Tovik
         {
             return;
         }
-        set_clipping_( static_cast<int>( _area[0] ), static_cast<int>( _area[1] ),
-                       static_cast<int>( _area[2] - _area[0] ), static_cast<int>( _area[3] - _area[1] ) );
+        using DX8Mappings::cornerLimit;
+        using DX8Mappings::extentLimit;
+        set_clipping_( DX8Mappings::toPixel( _area[0], cornerLimit ), DX8Mappings::toPixel( _area[1], cornerLimit ),
+                       DX8Mappings::toPixel( _area[2] - _area[0], extentLimit ),
+                       DX8Mappings::toPixel( _area[3] - _area[1], extentLimit ) );
     }
 
     const std::vector<int> & DX8RenderSystem::getResolutionList()

@@ -122,6 +122,11 @@ namespace Tovik
         void releaseSyncObjects_();
         void releaseScreenSurfaces_();
         void sizeForDevice_( unsigned int * _width, unsigned int * _height ) const;
+        // False, with a log line, for a size past the device's largest
+        // texture (from its caps): a size from content is not allocated as
+        // asked.
+        bool fitsDevice_( const char * _kind, const std::string & _name, unsigned int _width,
+                          unsigned int _height );
 
     private:
         LogSystemInterface * m_logSystem;
@@ -145,6 +150,9 @@ namespace Tovik
 
         unsigned int m_frames;
         bool m_supportNPOT;
+        // The device's largest texture sides; 0 when its caps are unknown.
+        unsigned int m_maxTextureWidth;
+        unsigned int m_maxTextureHeight;
         bool m_inRender;
         d3d8::D3DCOLOR m_clearColour;
         std::string m_currentRenderTarget;

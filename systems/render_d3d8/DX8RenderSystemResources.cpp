@@ -18,6 +18,20 @@ namespace Tovik
         const UINT s_vertexStride = 32;
     }
 
+    bool DX8RenderSystem::fitsDevice_( const char * _kind, const std::string & _name, unsigned int _width,
+                                       unsigned int _height )
+    {
+        const bool wide = m_maxTextureWidth != 0 && _width > m_maxTextureWidth;
+        const bool tall = m_maxTextureHeight != 0 && _height > m_maxTextureHeight;
+        if( wide || tall )
+        {
+            log_error_( "DX8RenderSystem: %s %s %ux%u is larger than the device's largest texture %ux%u", _kind,
+                        _name.c_str(), _width, _height, m_maxTextureWidth, m_maxTextureHeight );
+            return false;
+        }
+        return true;
+    }
+
     void DX8RenderSystem::sizeForDevice_( unsigned int * _width, unsigned int * _height ) const
     {
         if( m_supportNPOT == false )
@@ -240,19 +254,31 @@ namespace Tovik
     {
         // A second image of a known name is the first one with one more user:
         // storing a twin would let its release free the first while in use.
+        if( _format == PF_R8G8B8 )
+        {
+            _format = PF_X8R8G8B8;
+        }
         auto existing = m_images.find( _name );
         if( existing != m_images.end() )
         {
-            existing->second->incref();
-            return existing->second;
+            DX8Texture * image = existing->second;
+            if( image->getWidth() != _width || image->getHeight() != _height || image->getPixelFormat() != _format )
+            {
+                // The caller gets the image that exists, not the one it asked for.
+                log_error_( "DX8RenderSystem: image %s exists as %ux%u format %d, not %ux%u format %d", _name.c_str(),
+                            image->getWidth(), image->getHeight(), static_cast<int>( image->getPixelFormat() ),
+                            _width, _height, static_cast<int>( _format ) );
+            }
+            image->incref();
+            return image;
         }
         if( m_device == nullptr )
         {
             return nullptr;
         }
-        if( _format == PF_R8G8B8 )
+        if( fitsDevice_( "texture", _name, _width, _height ) == false )
         {
-            _format = PF_X8R8G8B8;
+            return nullptr;
         }
         unsigned int width = _width, height = _height;
         sizeForDevice_( &width, &height );
@@ -293,7 +319,14 @@ namespace Tovik
         {
             return nullptr;
         }
-        static_cast<DX8Texture *>( image )->loadData( _decoder );
+        if( static_cast<DX8Texture *>( image )->loadData( _decoder ) == false )
+        {
+            // An image that would draw blank is no image.
+            log_error_( "DX8RenderSystem: can't load texture %s of format %d", _name.c_str(),
+                        static_cast<int>( info->format ) );
+            releaseImage( image );
+            return nullptr;
+        }
         return image;
     }
 
@@ -374,6 +407,10 @@ namespace Tovik
             return existing->second;
         }
         if( m_device == nullptr )
+        {
+            return nullptr;
+        }
+        if( fitsDevice_( "render target", _name, _width, _height ) == false )
         {
             return nullptr;
         }

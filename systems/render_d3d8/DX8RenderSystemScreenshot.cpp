@@ -3,6 +3,7 @@
 
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
+#include "systems/render_d3d8/DX8Mappings.h"
 #include "systems/render_d3d8/DX8Texture.h"
 
 #include <algorithm>
@@ -114,10 +115,10 @@ namespace Tovik
         RECT source;
         if( _rect != nullptr )
         {
-            source.left = static_cast<std::int32_t>( _rect[0] );
-            source.top = static_cast<std::int32_t>( _rect[1] );
-            source.right = static_cast<std::int32_t>( _rect[2] );
-            source.bottom = static_cast<std::int32_t>( _rect[3] );
+            source.left = DX8Mappings::toPixel( _rect[0], DX8Mappings::cornerLimit );
+            source.top = DX8Mappings::toPixel( _rect[1], DX8Mappings::cornerLimit );
+            source.right = DX8Mappings::toPixel( _rect[2], DX8Mappings::cornerLimit );
+            source.bottom = DX8Mappings::toPixel( _rect[3], DX8Mappings::cornerLimit );
         }
         else
         {
@@ -147,8 +148,10 @@ namespace Tovik
             return;
         }
         RECT dest;
-        dest.right = static_cast<std::int32_t>( std::min<unsigned int>( desc.Width, static_cast<unsigned int>( source.right - source.left ) ) );
-        dest.bottom = static_cast<std::int32_t>( std::min<unsigned int>( desc.Height, static_cast<unsigned int>( source.bottom - source.top ) ) );
+        const std::int64_t sourceWidth = std::int64_t( source.right ) - source.left;
+        const std::int64_t sourceHeight = std::int64_t( source.bottom ) - source.top;
+        dest.right = static_cast<std::int32_t>( std::min<std::int64_t>( desc.Width, sourceWidth ) );
+        dest.bottom = static_cast<std::int32_t>( std::min<std::int64_t>( desc.Height, sourceHeight ) );
         if( loadSurfaceFromSurface_( level0, &dest, backBuffer, &source ) != D3D_OK )
         {
             log_error_( "D3D Error: failed to loadSurfaceFromSurface_" );

@@ -46,7 +46,8 @@ namespace Tovik
         {
             return nullptr;
         }
-        if( desc.Format != d3d8::D3DFMT_A8R8G8B8 && desc.Format != d3d8::D3DFMT_X8R8G8B8 )
+        if( desc.Format != d3d8::D3DFMT_A8R8G8B8 && desc.Format != d3d8::D3DFMT_X8R8G8B8 &&
+            desc.Format != d3d8::D3DFMT_A8 )
         {
             return nullptr;
         }
@@ -75,18 +76,29 @@ namespace Tovik
         return m_format;
     }
 
-    void DX8Texture::loadData( ImageDecoderInterface * _decoder )
+    bool DX8Texture::loadData( ImageDecoderInterface * _decoder )
     {
         const ImageCodecDataInfo * info = static_cast<const ImageCodecDataInfo *>( _decoder->getCodecDataInfo() );
+        if( info == nullptr )
+        {
+            return false;
+        }
+        // The decoder writes its own format, or widens 24-bit rows into an
+        // X8R8G8B8 texture; anything else would fill the texture with bytes
+        // of another layout.
+        const bool widened = info->format == PF_R8G8B8 && m_format == PF_X8R8G8B8;
+        if( info->format != m_format && widened == false )
+        {
+            return false;
+        }
         int pitch = 0;
         unsigned char * address = lock( &pitch, false );
-        if( address == nullptr || info == nullptr )
+        if( address == nullptr )
         {
-            // Only 32-bit textures take decoded data.
-            return;
+            return false;
         }
         unsigned int options = DF_CUSTOM_PITCH | ( static_cast<unsigned int>( pitch ) << 16 );
-        if( info->format != m_format )
+        if( widened == true )
         {
             options |= DF_EXPAND_TO_32BIT;
         }
@@ -95,9 +107,9 @@ namespace Tovik
 
         d3d8::D3DSURFACE_DESC desc;
         m_texture->GetLevelDesc( 0, &desc );
+        const unsigned int bytes = m_format == PF_A8 ? 1 : 4;
         if( desc.Width > m_width && m_width > 0 )
         {
-            const unsigned int bytes = static_cast<unsigned int>( pitch ) / desc.Width;
             for( unsigned int y = 0; y < m_height; ++y )
             {
                 unsigned char * row = address + y * pitch;
@@ -109,5 +121,6 @@ namespace Tovik
             std::memcpy( address + m_height * pitch, address + ( m_height - 1 ) * pitch, pitch );
         }
         unlock();
+        return true;
     }
 }

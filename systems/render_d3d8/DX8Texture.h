@@ -25,7 +25,7 @@ namespace Tovik
         unsigned int getWidth() override;
         unsigned int getHeight() override;
         const std::string & getDescription() override;
-        // Null unless the texture is A8R8G8B8 or X8R8G8B8.
+        // Null unless the texture is A8R8G8B8, X8R8G8B8 or A8.
         unsigned char * lock( int * _pitch, bool _readOnly ) override;
         void unlock() override;
         PixelFormat getPixelFormat() override;
@@ -38,7 +38,9 @@ namespace Tovik
 
         // Decodes into the texture, then repeats the last column and row into
         // the enlarged part so bilinear sampling at the edges reads the edge.
-        void loadData( ImageDecoderInterface * _decoder );
+        // False, with nothing decoded, when the texture cannot be locked or
+        // the decoded format cannot be written into it.
+        bool loadData( ImageDecoderInterface * _decoder );
 
     protected:
         d3d8::IDirect3DTexture8 * m_texture;

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace Tovik;
 using TovikTest::FakeFileSystem;
@@ -306,13 +305,16 @@ TEST_F( EncoderManagerTest, EncoderWritesItsOwnStreamWhichReleaseCloses )
     EXPECT_EQ( 0, files.openOutStreamCount() );
 }
 
-TEST_F( EncoderManagerTest, UnknownKeyClosesTheOutputAgain )
+TEST_F( EncoderManagerTest, UnknownKeyLeavesTheFileUnopened )
 {
+    // Opening an output empties the file: without an encoder nothing is
+    // opened at all.
     const char * names[] = { "shot.PNG", "shot", "shot.jpg" };
     for( const char * name : names )
     {
         EXPECT_EQ( nullptr, manager.createEncoder( name, "Image" ) ) << name;
     }
+    EXPECT_TRUE( files.openedOutNames().empty() );
     EXPECT_EQ( 0, files.openOutStreamCount() );
     EXPECT_EQ( 0, s_counts.made );
 }

@@ -150,8 +150,9 @@ namespace
         };
 
         const Case cases[] = {
-            // Palette indices are single-channel bytes too.
-            { "palette", s_png( 2, 2, PNG_COLOR_TYPE_PALETTE, { 0, 85, 170, 255 } ), {} },
+            // A palette image decodes to its colours, not to one byte a pixel.
+            { "palette", s_png( 2, 2, PNG_COLOR_TYPE_PALETTE, { 0, 85, 170, 255 } ), { s_noPngData } },
+            { "grey", s_png( 2, 2, PNG_COLOR_TYPE_GRAY, { 0, 85, 170, 255 } ), {} },
             { "other size", s_png( 3, 2, PNG_COLOR_TYPE_GRAY, { 0, 85, 170, 255, 1, 2 } ), { s_noPngData } },
             { "rgb", s_png( 2, 2, PNG_COLOR_TYPE_RGB, std::vector<unsigned int>( 12, 85 ) ), { s_noPngData } },
             { "missing", std::string(), { "PNG codec error: Bad or not PNG file", s_noPngData } },

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ namespace
     }
 
     // The bytes the decoder must deliver for one row of the content: colour
-    // blue first, 2-bit grey widened to 8 bits, 2-bit palette indices one a
-    // byte, grey with alpha as grey, grey, grey, alpha (16-bit cut to its
-    // high byte), 1- and 4-bit rows packed as stored, 16-bit samples high
-    // byte first.
+    // blue first, grey below 8 bits widened to 8 (the sample times 255 over
+    // its largest value), palette entries as blue, green, red (and the tRNS
+    // alpha, 255 past its end, when there is a tRNS chunk), grey with alpha
+    // as grey, grey, grey, alpha (16-bit cut to its high byte), 16-bit
+    // samples high byte first.
     std::vector<unsigned char> s_expectedRow( const PngContent & _content, unsigned int _y )
     {
         const unsigned int channels = TovikTest::pngChannels( _content.colorType );
@@ -45,12 +47,25 @@ namespace
             switch( _content.colorType )
             {
             case PNG_COLOR_TYPE_GRAY:
-            case PNG_COLOR_TYPE_PALETTE:
-                if( _content.bitDepth != 2 )
+                if( wide )
                 {
-                    return TovikTest::packRow( _content, _y );
+                    row.insert( row.end(), { static_cast<unsigned char>( pixel[0] >> 8 ), static_cast<unsigned char>( pixel[0] & 0xFF ) } );
                 }
-                row.push_back( static_cast<unsigned char>( _content.colorType == PNG_COLOR_TYPE_GRAY ? pixel[0] * 0x55 : pixel[0] ) );
+                else
+                {
+                    row.push_back( static_cast<unsigned char>( pixel[0] * 255 / ( ( 1u << _content.bitDepth ) - 1 ) ) );
+                }
+                break;
+
+            case PNG_COLOR_TYPE_PALETTE:
+                {
+                    const unsigned char * entry = _content.palette.data() + pixel[0] * 3;
+                    row.insert( row.end(), { entry[2], entry[1], entry[0] } );
+                    if( _content.transparency.empty() == false )
+                    {
+                        row.push_back( static_cast<unsigned char>( pixel[0] < _content.transparency.size() ? _content.transparency[pixel[0]] : 255 ) );
+                    }
+                }
                 break;
 
             case PNG_COLOR_TYPE_GRAY_ALPHA:
@@ -121,36 +136,38 @@ namespace
     }
 
     const FormatCase s_formatCases[] = {
-        { "Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false, PF_UNKNOWN, 1 },
+        { "Grey1", PNG_COLOR_TYPE_GRAY, 1, false, false, PF_A8, 8 },
         { "Grey2", PNG_COLOR_TYPE_GRAY, 2, false, false, PF_A8, 8 },
         { "Grey2Trns", PNG_COLOR_TYPE_GRAY, 2, true, false, PF_A8, 8 },
-        { "Grey4", PNG_COLOR_TYPE_GRAY, 4, false, false, PF_UNKNOWN, 4 },
+        { "Grey4", PNG_COLOR_TYPE_GRAY, 4, false, false, PF_A8, 8 },
+        { "Grey4Trns", PNG_COLOR_TYPE_GRAY, 4, true, false, PF_A8, 8 },
         { "Grey8", PNG_COLOR_TYPE_GRAY, 8, false, false, PF_A8, 8 },
         { "Grey8Trns", PNG_COLOR_TYPE_GRAY, 8, true, false, PF_A8, 8 },
         { "Grey16", PNG_COLOR_TYPE_GRAY, 16, false, false, PF_L16, 16 },
         { "Grey16Trns", PNG_COLOR_TYPE_GRAY, 16, true, false, PF_L16, 16 },
         { "GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, PF_A8R8G8B8, 32 },
         { "GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, PF_A8R8G8B8, 32 },
-        { "Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false, PF_UNKNOWN, 1 },
-        { "Palette1Trns", PNG_COLOR_TYPE_PALETTE, 1, true, false, PF_UNKNOWN, 1 },
-        { "Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false, PF_A8, 8 },
-        { "Palette2Trns", PNG_COLOR_TYPE_PALETTE, 2, true, false, PF_A8, 8 },
-        { "Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false, PF_UNKNOWN, 4 },
-        { "Palette4Trns", PNG_COLOR_TYPE_PALETTE, 4, true, false, PF_UNKNOWN, 4 },
-        { "Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false, PF_A8, 8 },
-        { "Palette8Trns", PNG_COLOR_TYPE_PALETTE, 8, true, false, PF_A8, 8 },
+        { "Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false, PF_R8G8B8, 24 },
+        { "Palette1Trns", PNG_COLOR_TYPE_PALETTE, 1, true, false, PF_A8R8G8B8, 32 },
+        { "Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false, PF_R8G8B8, 24 },
+        { "Palette2Trns", PNG_COLOR_TYPE_PALETTE, 2, true, false, PF_A8R8G8B8, 32 },
+        { "Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false, PF_R8G8B8, 24 },
+        { "Palette4Trns", PNG_COLOR_TYPE_PALETTE, 4, true, false, PF_A8R8G8B8, 32 },
+        { "Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false, PF_R8G8B8, 24 },
+        { "Palette8Trns", PNG_COLOR_TYPE_PALETTE, 8, true, false, PF_A8R8G8B8, 32 },
+        { "Palette8ShortTrns", PNG_COLOR_TYPE_PALETTE, 8, true, false, PF_A8R8G8B8, 32 },
         { "Rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, PF_R8G8B8, 24 },
         { "Rgb8Trns", PNG_COLOR_TYPE_RGB, 8, true, false, PF_R8G8B8, 24 },
         { "Rgb16", PNG_COLOR_TYPE_RGB, 16, false, false, PF_SHORT_RGB, 48 },
         { "Rgb16Trns", PNG_COLOR_TYPE_RGB, 16, true, false, PF_SHORT_RGB, 48 },
         { "Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, PF_A8R8G8B8, 32 },
         { "Rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, PF_SHORT_RGBA, 64 },
-        { "InterlacedGrey1", PNG_COLOR_TYPE_GRAY, 1, false, true, PF_UNKNOWN, 1 },
+        { "InterlacedGrey1", PNG_COLOR_TYPE_GRAY, 1, false, true, PF_A8, 8 },
         { "InterlacedGrey2Trns", PNG_COLOR_TYPE_GRAY, 2, true, true, PF_A8, 8 },
         { "InterlacedGrey16", PNG_COLOR_TYPE_GRAY, 16, false, true, PF_L16, 16 },
         { "InterlacedGreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, true, PF_A8R8G8B8, 32 },
-        { "InterlacedPalette2", PNG_COLOR_TYPE_PALETTE, 2, false, true, PF_A8, 8 },
-        { "InterlacedPalette4Trns", PNG_COLOR_TYPE_PALETTE, 4, true, true, PF_UNKNOWN, 4 },
+        { "InterlacedPalette2", PNG_COLOR_TYPE_PALETTE, 2, false, true, PF_R8G8B8, 24 },
+        { "InterlacedPalette4Trns", PNG_COLOR_TYPE_PALETTE, 4, true, true, PF_A8R8G8B8, 32 },
         { "InterlacedRgb8", PNG_COLOR_TYPE_RGB, 8, false, true, PF_R8G8B8, 24 },
         { "InterlacedRgb16", PNG_COLOR_TYPE_RGB, 16, false, true, PF_SHORT_RGB, 48 },
         { "InterlacedRgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true, PF_A8R8G8B8, 32 },
@@ -168,7 +185,11 @@ namespace
         {
             if( _case.colorType == PNG_COLOR_TYPE_PALETTE )
             {
-                for( unsigned int i = 0; i != ( 1u << _case.bitDepth ); ++i )
+                // A tRNS chunk may be shorter than the palette: the entries
+                // past it are opaque.
+                const unsigned int entries = std::string( _case.name ).find( "Short" ) != std::string::npos
+                    ? ( 1u << _case.bitDepth ) / 3 : ( 1u << _case.bitDepth );
+                for( unsigned int i = 0; i != entries; ++i )
                 {
                     content.transparency.push_back( ( i * 37 + 5 ) & 0xFF );
                 }
@@ -218,15 +239,8 @@ namespace
         std::vector<unsigned char> buffer( info->size + 64, s_guard );
         EXPECT_EQ( decoder.decode( buffer.data(), info->size ), info->size );
 
-        // The unused low bits that end a packed row are not image data:
-        // libpng leaves whatever the buffer held there.
-        std::vector<unsigned char> decoded( buffer.begin(), buffer.begin() + info->size );
-        const unsigned int padding = rowStride * 8 - c.pixelBits * 13;
-        for( unsigned int y = 0; y != 11; ++y )
-        {
-            decoded[( y + 1 ) * rowStride - 1] &= static_cast<unsigned char>( 0xFF << padding );
-        }
-
+        // Every format is whole bytes a pixel: no row ends in unused bits.
+        const std::vector<unsigned char> decoded( buffer.begin(), buffer.begin() + info->size );
         EXPECT_EQ( decoded, s_expectedImage( content ) );
         EXPECT_EQ( std::vector<unsigned char>( buffer.begin() + info->size, buffer.end() ), std::vector<unsigned char>( 64, s_guard ) );
 
@@ -453,6 +467,97 @@ namespace
 
             EXPECT_EQ( decoder.getCodecDataInfo(), nullptr ) << c.what;
             EXPECT_EQ( m_log.lines(), ( std::vector<std::string>{ c.libpngMessage, "PNG codec error" } ) ) << c.what;
+        }
+    }
+
+    TEST_F( ImageDecoderPNGTest, RefusesHeadersPastTheSizeLimitBeforeReadingRows )
+    {
+        struct Case
+        {
+            unsigned int width;
+            unsigned int height;
+            const char * libpngMessage;
+        };
+
+        const Case cases[] = {
+            { 16384, 1, nullptr },
+            { 1, 16384, nullptr },
+            { 16385, 1, "Image width exceeds user limit in IHDR" },
+            { 1, 16385, "Image height exceeds user limit in IHDR" },
+            { 100000, 1, "Image width exceeds user limit in IHDR" },
+        };
+
+        for( const Case & c : cases )
+        {
+            m_log.clear();
+            PngContent content = TovikTest::makePatternContent( c.width, c.height, PNG_COLOR_TYPE_GRAY, 8 );
+            MemoryDataStream stream( TovikTest::writePng( content ) );
+            ImageDecoderPNG decoder( &stream, "pngImage" );
+
+            if( c.libpngMessage == nullptr )
+            {
+                ASSERT_NE( s_infoOf( decoder ), nullptr ) << c.width << "x" << c.height;
+                EXPECT_EQ( s_infoOf( decoder )->width, c.width );
+                EXPECT_TRUE( m_log.lines().empty() );
+                continue;
+            }
+            EXPECT_EQ( decoder.getCodecDataInfo(), nullptr ) << c.width << "x" << c.height;
+            EXPECT_EQ( m_log.lines(), ( std::vector<std::string>{ c.libpngMessage, "Invalid IHDR data", "PNG codec error" } ) )
+                << c.width << "x" << c.height;
+        }
+    }
+
+    // Forwards to a memory stream and keeps the largest read asked for.
+    class ReadSizeStream final
+        : public DataStreamInterface
+    {
+    public:
+        explicit ReadSizeStream( const std::string & _bytes ) : m_stream( _bytes ) {}
+
+        void release() override {}
+        int read( void * _buffer, int _count ) override
+        {
+            largestRead = std::max( largestRead, _count );
+            return m_stream.read( _buffer, _count );
+        }
+        void seek( long long _position ) override { m_stream.seek( _position ); }
+        void skip( long long _count ) override { m_stream.skip( _count ); }
+        long long tell() const override { return m_stream.tell(); }
+        bool eof() const override { return m_stream.eof(); }
+        int size() const override { return m_stream.size(); }
+
+        int largestRead = 0;
+
+    private:
+        MemoryDataStream m_stream;
+    };
+
+    TEST_F( ImageDecoderPNGTest, SkipsAncillaryChunksItNeverReadsWithoutTakingThemWhole )
+    {
+        // Signature and IHDR of a real file, then a chunk header claiming
+        // seven million bytes, and the file ends: libpng must not read (and
+        // so allocate) the declared chunk at once to find that out.
+        const std::string png = s_rgbaFile( { 1, 2, 3, 4 }, 1, 1 );
+        const char names[][5] = { "tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "pCAL", "sCAL", "eXIf" };
+
+        for( const char * name : names )
+        {
+            m_log.clear();
+            const unsigned int length = 7000000;
+            std::string file = png.substr( 0, 33 );
+            for( int shift = 24; shift >= 0; shift -= 8 )
+            {
+                file.push_back( static_cast<char>( ( length >> shift ) & 0xFF ) );
+            }
+            file += name;
+            file += std::string( 16, 'x' );
+
+            ReadSizeStream stream( file );
+            ImageDecoderPNG decoder( &stream, "pngImage" );
+
+            EXPECT_EQ( decoder.getCodecDataInfo(), nullptr ) << name;
+            EXPECT_EQ( m_log.lines(), ( std::vector<std::string>{ "Read Error", "PNG codec error" } ) ) << name;
+            EXPECT_LT( stream.largestRead, 65536 ) << name;
         }
     }
 

@@ -4,7 +4,6 @@
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
-#include "foundation/Utils.h"
 #include "tests/support/FrameImageResource.h"
 #include "tests/support/RecordingLogSystem.h"
 #include "tests/support/RecordingRenderSystem.h"

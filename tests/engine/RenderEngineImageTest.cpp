@@ -10,6 +10,7 @@
 #include "tests/support/FakeFileSystem.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -166,6 +167,30 @@ namespace
 
         engine->createImage( "Negative", -3.f, 2.f, PF_A8R8G8B8 );
         EXPECT_EQ( system.lastCall( "createImage" ).args[0], 0 );
+
+        // Sizes from content past the range of the type ask for the most it
+        // holds (which no render system makes), NaN for nothing. A format
+        // the recording system keeps no pixels for: nothing is allocated.
+        struct Case
+        {
+            float width;
+            float height;
+            double expectedWidth;
+            double expectedHeight;
+        };
+        const Case cases[] = {
+            { 1e10f, 4294967296.f, 4294967295.0, 4294967295.0 },
+            { std::numeric_limits<float>::infinity(), 1e30f, 4294967295.0, 4294967295.0 },
+            { std::numeric_limits<float>::quiet_NaN(), -1e30f, 0.0, 0.0 },
+            { 4294967040.f, 16777216.f, 4294967040.0, 16777216.0 },
+        };
+        int index = 0;
+        for( const Case & c : cases )
+        {
+            const std::string name = "Huge" + std::to_string( index++ );
+            engine->createImage( name, c.width, c.height, PF_DXT1 );
+            EXPECT_EQ( system.lastCall( "createImage" ).args, ( std::vector<double>{ c.expectedWidth, c.expectedHeight, PF_DXT1 } ) ) << name;
+        }
 
         engine->releaseImage( image );
         EXPECT_EQ( system.findImage( "Blank" ), nullptr );

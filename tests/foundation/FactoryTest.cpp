@@ -67,6 +67,12 @@ TEST_F( FactoryTest, UnknownNameGivesNullWithoutACall )
     EXPECT_EQ( nullptr, factory.generate( "B", nullptr ) );
     EXPECT_EQ( nullptr, factory.generate( "", nullptr ) );
     EXPECT_EQ( 0, s_calls );
+
+    // Asking whether a name is known calls nothing either.
+    EXPECT_TRUE( factory.isRegistered( "A" ) );
+    EXPECT_FALSE( factory.isRegistered( "B" ) );
+    EXPECT_FALSE( factory.isRegistered( "a" ) );
+    EXPECT_EQ( 0, s_calls );
 }
 
 TEST_F( FactoryTest, UnregisterThenRegisterAgain )

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,73 @@ TEST( XmlExpatParser, FailedParsesDeleteTheListenersWithoutNullCalls )
     Journal journal;
     EXPECT_TRUE( parseText( parser, s_fixture, new ProbeListener( journal, "root" ) ) );
     EXPECT_EQ( journal.size(), 6u );
+}
+
+TEST( XmlExpatParser, AnExceptionFromAListenerFailsTheParseAndGoesNoFurther )
+{
+    // What a listener throws must not unwind through expat: the parse fails
+    // with the exception's text as its error, every listener is deleted and
+    // none is called again.
+    struct Thrower
+        : XmlElementListener
+    {
+        Journal & journal;
+        std::function<void( XmlElement * )> act;
+        Thrower( Journal & _journal, std::function<void( XmlElement * )> _act ) : journal( _journal ), act( _act ) {}
+        ~Thrower() override { journal.push_back( "thrower:deleted" ); }
+        void parseXML( XmlElement * _element ) override
+        {
+            journal.push_back( _element != nullptr ? std::string( "thrower:" ) + element_get_title( _element ) : "thrower:null" );
+            act( _element );
+        }
+    };
+    struct ThrowingValue
+        : ProbeValueListener
+    {
+        explicit ThrowingValue( Journal & _journal ) : ProbeValueListener( _journal ) {}
+        void call( const char * ) override { throw std::runtime_error( "bad value" ); }
+    };
+
+    struct Case
+    {
+        const char * what;
+        std::function<void( Journal &, XmlElement * )> act;
+        Journal expected;
+        const char * error;
+    };
+    const Case cases[] = {
+        { "out of memory at an element",
+          []( Journal &, XmlElement * _e ) { if( _e != nullptr && element_compare_title( _e, "Bad" ) ) throw std::bad_alloc(); },
+          { "thrower:Root", "thrower:First", "thrower:Bad", "thrower:deleted" }, "std::bad_alloc at line 2\n" },
+        { "at the end of the block",
+          []( Journal &, XmlElement * _e ) { if( _e == nullptr ) throw std::runtime_error( "end" ); },
+          { "thrower:Root", "thrower:First", "thrower:Bad", "thrower:After", "thrower:null", "thrower:deleted" }, "end at line 3\n" },
+        { "in a value listener",
+          []( Journal & _j, XmlElement * _e ) { if( _e != nullptr && element_compare_title( _e, "Bad" ) ) element_set_listener_value_impl( _e, new ThrowingValue( _j ) ); },
+          { "thrower:Root", "thrower:First", "thrower:Bad", "value:deleted", "thrower:deleted" }, "bad value at line 2\n" },
+        { "not an exception class",
+          []( Journal &, XmlElement * _e ) { if( _e != nullptr && element_compare_title( _e, "First" ) ) throw 7; },
+          { "thrower:Root", "thrower:First", "thrower:deleted" }, "unknown exception at line 1\n" },
+    };
+
+    XmlExpatParser parser;
+    for( const Case & c : cases )
+    {
+        Journal journal;
+        Thrower * root = new Thrower( journal, [&]( XmlElement * _e ) { c.act( journal, _e ); } );
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE( parseText( parser, "<Root><First/>\n<Bad>text</Bad>\n<After/></Root>", root ) ) << c.what;
+        EXPECT_EQ( testing::internal::GetCapturedStderr(), c.error ) << c.what;
+        EXPECT_EQ( journal, c.expected ) << c.what;
+        EXPECT_FALSE( parser.parseStatus() ) << c.what;
+        EXPECT_EQ( parser.topListener(), nullptr ) << c.what;
+
+        // The next document parses as if nothing had happened.
+        Journal next;
+        EXPECT_TRUE( parseText( parser, s_fixture, new ProbeListener( next, "root" ) ) ) << c.what;
+        EXPECT_EQ( next.size(), 6u ) << c.what;
+    }
 }
 
 TEST( XmlExpatParser, AttributesAreWalkedInOrder )

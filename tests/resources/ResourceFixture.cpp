@@ -45,6 +45,33 @@ namespace TovikTest
         return s_makePng( _width, _height, PNG_FORMAT_GRAY, _grey );
     }
 
+    std::string makePngPalette( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _indices
+        , const std::vector<unsigned char> & _entriesRGBA )
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = _width;
+        image.height = _height;
+        image.format = PNG_FORMAT_RGBA_COLORMAP;
+        image.colormap_entries = static_cast<png_uint_32>( _entriesRGBA.size() / 4 );
+
+        png_alloc_size_t size = 0;
+        if( png_image_write_to_memory( &image, nullptr, &size, 0, _indices.data(), 0, _entriesRGBA.data() ) == 0 )
+        {
+            return std::string();
+        }
+
+        std::string file( size, '\0' );
+        if( png_image_write_to_memory( &image, &file[0], &size, 0, _indices.data(), 0, _entriesRGBA.data() ) == 0 )
+        {
+            return std::string();
+        }
+
+        file.resize( size );
+
+        return file;
+    }
+
     std::string makePngFilled( unsigned int _width, unsigned int _height, unsigned char _r, unsigned char _g, unsigned char _b, unsigned char _a )
     {
         std::vector<unsigned char> rgba;

@@ -22,6 +22,13 @@ namespace TovikTest
     // by row), written by libpng's own simplified writer.
     std::string makePngRGBA( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _rgba );
 
+    // A palette PNG: one index a pixel, row by row, into entries of red,
+    // green, blue, alpha. libpng's simplified writer picks the bit depth
+    // from the number of entries (up to 2, 4 and 16 give 1, 2 and 4 bits)
+    // and writes a tRNS chunk when an entry is not opaque.
+    std::string makePngPalette( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _indices
+        , const std::vector<unsigned char> & _entriesRGBA );
+
     // An 8-bit grey PNG, one byte a pixel, row by row.
     std::string makePngGrey( unsigned int _width, unsigned int _height, const std::vector<unsigned char> & _grey );
 

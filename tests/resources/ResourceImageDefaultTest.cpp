@@ -73,6 +73,46 @@ namespace
         }
     }
 
+    TEST_F( ResourceImageDefaultTest, SeriesPastTheFrameOrNameCapAreRefusedWithALogLine )
+    {
+        struct Case
+        {
+            const char * file;
+            size_t frames;
+            const char * line;
+        };
+
+        const Case cases[] = {
+            { "Path=\"w%d\" From=\"1\" To=\"4096\"", 4096, nullptr },
+            { "Path=\"w%d\" From=\"1\" To=\"4097\"", 0, "file series from 1 to 4097 step 1 has more than 4096 frames" },
+            { "Path=\"w%d\" From=\"9000\" To=\"0\" Step=\"-2\"", 0, "file series from 9000 to 0 step -2 has more than 4096 frames" },
+            { "Path=\"w%d\" From=\"0\" To=\"2000000000\" Step=\"1000000\"", 2001, nullptr },
+            { "Path=\"%04096d\" From=\"1\" To=\"1\"", 1, nullptr },
+            { "Path=\"x%04096d\" From=\"1\" To=\"1\"", 0, "file series pattern \"x%04096d\" makes names longer than 4096 characters" },
+            { "Path=\"%0200000000d\" From=\"1\" To=\"1\"", 0, "file series pattern \"%0200000000d\" makes names longer than 4096 characters" },
+            { "Path=\"%.99999999999999999999d\" From=\"1\" To=\"1\"", 0, "file series pattern \"%.99999999999999999999d\" makes names longer than 4096 characters" },
+        };
+
+        int index = 0;
+        for( const Case & c : cases )
+        {
+            const std::string name = "Cap" + std::to_string( index++ );
+            m_log.clear();
+
+            ResourceImageDefault * image = this->declareDefault( name, std::string( "<File Path=\"a.png\"/><File " ) + c.file + "/>" );
+            ASSERT_NE( image, nullptr ) << c.file;
+
+            // A refused series adds nothing; the resource keeps its other files.
+            EXPECT_EQ( image->getFilenameCount(), 1u + c.frames ) << c.file;
+            std::vector<std::string> lines;
+            if( c.line != nullptr )
+            {
+                lines.push_back( "Warning: resource \"" + name + "\" " + c.line );
+            }
+            EXPECT_EQ( this->logLines(), lines ) << c.file;
+        }
+    }
+
     TEST_F( ResourceImageDefaultTest, SizesComeFromTheImageOrFromTheDescription )
     {
         this->addPng( "Data/img/a.png", 100, 50 );

@@ -53,67 +53,106 @@ namespace
     TEST_F( SoftwareDeviceImageTest, ThePngDrawnOneToOneGivesItsPixelsOnScreen )
     {
         // 16 x 16 in four opaque quadrants, drawn one texel to one pixel: the
-        // back buffer must hold the file's pixels exactly.
+        // back buffer must hold the file's pixels exactly, whether the file
+        // holds the colours or a palette of them (at any bit depth, with or
+        // without a tRNS chunk).
         const unsigned char colours[4][3] = { { 200, 30, 40 }, { 10, 220, 50 }, { 60, 70, 230 }, { 250, 240, 20 } };
         std::vector<unsigned char> rgba;
+        std::vector<unsigned char> indices;
         for( unsigned int y = 0; y != 16; ++y )
         {
             for( unsigned int x = 0; x != 16; ++x )
             {
-                const unsigned char * c = colours[( y / 8 ) * 2 + x / 8];
+                const unsigned int quadrant = ( y / 8 ) * 2 + x / 8;
+                const unsigned char * c = colours[quadrant];
                 rgba.insert( rgba.end(), { c[0], c[1], c[2], 255 } );
+                indices.push_back( static_cast<unsigned char>( quadrant ) );
             }
         }
-        m_files.addFile( "Game/img/quads.png", TovikTest::makePngRGBA( 16, 16, rgba ) );
 
-        this->loadPack( "Game/Sprites.resource", "Sprites"
-            , "<DataBlock><Resource Name=\"Quads\" Type=\"ResourceImageDefault\"><File Path=\"img/quads.png\"/></Resource></DataBlock>" );
-
-        Tovik::ResourceImage * quads = m_manager->getResourceT<Tovik::ResourceImage>( "Quads" );
-        ASSERT_NE( quads, nullptr );
-        ASSERT_NE( quads->getImage( 0 ), nullptr );
-        EXPECT_EQ( quads->getSize( 0 ).x, 16.f );
-
-        // A sprite over the whole window, counter-clockwise on the screen.
-        Tovik::RenderObject * sprite = m_renderEngine->createRenderObject();
-        sprite->vertices.resize( 4 );
-        const float corners[4][4] = { { 0, 0, 0, 0 }, { 0, 16, 0, 1 }, { 16, 0, 1, 0 }, { 16, 16, 1, 1 } };
-        for( int i = 0; i != 4; ++i )
-        {
-            sprite->vertices[i].pos[0] = corners[i][0];
-            sprite->vertices[i].pos[1] = corners[i][1];
-            sprite->vertices[i].uv[0] = corners[i][2];
-            sprite->vertices[i].uv[1] = corners[i][3];
-        }
-
-        Tovik::RenderPass pass;
-        pass.primitiveType = Tovik::PT_TRIANGLELIST;
-        pass.indices = { 0, 1, 2, 2, 1, 3 };
-        pass.blendSrc = Tovik::BF_SOURCE_ALPHA;
-        pass.blendDst = Tovik::BF_ONE_MINUS_SOURCE_ALPHA;
-        pass.textureStages = 1;
-        pass.textureStage[0].image = quads;
-        sprite->passes.push_back( pass );
-
-        m_renderEngine->beginScene();
-        m_renderEngine->renderObject( sprite );
-        m_renderEngine->endScene();
-        m_renderEngine->releaseRenderObject( sprite );
-
-        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
-
-        for( unsigned int y = 0; y != 16; ++y )
-        {
-            for( unsigned int x = 0; x != 16; ++x )
+        // The four colours first, then unused entries up to the count.
+        auto palette = [&colours]( unsigned int _entries, bool _transparentSpare ) {
+            std::vector<unsigned char> entries;
+            for( unsigned int i = 0; i != _entries; ++i )
             {
-                const unsigned char * c = colours[( y / 8 ) * 2 + x / 8];
-                const std::uint32_t expected = 0xFF000000u | ( std::uint32_t( c[0] ) << 16 ) | ( std::uint32_t( c[1] ) << 8 ) | c[2];
-                ASSERT_EQ( back->pixel( x, y ), expected ) << x << "," << y;
+                const unsigned char * c = colours[i % 4];
+                const unsigned char alpha = i >= 4 && _transparentSpare ? 0 : 255;
+                entries.insert( entries.end(), { c[0], c[1], c[2], alpha } );
             }
-        }
+            return entries;
+        };
 
-        m_manager->releaseResource( quads );
-        EXPECT_EQ( quads->countReference(), 0u );
+        struct Case
+        {
+            const char * what;
+            std::string file;
+        };
+        const Case cases[] = {
+            { "colours", TovikTest::makePngRGBA( 16, 16, rgba ) },
+            { "2-bit palette", TovikTest::makePngPalette( 16, 16, indices, palette( 4, false ) ) },
+            { "4-bit palette with tRNS", TovikTest::makePngPalette( 16, 16, indices, palette( 5, true ) ) },
+            { "8-bit palette", TovikTest::makePngPalette( 16, 16, indices, palette( 200, false ) ) },
+            { "8-bit palette with tRNS", TovikTest::makePngPalette( 16, 16, indices, palette( 200, true ) ) },
+        };
+
+        int index = 0;
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.what );
+            ASSERT_FALSE( c.file.empty() );
+            const std::string path = "img/quads" + std::to_string( index ) + ".png";
+            const std::string name = "Quads" + std::to_string( index++ );
+            m_files.addFile( "Game/" + path, c.file );
+
+            this->loadPack( "Game/Sprites" + name + ".resource", "Sprites" + name
+                , "<DataBlock><Resource Name=\"" + name + "\" Type=\"ResourceImageDefault\"><File Path=\"" + path + "\"/></Resource></DataBlock>" );
+
+            Tovik::ResourceImage * quads = m_manager->getResourceT<Tovik::ResourceImage>( name );
+            ASSERT_NE( quads, nullptr );
+            ASSERT_NE( quads->getImage( 0 ), nullptr );
+            EXPECT_EQ( quads->getSize( 0 ).x, 16.f );
+
+            // A sprite over the whole window, counter-clockwise on the screen.
+            Tovik::RenderObject * sprite = m_renderEngine->createRenderObject();
+            sprite->vertices.resize( 4 );
+            const float corners[4][4] = { { 0, 0, 0, 0 }, { 0, 16, 0, 1 }, { 16, 0, 1, 0 }, { 16, 16, 1, 1 } };
+            for( int i = 0; i != 4; ++i )
+            {
+                sprite->vertices[i].pos[0] = corners[i][0];
+                sprite->vertices[i].pos[1] = corners[i][1];
+                sprite->vertices[i].uv[0] = corners[i][2];
+                sprite->vertices[i].uv[1] = corners[i][3];
+            }
+
+            Tovik::RenderPass pass;
+            pass.primitiveType = Tovik::PT_TRIANGLELIST;
+            pass.indices = { 0, 1, 2, 2, 1, 3 };
+            pass.blendSrc = Tovik::BF_SOURCE_ALPHA;
+            pass.blendDst = Tovik::BF_ONE_MINUS_SOURCE_ALPHA;
+            pass.textureStages = 1;
+            pass.textureStage[0].image = quads;
+            sprite->passes.push_back( pass );
+
+            m_renderEngine->beginScene();
+            m_renderEngine->renderObject( sprite );
+            m_renderEngine->endScene();
+            m_renderEngine->releaseRenderObject( sprite );
+
+            d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+
+            for( unsigned int y = 0; y != 16; ++y )
+            {
+                for( unsigned int x = 0; x != 16; ++x )
+                {
+                    const unsigned char * c = colours[( y / 8 ) * 2 + x / 8];
+                    const std::uint32_t expected = 0xFF000000u | ( std::uint32_t( c[0] ) << 16 ) | ( std::uint32_t( c[1] ) << 8 ) | c[2];
+                    ASSERT_EQ( back->pixel( x, y ), expected ) << x << "," << y;
+                }
+            }
+
+            m_manager->releaseResource( quads );
+            EXPECT_EQ( quads->countReference(), 0u );
+        }
     }
 
     TEST_F( SoftwareDeviceImageTest, JpegAndOxbFilesBecomeTexturesBlueFirst )

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace TovikTest;
 using ::testing::ElementsAre;
 
@@ -261,6 +264,100 @@ namespace
             , "victim._deactivate", "victim._release", "victim._destroy", "victim.delete"
             , "remover._update", "last._update" ) );
         EXPECT_THAT( namesOf( root.getChildrenList() ), ElementsAre( "killer", "remover", "last" ) );
+    }
+
+    TEST_F( NodeTree, LifecycleWalksSurviveHooksThatRemoveOrDestroyNodes )
+    {
+        enum Action { RemoveSelf, DestroySelf, RemoveNext, DestroyNext, DestroyParent };
+        struct Walk
+        {
+            const char * hook;
+            std::function<void( Tovik::Node * )> prepare;
+            std::function<void( Tovik::Node * )> run;
+        };
+        const Walk walks[] = {
+            { "_activate", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->activate(); } },
+            { "_deactivate", []( Tovik::Node * _n ) { _n->activate(); }, []( Tovik::Node * _n ) { _n->deactivate(); } },
+            { "_compile", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->compile(); } },
+            { "_release", []( Tovik::Node * _n ) { _n->compile(); }, []( Tovik::Node * _n ) { _n->release(); } },
+        };
+        struct Case
+        {
+            const char * what;
+            Action action;
+            std::vector<std::string> childrenAfter;
+            std::vector<std::string> released;
+        };
+        const Case cases[] = {
+            { "removes itself", RemoveSelf, { "victim", "last" }, {} },
+            { "destroys itself", DestroySelf, { "victim", "last" }, { "actor" } },
+            { "removes the next sibling", RemoveNext, { "actor", "last" }, {} },
+            { "destroys the next sibling", DestroyNext, { "actor", "last" }, { "victim" } },
+            { "destroys the parent", DestroyParent, {}, { "actor", "victim", "last", "parent" } },
+        };
+
+        for( const Walk & walk : walks )
+        {
+            for( const Case & c : cases )
+            {
+                const std::string what = std::string( walk.hook ) + " " + c.what;
+                FakeNodeFactory factory;
+                Journal hooks;
+                RecordingNode * parent = new RecordingNode( "parent", &hooks );
+                RecordingNode * actor = new RecordingNode( "actor", &hooks );
+                RecordingNode * victim = new RecordingNode( "victim", &hooks );
+                RecordingNode * last = new RecordingNode( "last", &hooks );
+                parent->addChildren( actor );
+                parent->addChildren( victim );
+                parent->addChildren( last );
+                walk.prepare( parent );
+
+                bool fired = false;
+                actor->onHook = [&, parent, victim]( RecordingNode * _self, const std::string & _hook ) {
+                    if( fired == true || _hook != walk.hook )
+                    {
+                        return;
+                    }
+                    fired = true;
+                    switch( c.action )
+                    {
+                    case RemoveSelf: parent->removeChildren( _self ); break;
+                    case DestroySelf: _self->destroy(); break;
+                    case RemoveNext: parent->removeChildren( victim ); break;
+                    case DestroyNext: victim->destroy(); break;
+                    case DestroyParent: parent->destroy(); break;
+                    }
+                };
+
+                hooks.clear();
+                walk.run( parent );
+                EXPECT_TRUE( fired ) << what;
+                EXPECT_EQ( factory.released, c.released ) << what;
+                if( c.action == DestroyParent )
+                {
+                    continue;
+                }
+
+                EXPECT_THAT( namesOf( parent->getChildrenList() ), c.childrenAfter ) << what;
+                // The walk still reaches the child after the one that acted,
+                // once; a sibling taken out before its turn is skipped.
+                EXPECT_EQ( std::count( hooks.begin(), hooks.end(), std::string( "last." ) + walk.hook ), 1 ) << what;
+                if( c.action == RemoveNext )
+                {
+                    EXPECT_EQ( std::count( hooks.begin(), hooks.end(), std::string( "victim." ) + walk.hook ), 0 ) << what;
+                }
+
+                if( c.action == RemoveSelf )
+                {
+                    actor->destroy();
+                }
+                if( c.action == RemoveNext )
+                {
+                    victim->destroy();
+                }
+                parent->destroy();
+            }
+        }
     }
 
     TEST_F( NodeTree, DestroyDetachesReleasesAndDeletesTheSubtree )

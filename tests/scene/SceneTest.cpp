@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace TovikTest;
 using ::testing::ElementsAre;
 
@@ -215,6 +217,49 @@ TEST_F( SceneTest, CompileWithoutMainLayerLeavesTheFactors )
     ASSERT_TRUE( scene.compile() );
     EXPECT_EQ( layer( "Sky" )->getParallaxFactor(), mt::vec2f( 0.25f, 0.5f ) );
     EXPECT_EQ( physics.worldsCreated, 0 );
+}
+
+TEST_F( SceneTest, AMainLayerThatLeavesTheSceneIsNoLongerItsMainLayer )
+{
+    struct Case
+    {
+        const char * how;
+        std::function<void( Tovik::Scene &, Tovik::Layer2D * )> leave;
+    };
+    Tovik::Layer2D elsewhere;
+    const Case cases[] = {
+        { "removed", []( Tovik::Scene & _scene, Tovik::Layer2D * _main ) { _scene.removeChildren( _main ); _main->destroy(); } },
+        { "destroyed", []( Tovik::Scene &, Tovik::Layer2D * _main ) { _main->destroy(); } },
+        { "moved to another parent", [&elsewhere]( Tovik::Scene &, Tovik::Layer2D * _main ) {
+            elsewhere.addChildren( _main );
+            _main->destroy(); } },
+    };
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.how );
+        destroyChildren( scene );
+        ASSERT_TRUE( load( "<Scene><Node Name=\"Main\" Type=\"Layer2D\"><Main Value=\"1\"/><Size Value=\"2048;768\"/></Node>"
+            "<Node Name=\"Sky\" Type=\"Layer2D\"><Size Value=\"1536;768\"/><Parallax Factor=\"0.25;0.5\"/></Node></Scene>" ) );
+        Tovik::Layer2D * main = layer( "Main" );
+        ASSERT_EQ( scene.getMainLayer(), main );
+
+        // The layer's memory goes with it: nothing may read it afterwards.
+        c.leave( scene, main );
+        EXPECT_EQ( scene.getMainLayer(), nullptr );
+
+        ASSERT_TRUE( scene.compile() );
+        EXPECT_EQ( layer( "Sky" )->getParallaxFactor(), mt::vec2f( 0.25f, 0.5f ) );
+        ASSERT_TRUE( scene.activate() );
+        scriptLog().clear();
+        scene.render( 0 );
+        EXPECT_TRUE( scriptLog().hasWritten( "Main Layer is NULL in Scene::render()" ) );
+    }
+
+    // Another child leaving keeps the main layer.
+    destroyChildren( scene );
+    ASSERT_TRUE( load( "<Scene><Node Name=\"Main\" Type=\"Layer2D\"><Main Value=\"1\"/></Node><Node Name=\"Sky\" Type=\"Layer2D\"/></Scene>" ) );
+    layer( "Sky" )->destroy();
+    EXPECT_EQ( scene.getMainLayer(), layer( "Main" ) );
 }
 
 TEST_F( SceneTest, RenderClampsTheCameraOnYIntoTheMainLayer )

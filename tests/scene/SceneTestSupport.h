@@ -16,7 +16,6 @@
 #include "foundation/XmlElementListenerMethod.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +46,9 @@ namespace TovikTest
         bool activateAnswer = true;
         // Called from _update after the entry is written.
         std::function<void( RecordingNode * )> onUpdate;
+        // Called from _compile, _release, _activate and _deactivate after the
+        // entry is written, with the hook's name; it may delete the node.
+        std::function<void( RecordingNode *, const std::string & )> onHook;
 
         Tovik::RenderObject * debugObject() const
         {
@@ -59,24 +61,33 @@ namespace TovikTest
         bool _compile() override
         {
             note_( "_compile" );
-            return compileAnswer;
+            const bool answer = compileAnswer;
+            hook_( "_compile" );
+            return answer;
         }
 
         void _release() override
         {
             note_( "_release" );
+            hook_( "_release" );
         }
 
         bool _activate() override
         {
             note_( "_activate" );
             Node::_activate();
-            return activateAnswer;
+            const bool answer = activateAnswer;
+            hook_( "_activate" );
+            return answer;
         }
 
         void _deactivate() override
         {
             note_( "_deactivate" );
+            if( hook_( "_deactivate" ) == false )
+            {
+                return;
+            }
             Node::_deactivate();
         }
 
@@ -118,6 +129,31 @@ namespace TovikTest
         }
 
     private:
+        // False when the call deleted this node.
+        bool hook_( const char * _hook )
+        {
+            if( !onHook )
+            {
+                return true;
+            }
+            bool alive = true;
+            bool * outer = m_alive;
+            m_alive = &alive;
+            // A copy: the call may delete this node and its member.
+            std::function<void( RecordingNode *, const std::string & )> call = onHook;
+            call( this, _hook );
+            if( alive == false )
+            {
+                if( outer != nullptr )
+                {
+                    *outer = false;
+                }
+                return false;
+            }
+            m_alive = outer;
+            return true;
+        }
+
         void note_( const char * _hook )
         {
             if( m_journal != nullptr )

@@ -107,19 +107,30 @@ TEST_F( Scheduler, ATimerCatchesUpInTheFrameItsTimeRunsOut )
     EXPECT_EQ( manager.countTimers(), 0u );
 }
 
-TEST_F( Scheduler, ATimerWithoutTimeFiresOnceAtTheNextUpdate )
+TEST_F( Scheduler, ATimerWithoutTimeFiresOnceAtTheNextUpdateThatAdvances )
 {
     struct Case
     {
         float timing;
         float dt;
+        const char * calls;
+        size_t timersLeft;
     };
-    const Case cases[] = { { 0.f, 16.f }, { -5.f, 16.f }, { 0.f, 0.f }, { -5.f, 0.f } };
+    const Case cases[] = {
+        { 0.f, 16.f, "['a']", 0u },
+        { -5.f, 16.f, "['a']", 0u },
+        // A step of 0 is not above 0: the timer waits.
+        { 0.f, 0.f, "[]", 1u },
+        { -5.f, 0.f, "['a']", 0u },
+    };
     for( const Case & c : cases )
     {
         runIn( m_ns, "del calls[:]\n" );
         manager.timerSchedule( c.timing, name( "a" ) );
         manager.update( c.dt );
+        EXPECT_EQ( calls(), c.calls ) << c.timing << " " << c.dt;
+        EXPECT_EQ( manager.countTimers(), c.timersLeft ) << c.timing << " " << c.dt;
+        manager.update( 16.f );
         EXPECT_EQ( calls(), "['a']" ) << c.timing << " " << c.dt;
         EXPECT_EQ( manager.countTimers(), 0u );
     }

@@ -42,6 +42,11 @@ namespace TovikTest
         return m_openedNames;
     }
 
+    const std::vector<std::string> & FakeFileSystem::openedOutNames() const
+    {
+        return m_openedOutNames;
+    }
+
     std::string FakeFileSystem::writtenText( const std::string & _name ) const
     {
         for( auto it = m_outStreams.rbegin(); it != m_outStreams.rend(); ++it )
@@ -153,6 +158,7 @@ namespace TovikTest
 
     Tovik::OutStreamInterface * FakeFileSystem::openOutStream( const std::string & _name, bool )
     {
+        m_openedOutNames.push_back( _name );
         if( m_outStreamFails )
         {
             return nullptr;

@@ -38,6 +38,10 @@ namespace TovikTest
         // Every name openFile was asked for, in call order.
         const std::vector<std::string> & openedNames() const;
 
+        // Every name openOutStream was asked for, in call order (a real file
+        // system empties the file at that call).
+        const std::vector<std::string> & openedOutNames() const;
+
         // The text written to the output stream opened last on the name
         // (closed or not); empty when none was opened.
         std::string writtenText( const std::string & _name ) const;
@@ -88,6 +92,7 @@ namespace TovikTest
         std::vector<InStream> m_inStreams;
         std::vector<OutStream> m_outStreams;
         std::vector<std::string> m_openedNames;
+        std::vector<std::string> m_openedOutNames;
         std::string m_appDataPath;
         bool m_outStreamFails = false;
         int m_nullCloseCount = 0;

@@ -2,7 +2,6 @@
 
 #include "interfaces/InputSystemInterface.h"
 
-#include <map>
 #include <set>
 #include <vector>
 

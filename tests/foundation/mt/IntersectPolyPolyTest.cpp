@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -89,4 +90,29 @@ TEST( IntersectPolyPolyTest, ScratchArraysFollowPolygonSizes )
     }
     EXPECT_TRUE( mt::intersect_poly_poly( big, square( 5.f ), s_noTurn, { 0.f, 0.f }, s_noTurn, { 10.f, 998.f } ) );
     EXPECT_FALSE( mt::intersect_poly_poly( square( 1.f ), square( 1.f ), s_noTurn, { 0.f, 0.f }, s_noTurn, { 10.f, 998.f } ) );
+}
+
+TEST( IntersectPolyPolyTest, NonFiniteOrHugePlacementsEndTheSearch )
+{
+    // Content casts accept "nan" and "inf", so any coordinate may arrive
+    // non-finite: no overlap. Huge finite ones overflow the search's cross
+    // products to infinity and leave it undecided, which counts as overlap.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const mt::polygon triangle{ { 0.f, 0.f }, { 10.f, 0.f }, { 0.f, 10.f } };
+    const mt::polygon nanPoint{ { 0.f, 0.f }, { nan, 1.f }, { 1.f, 1.f } };
+
+    const Case cases[] = {
+        { "nan point", nanPoint, square( 10.f ), s_noTurn, { 0.f, 0.f }, s_noTurn, { 0.f, 0.f }, false },
+        { "nan position", square( 10.f ), square( 10.f ), s_noTurn, { nan, nan }, s_noTurn, { 0.f, 0.f }, false },
+        { "nan direction", square( 10.f ), triangle, { nan, 0.f }, { 0.f, 0.f }, s_noTurn, { 1.f, 1.f }, false },
+        { "infinite position", square( 10.f ), square( 10.f ), s_noTurn, { inf, 0.f }, s_noTurn, { 0.f, 0.f }, false },
+        { "huge square around a small one", square( 1.f ), square( 1e20f ), s_noTurn, { 0.f, 0.f }, s_noTurn, { -1e19f, -1.f }, true },
+    };
+
+    for( const Case & c : cases )
+    {
+        EXPECT_EQ( c.expected, mt::intersect_poly_poly( c.a, c.b, c.dirA, c.posA, c.dirB, c.posB ) ) << c.name;
+        EXPECT_EQ( c.expected, mt::intersect_poly_poly( c.b, c.a, c.dirB, c.posB, c.dirA, c.posA ) ) << c.name << " swapped";
+    }
 }

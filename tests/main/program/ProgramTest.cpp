@@ -519,3 +519,47 @@ TEST_F( Program, AltEnterFromTheKeyboardSwitchesToFullScreenAndBack )
     EXPECT_TRUE( run.exitedWithZero() );
     EXPECT_EQ( std::string::npos, s_read( errors ).find( "input system" ) ) << s_read( errors );
 }
+
+TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
+{
+    struct Case
+    {
+        const char * driver;
+        bool opened;
+    };
+    const Case cases[] = { { "null", true }, { "tovik-no-such-driver", false } };
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.driver );
+        // A title of its own, so no other run holds the game's lock.
+        std::ofstream( folder + "/Game.ini" ) << "[GAME]\nTitle=TovikSoundStart" << getpid() << "\nResourceResolutionWidth=320\n"
+                                                 "ResourceResolutionHeight=240\nWidth=320\nHeight=240\nFullscreen=0\n";
+        setenv( "ALSOFT_DRIVERS", c.driver, 1 );
+        setenv( "ALSOFT_CONF", "/dev/null", 1 );
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        unsetenv( "ALSOFT_DRIVERS" );
+        unsetenv( "ALSOFT_CONF" );
+
+        Display * display = XOpenDisplay( server.displayName().c_str() );
+        ASSERT_NE( nullptr, display );
+        XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        EXPECT_FALSE( run.ended() );
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string text = s_read( errors );
+        std::string missing;
+        const std::vector<std::string> lines = c.opened
+            ? std::vector<std::string>{ "Initializing Sound System...\n", "Starting OpenAL Sound System...\n",
+                                        "OpenAL driver properties\n", "Version: ", "Creating Object Factory...\n" }
+            : std::vector<std::string>{ "Initializing Sound System...\n", "Starting OpenAL Sound System...\n",
+                                        "OALSoundSystem: Failed to open default sound device\n", "Creating Object Factory...\n" };
+        EXPECT_TRUE( inOrder( text, lines, missing ) ) << "missing: " << missing << "\n" << text;
+        EXPECT_EQ( c.opened, text.find( "Failed to open default sound device" ) == std::string::npos ) << text;
+    }
+}

@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -117,15 +116,46 @@ TEST( PyshimConvert, TextFromStrAndBytes )
         { "'\\udcff'", true, "\xff" }, { "5", false, "" }, { "None", false, "" } } );
     checkApply<const std::string &, std::string>( { { "'ref'", true, "ref" }, { "1.5", false, "" } } );
 
-    for( const char * expr : { "'abc'", "b'abc'" } )
+    // The char const* converter takes what the std::string one takes: text
+    // the engine decoded with surrogateescape gives its bytes back.
+    struct Case
     {
-        PyObject * obj = evalIn( expr );
-        EXPECT_STREQ( pyshim::extract<const char *>( obj ), "abc" ) << expr;
+        const char * expr;
+        const char * text;
+    };
+    const Case cases[] = { { "'abc'", "abc" }, { "b'abc'", "abc" }, { "'x\\udcff\\udcc0y'", "x\xff\xc0y" } };
+    for( const Case & c : cases )
+    {
+        PyObject * obj = evalIn( c.expr );
+        EXPECT_STREQ( pyshim::extract<const char *>( obj ), c.text ) << c.expr;
+        EXPECT_EQ( PyErr_Occurred(), nullptr ) << c.expr;
+        EXPECT_STREQ( pyshim::convert::to_string( obj ), c.text ) << c.expr;
+        EXPECT_EQ( PyErr_Occurred(), nullptr ) << c.expr;
         Py_DECREF( obj );
     }
-    PyObject * number = evalIn( "5" );
-    EXPECT_THROW( pyshim::extract<const char *>( number ), std::exception );
-    Py_DECREF( number );
+    for( const char * expr : { "5", "'\\ud800'" } )
+    {
+        PyObject * obj = evalIn( expr );
+        EXPECT_THROW( pyshim::extract<const char *>( obj ), std::exception ) << expr;
+        EXPECT_THROW( pyshim::extract<std::string>( obj ), std::exception ) << expr;
+        PyErr_Clear();
+        Py_DECREF( obj );
+    }
+    EXPECT_EQ( takeLog(), "" );
+
+    // The bytes it had to make stay valid through the arguments of a call.
+    std::vector<PyObject *> objects;
+    std::vector<const char *> texts;
+    for( int i = 0; i != 15; ++i )
+    {
+        objects.push_back( PyUnicode_DecodeUTF8( "\xff", 1, "surrogateescape" ) );
+        texts.push_back( pyshim::extract<const char *>( objects.back() ) );
+    }
+    for( std::size_t i = 0; i != texts.size(); ++i )
+    {
+        EXPECT_STREQ( texts[i], "\xff" ) << i;
+        Py_DECREF( objects[i] );
+    }
 }
 
 TEST( PyshimConvert, WideTextEndsAtItsFirstZeroAndDecodesBytesInTheAnsiCodePage )

@@ -179,10 +179,14 @@ TEST( PyshimInterpreter, ConvertHelpers )
     EXPECT_STREQ( pyshim::convert::to_string( text ), "Held\xc3\xa9" );
     EXPECT_STREQ( pyshim::convert::to_string( bytes ), "raw" );
 
-    wchar_t * wide = pyshim::convert::to_unicode( text );
+    // The caller frees nothing; the text stays valid through later calls.
+    const wchar_t * wide = pyshim::convert::to_unicode( text );
     ASSERT_NE( wide, nullptr );
+    for( int i = 0; i != 15; ++i )
+    {
+        EXPECT_NE( pyshim::convert::to_unicode( text ), nullptr );
+    }
     EXPECT_EQ( std::wstring( wide ), std::wstring( L"Held\u00e9" ) );
-    PyMem_Free( wide );
     EXPECT_EQ( pyshim::convert::to_unicode( one ), nullptr );
     EXPECT_TRUE( PyErr_ExceptionMatches( PyExc_TypeError ) );
     PyErr_Clear();

@@ -6,6 +6,7 @@
 #include "pyshim/def.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace pyshim_test
 {

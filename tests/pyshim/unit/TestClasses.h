@@ -6,7 +6,6 @@
 
 #include "pyshim/pyshim.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace pyshim_test

@@ -1,4 +1,5 @@
 #include "scene/Game.h"
+#include "scene/Amplifier.h"
 #include "scene/Camera2D.h"
 #include "scene/GlobalKeyHandler.h"
 #include "scene/GlobalMouseHandler.h"
@@ -7,6 +8,7 @@
 #include "scene/Player.h"
 #include "scene/SceneManager.h"
 
+#include "engine/SoundEngine.h"
 #include "foundation/Holder.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceReference.h"
@@ -72,14 +74,7 @@ namespace
 
         static bool logged( const std::string & _line )
         {
-            for( const RecordingLogSystem::Message & message : scriptLog().written() )
-            {
-                if( message.text == _line + "\n" && message.level == 0 )
-                {
-                    return true;
-                }
-            }
-            return false;
+            return loggedAtLevel0( _line );
         }
 
         FakeFileSystem m_files;
@@ -340,5 +335,28 @@ namespace
         Tovik::Holder<Tovik::SceneManager>::clear();
         ASSERT_TRUE( this->loadGame( "[GAME]\n" ) );
         EXPECT_FALSE( this->game().init() );
+    }
+
+    TEST_F( GameTest, TheGameMakesTheMusicPlayerAndFadesTheMusicEachFrame )
+    {
+        Tovik::SoundEngine sound( nullptr );
+        Tovik::Holder<Tovik::SoundEngine>::set( &sound );
+
+        ASSERT_TRUE( this->loadGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
+        Tovik::Game & g = this->game();
+        g.registerResources( "" );
+        ASSERT_TRUE( g.init() );
+
+        Tovik::Amplifier * amplifier = Tovik::Holder<Tovik::Amplifier>::get();
+        ASSERT_NE( nullptr, amplifier );
+        amplifier->volumeTo( 100.f, 0.f );
+        g.update( 50.f );
+        EXPECT_FLOAT_EQ( 0.5f, sound.getMusicVolume() );
+        g.update( 60.f );
+        EXPECT_FLOAT_EQ( 0.f, sound.getMusicVolume() );
+
+        m_game.reset();
+        EXPECT_EQ( nullptr, Tovik::Holder<Tovik::Amplifier>::get() );
+        Tovik::Holder<Tovik::SoundEngine>::clear();
     }
 }

@@ -90,6 +90,18 @@ namespace TovikTest
         return s_log;
     }
 
+    bool loggedAtLevel0( const std::string & _line )
+    {
+        for( const RecordingLogSystem::Message & message : s_log.written() )
+        {
+            if( message.text == _line + "\n" && message.level == 0 )
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     PyObject * runScript( const char * _code )
     {
         PyObject * globals = PyDict_New();

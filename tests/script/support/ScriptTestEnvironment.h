@@ -21,6 +21,10 @@ namespace TovikTest
     // The engine's log lines.
     RecordingLogSystem & scriptLog();
 
+    // True when a written level-0 line of the engine's log is _line followed
+    // by its line end.
+    bool loggedAtLevel0( const std::string & _line );
+
     // Runs statements in a fresh namespace; the namespace (new reference), or
     // null when the code fails.
     PyObject * runScript( const char * _code );

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST( FileStreamOutStream, WritesBytesAndNumbers )
 {
     TovikTest::TempFolder folder;
@@ -53,4 +55,72 @@ TEST( FileStreamOutStream, ReportsAWriteTheSystemRefuses )
     Tovik::OutStreamInterface & out = stream;
     EXPECT_TRUE( out.write( "", 0 ) );
     EXPECT_FALSE( out.write( "abc", 3 ) );
+    // Once failed, always failed: the file is short whatever comes after.
+    EXPECT_FALSE( out.write( "", 0 ) );
+    EXPECT_FALSE( stream.close() );
+}
+
+TEST( FileStreamOutStream, GatheredTextThatFailsIsReportedByTheNextWriteAndByClose )
+{
+    struct Case
+    {
+        const char * what;
+        // Ends with the gathered text handed to the system, or not.
+        bool flush;
+    };
+    const Case cases[] = { { "seen at flush", true }, { "seen at close", false } };
+    for( const Case & c : cases )
+    {
+        Tovik::FileStreamOutStream stream;
+        ASSERT_TRUE( stream.open( "/dev/full", true ) );
+        Tovik::OutStreamInterface & out = stream;
+        out.write( std::string( "[Account]\n" ) );
+        out.write( 12 );
+        out.write( 0.25f );
+        if( c.flush )
+        {
+            out.flush();
+            EXPECT_FALSE( out.write( "", 0 ) ) << c.what;
+        }
+        EXPECT_FALSE( stream.close() ) << c.what;
+    }
+}
+
+TEST( FileStreamOutStream, GathersTextAndNumbersButWritesBytesThrough )
+{
+    TovikTest::TempFolder folder;
+    const std::string path = folder.path( "out.ini" );
+    Tovik::FileStreamOutStream stream;
+    ASSERT_TRUE( stream.open( path.c_str(), false ) );
+    Tovik::OutStreamInterface & out = stream;
+
+    // Text and numbers wait for a flush...
+    out.write( std::string( "Volume=" ) );
+    out.write( 7 );
+    out.write( std::string( " " ) );
+    out.write( 0.5f );
+    EXPECT_EQ( TovikTest::TempFolder::readFile( path ), "" );
+    out.flush();
+    EXPECT_EQ( TovikTest::TempFolder::readFile( path ), "Volume=7 0.5" );
+
+    // ...bytes, which callers check, reach the file at once, after them.
+    out.write( std::string( "\n" ) );
+    EXPECT_TRUE( out.write( "raw", 3 ) );
+    EXPECT_EQ( TovikTest::TempFolder::readFile( path ), "Volume=7 0.5\nraw" );
+
+    // Much text goes on its own, in order.
+    const std::string line( 1000, 'x' );
+    for( int i = 0; i != 100; ++i )
+    {
+        out.write( line );
+    }
+    EXPECT_GE( TovikTest::TempFolder::readFile( path ).size(), 64u * 1024u );
+    EXPECT_TRUE( stream.close() );
+    EXPECT_EQ( TovikTest::TempFolder::readFile( path ), "Volume=7 0.5\nraw" + std::string( 100000, 'x' ) );
+
+    // Closed, it writes nothing more and says so.
+    EXPECT_FALSE( out.write( "late", 4 ) );
+    out.write( std::string( "late" ) );
+    out.flush();
+    EXPECT_EQ( TovikTest::TempFolder::readFile( path ).size(), 16u + 100000u );
 }

@@ -295,12 +295,13 @@ TEST_F( FileSystemFixture, WritesOutputIntoTheApplicationDataFolder )
     EXPECT_EQ( system->getAppDataPath(), folder.path( "xdg/Tovik/My Game" ) );
 
     struct Case { const char * name; const char * file; };
-    const std::string absolute = folder.path( "elsewhere.txt" );
+    const std::string absolute = folder.path( "xdg/Tovik/My Game/inside.txt" );
     const Case cases[] = {
         { "Accounts.ini", "xdg/Tovik/My Game/Accounts.ini" },
         { "Default\\settings.ini", "xdg/Tovik/My Game/Default/settings.ini" },
         { "default/Settings.INI", "xdg/Tovik/My Game/Default/settings.ini" },
-        { absolute.c_str(), "elsewhere.txt" },
+        { "Default/../Accounts2.ini", "xdg/Tovik/My Game/Accounts2.ini" },
+        { absolute.c_str(), "xdg/Tovik/My Game/inside.txt" },
     };
     folder.makeFolder( "xdg/Tovik/My Game/Default" );
     folder.write( "xdg/Tovik/My Game/Default/settings.ini", "a much longer old text" );
@@ -316,6 +317,79 @@ TEST_F( FileSystemFixture, WritesOutputIntoTheApplicationDataFolder )
 
     EXPECT_EQ( system->openOutStream( "Missing/x.ini", false ), nullptr );
     system->closeOutStream( nullptr );
+}
+
+TEST_F( FileSystemFixture, RefusesOutputNamesThatLeaveTheirFolder )
+{
+    ASSERT_TRUE( system->inititalize( &log ) );
+    folder.write( "keep.txt", "kept" );
+    folder.write( "xdg/keep.txt", "kept" );
+
+    // Before the user data folder is set, names stay in the working folder;
+    // after, in the user data folder.
+    const std::string outside = folder.path( "keep.txt" );
+    const std::string root = folder.path( "xdg/keep.txt" );
+    struct Case
+    {
+        const char * name;
+        bool appData;
+    };
+    const Case cases[] = {
+        { "../keep.txt", false },
+        { "a/../../keep.txt", false },
+        { "..\\..\\keep.txt", false },
+        { "../keep.txt", true },
+        { "../../keep.txt", true },
+        { "Default/../../../keep.txt", true },
+        { outside.c_str(), true },
+        { root.c_str(), true },
+        { "C:\\keep.txt", true },
+    };
+    for( const Case & c : cases )
+    {
+        if( c.appData )
+        {
+            ASSERT_TRUE( system->initAppDataPath( "Tovik/Game", false ) );
+        }
+        log.clear();
+        EXPECT_EQ( system->openOutStream( c.name, false ), nullptr ) << c.name;
+        EXPECT_TRUE( log.hasWritten( std::string( "Can't write \"" ) + c.name + "\": it lies outside the user data folder\n" ) ) << c.name;
+    }
+    EXPECT_EQ( folder.read( "keep.txt" ), "kept" );
+    EXPECT_EQ( folder.read( "xdg/keep.txt" ), "kept" );
+    EXPECT_FALSE( std::filesystem::exists( folder.path( "C:" ) ) );
+
+    // A title with ".." must not put the user data folder elsewhere.
+    log.clear();
+    EXPECT_FALSE( system->initAppDataPath( "Tovik/../../escaped", false ) );
+    EXPECT_FALSE( system->initAppDataPath( "..\\escaped", false ) );
+    EXPECT_TRUE( log.hasWritten( "Can't use \"..\\escaped\" as the user data folder: it lies outside the user's data\n" ) );
+    EXPECT_EQ( system->getAppDataPath(), folder.path( "xdg/Tovik/Game" ) );
+    EXPECT_FALSE( std::filesystem::exists( folder.path( "escaped" ) ) );
+}
+
+TEST_F( FileSystemFixture, AFailedWriteFoundAtCloseIsLogged )
+{
+    ASSERT_TRUE( system->inititalize( &log ) );
+    ASSERT_TRUE( system->initAppDataPath( "Tovik/Game", false ) );
+    // A full disk inside the user data folder.
+    std::filesystem::create_symlink( "/dev/full", folder.path( "xdg/Tovik/Game/full.ini" ) );
+
+    Tovik::OutStreamInterface * out = system->openOutStream( "full.ini", false );
+    ASSERT_NE( out, nullptr );
+    out->write( std::string( "[Account]" ) );
+    log.clear();
+    system->closeOutStream( out );
+    EXPECT_TRUE( log.hasWritten( "Error while writing file " + folder.path( "xdg/Tovik/Game/full.ini" ) + "\n" ) );
+
+    // A good file closes quietly.
+    out = system->openOutStream( "good.ini", false );
+    ASSERT_NE( out, nullptr );
+    out->write( std::string( "[Account]" ) );
+    log.clear();
+    system->closeOutStream( out );
+    EXPECT_FALSE( log.hasWritten( "Error while writing" ) );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/good.ini" ), "[Account]" );
 }
 
 TEST_F( FileSystemFixture, SettlesTheApplicationDataFolder )

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ namespace
         void write( const std::string & _text ) override
         {
             m_journal.push_back( m_name + " write " + _text );
+            if( onWrite )
+            {
+                // A copy: the hook may clear itself, or log and so come back here.
+                std::function<void()> hook = onWrite;
+                if( hookEveryWrite == false )
+                {
+                    onWrite = nullptr;
+                }
+                hook();
+            }
         }
         void write( int ) override
         {
@@ -42,6 +53,11 @@ namespace
         {
             m_journal.push_back( m_name + " flush" );
         }
+
+        // Runs inside the next write (every write when hookEveryWrite is
+        // set), after it is noted.
+        std::function<void()> onWrite;
+        bool hookEveryWrite = false;
 
     private:
         std::vector<std::string> & m_journal;
@@ -115,6 +131,72 @@ TEST_F( LogSystemFixture, EachOutputIsWrittenAndFlushedInTurn )
     system->unregisterLogger( &b );
     system->logMessage( "x", 0 );
     EXPECT_EQ( journal, ( std::vector<std::string>{ "a write x", "a flush", "c write x", "c flush" } ) );
+}
+
+TEST_F( LogSystemFixture, OutputsMayRegisterUnregisterOrLogWhileTheyAreServed )
+{
+    struct Case
+    {
+        const char * what;
+        // What a does inside its write of "m"; d is registered by nobody.
+        std::function<void( Tovik::LogSystemInterface *, JournalOutStream &, JournalOutStream &, JournalOutStream &, JournalOutStream & )> act;
+        std::vector<std::string> first;
+        std::vector<std::string> next;
+    };
+    typedef JournalOutStream J;
+    const Case cases[] = {
+        { "a leaves", []( Tovik::LogSystemInterface * _s, J & _a, J &, J &, J & ) { _s->unregisterLogger( &_a ); },
+          { "a write m", "b write m", "b flush", "c write m", "c flush" },
+          { "b write n", "b flush", "c write n", "c flush" } },
+        // b may be deleted right after: it must not be touched again.
+        { "a removes b", []( Tovik::LogSystemInterface * _s, J &, J & _b, J &, J & ) { _s->unregisterLogger( &_b ); },
+          { "a write m", "a flush", "c write m", "c flush" },
+          { "a write n", "a flush", "c write n", "c flush" } },
+        { "a adds d", []( Tovik::LogSystemInterface * _s, J &, J &, J &, J & _d ) { EXPECT_TRUE( _s->registerLogger( &_d ) ); },
+          { "a write m", "a flush", "b write m", "b flush", "c write m", "c flush" },
+          { "a write n", "a flush", "b write n", "b flush", "c write n", "c flush", "d write n", "d flush" } },
+        { "a leaves and comes back", []( Tovik::LogSystemInterface * _s, J & _a, J &, J &, J & ) {
+              _s->unregisterLogger( &_a );
+              EXPECT_TRUE( _s->registerLogger( &_a ) ); },
+          { "a write m", "b write m", "b flush", "c write m", "c flush" },
+          { "b write n", "b flush", "c write n", "c flush", "a write n", "a flush" } },
+        // The nested line reaches the others at once, never its writer.
+        { "a logs", []( Tovik::LogSystemInterface * _s, J &, J &, J &, J & ) { _s->logMessage( "x", 0 ); },
+          { "a write m", "b write x", "b flush", "c write x", "c flush", "a flush", "b write m", "b flush", "c write m", "c flush" },
+          { "a write n", "a flush", "b write n", "b flush", "c write n", "c flush" } },
+    };
+
+    for( const Case & c : cases )
+    {
+        Tovik::LogSystemInterface * logs = nullptr;
+        ASSERT_TRUE( initInterfaceSystem( &logs ) );
+        std::vector<std::string> journal;
+        J a( journal, "a" ), b( journal, "b" ), cc( journal, "c" ), d( journal, "d" );
+        logs->registerLogger( &a );
+        logs->registerLogger( &b );
+        logs->registerLogger( &cc );
+        a.onWrite = [&]() { c.act( logs, a, b, cc, d ); };
+
+        logs->logMessage( "m", 0 );
+        EXPECT_EQ( journal, c.first ) << c.what;
+        journal.clear();
+        logs->logMessage( "n", 0 );
+        EXPECT_EQ( journal, c.next ) << c.what;
+        releaseInterfaceSystem( logs );
+    }
+
+    // Outputs that log from every write end: each nested line skips the
+    // outputs still writing.
+    std::vector<std::string> journal;
+    J a( journal, "a" ), b( journal, "b" );
+    system->registerLogger( &a );
+    system->registerLogger( &b );
+    a.onWrite = [&]() { system->logMessage( "from a", 0 ); };
+    b.onWrite = [&]() { system->logMessage( "from b", 0 ); };
+    a.hookEveryWrite = true;
+    b.hookEveryWrite = true;
+    system->logMessage( "m", 0 );
+    EXPECT_EQ( journal, ( std::vector<std::string>{ "a write m", "b write from a", "b flush", "a flush", "b write m", "a write from b", "a flush", "b flush" } ) );
 }
 
 TEST_F( LogSystemFixture, RegistersEachOutputOnce )

@@ -6,6 +6,7 @@
 
 #include "systems/render_d3d8/DX8Texture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,16 @@ TEST_F( DX8RenderSystemTest, DesktopModeFailureStopsInitialize )
     adapterConfig().failDisplayMode = true;
     EXPECT_FALSE( m_system->initialize( &m_log ) );
     EXPECT_TRUE( logged( "Can't determine desktop video mode\n" ) );
+}
+
+TEST_F( DX8RenderSystemTest, AnAdapterWithoutAnIdentifierPrintsNoneAndStillStarts )
+{
+    adapterConfig().failAdapterIdentifier = true;
+    ASSERT_TRUE( start() );
+    EXPECT_TRUE( logged( "Can't get D3D adapter identifier\n" ) );
+    EXPECT_FALSE( logged( "D3D Driver:" ) );
+    EXPECT_FALSE( logged( "Description:" ) );
+    EXPECT_FALSE( logged( "Version:" ) );
 }
 
 TEST_F( DX8RenderSystemTest, DeviceCreationFallsBackToSoftwareProcessing )
@@ -207,6 +218,33 @@ TEST_F( DX8RenderSystemTest, SwapBuffersRunsTheLimiterAndLeavesTheViewIdentity )
     EXPECT_EQ( device()->backBuffer(), device()->currentTarget() );
 }
 
+TEST_F( DX8RenderSystemTest, WithoutItsSyncTargetsTheLimiterDrawsNothingIntoTheFrame )
+{
+    // Both frame-sync targets fail: the limiter's one triangle (drawn from
+    // whatever buffers are bound) must not land in the back buffer.
+    adapterConfig().failCreateRenderTarget = 2;
+    ASSERT_TRUE( start( 16, 16 ) );
+    setPixelProjection( 16, 16 );
+    for( int frame = 0; frame != 2; ++frame )
+    {
+        m_system->beginScene();
+        m_system->setTextureFactor( 0xFFFF0000u );
+        drawRect( 0, 0, 16, 16 );
+        m_system->setTextureFactor( 0xFF00FF00u );
+        m_system->endScene();
+        m_system->swapBuffers();
+        for( unsigned int y = 0; y != 16; ++y )
+        {
+            for( unsigned int x = 0; x != 16; ++x )
+            {
+                ASSERT_EQ( 0xFFFF0000u, device()->backBuffer()->pixel( x, y ) ) << frame << ": " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ( 2u, device()->presentCount() );
+    EXPECT_EQ( device()->backBuffer(), device()->currentTarget() );
+}
+
 TEST_F( DX8RenderSystemTest, FullScreenSwitchResetsWithTheOtherRecord )
 {
     ASSERT_TRUE( start( 32, 32 ) );
@@ -246,6 +284,11 @@ TEST_F( DX8RenderSystemTest, RenderAreaClampsTheViewport )
         { { 30, 30, 30, 80 }, 0, 0, 800, 600 },
         { { 700, 500, 900, 700 }, 700, 500, 100, 100 },
         { { 10.9f, 20.2f, 50.7f, 60.1f }, 10, 20, 39, 39 },
+        // Script values: whatever they are, the viewport stays in the target.
+        { { nanf( "" ), nanf( "" ), nanf( "" ), nanf( "" ) }, 0, 0, 800, 600 },
+        { { -1e10f, -1e10f, 1e10f, 1e10f }, 0, 0, 800, 600 },
+        { { 100, 100, 1e10f, 1e30f }, 100, 100, 700, 500 },
+        { { -INFINITY, 0, INFINITY, 50 }, 0, 0, 800, 50 },
     };
     for( const Case & c : cases )
     {
@@ -293,6 +336,18 @@ TEST_F( DX8RenderSystemTest, ScreenshotCopiesAndScales )
     m_system->screenshot( empty, none );
     EXPECT_EQ( 0u, texel( empty, 0, 0 ) );
     EXPECT_TRUE( m_log.received().empty() );
+
+    // Rectangles from scripts: NaN corners are 0 (so all NaN is empty), one
+    // past the back buffer fails the copy with its line; neither touches
+    // the image.
+    const float nan[4] = { nanf( "" ), nanf( "" ), nanf( "" ), nanf( "" ) };
+    const float huge[4] = { -1e10f, -1e10f, 1e10f, 1e10f };
+    m_log.clear();
+    m_system->screenshot( empty, nan );
+    EXPECT_TRUE( m_log.received().empty() );
+    m_system->screenshot( empty, huge );
+    EXPECT_TRUE( logged( "D3D Error: failed to loadSurfaceFromSurface_\n" ) );
+    EXPECT_EQ( 0u, texel( empty, 0, 0 ) );
 
     m_system->releaseImage( copy );
     m_system->releaseImage( small );

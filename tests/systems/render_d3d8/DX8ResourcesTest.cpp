@@ -8,6 +8,7 @@
 #include "systems/render_d3d8/DX8Texture.h"
 
 #include <cstring>
+#include <string>
 
 using namespace TovikTest;
 using namespace d3d8;
@@ -19,12 +20,12 @@ namespace
     {
     };
 
-    // Decodes a fixed picture of 3-byte pixels, widening them when asked.
-    class PictureDecoder
+    // A decoder of a fixed picture: the record and the options it was given.
+    class FixedDecoder
         : public Tovik::ImageDecoderInterface
     {
     public:
-        PictureDecoder( unsigned int _width, unsigned int _height, Tovik::PixelFormat _format )
+        FixedDecoder( unsigned int _width, unsigned int _height, Tovik::PixelFormat _format )
         {
             m_info.width = _width;
             m_info.height = _height;
@@ -38,10 +39,32 @@ namespace
         const Tovik::CodecDataInfo * getCodecDataInfo() const override { return &m_info; }
         void setOptions( unsigned int _options ) override { m_options = _options; }
 
-        // Pixel (x, y) is blue x * 10, green y * 10, red 200.
+        unsigned int m_options = 0;
+
+    protected:
+        // The pitch given with DF_CUSTOM_PITCH, else the width in bytes.
+        unsigned int pitch_( unsigned int _pixelBytes ) const
+        {
+            return ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width * _pixelBytes;
+        }
+
+        Tovik::ImageCodecDataInfo m_info;
+
+    private:
+        std::string m_type = "testImage";
+    };
+
+    // 3-byte pixels, widened when asked: pixel (x, y) is blue x * 10, green
+    // y * 10, red 200.
+    class PictureDecoder
+        : public FixedDecoder
+    {
+    public:
+        using FixedDecoder::FixedDecoder;
+
         unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
         {
-            const unsigned int pitch = ( m_options & Tovik::DF_CUSTOM_PITCH ) ? m_options >> 16 : m_info.width * 3;
+            const unsigned int pitch = pitch_( 3 );
             const bool wide = ( m_options & Tovik::DF_EXPAND_TO_32BIT ) != 0;
             for( unsigned int y = 0; y < m_info.height && ( y + 1 ) * pitch <= _size; ++y )
             {
@@ -59,12 +82,31 @@ namespace
             }
             return pitch * m_info.height;
         }
+    };
 
-        unsigned int m_options = 0;
+    // An alpha plane (PF_A8), as the PNG decoder delivers grey: pixel (x, y)
+    // is x * 10 + y.
+    class PlaneDecoder
+        : public FixedDecoder
+    {
+    public:
+        PlaneDecoder( unsigned int _width, unsigned int _height )
+            : FixedDecoder( _width, _height, Tovik::PF_A8 )
+        {
+        }
 
-    private:
-        Tovik::ImageCodecDataInfo m_info;
-        std::string m_type = "testImage";
+        unsigned int decode( unsigned char * _buffer, unsigned int _size ) override
+        {
+            const unsigned int pitch = pitch_( 1 );
+            for( unsigned int y = 0; y < m_info.height && ( y + 1 ) * pitch <= _size; ++y )
+            {
+                for( unsigned int x = 0; x < m_info.width; ++x )
+                {
+                    _buffer[y * pitch + x] = static_cast<unsigned char>( x * 10 + y );
+                }
+            }
+            return pitch * m_info.height;
+        }
     };
 }
 
@@ -160,8 +202,19 @@ TEST_F( DX8ResourcesTest, ImageCountsAndDuplicateNames )
 
     // A second image of the same name is the first one, counted once more;
     // releasing it must not free the first while that is still in use.
+    // Asked at another size or format, it says which one the caller gets.
+    m_log.clear();
     EXPECT_EQ( image, m_system->createImage( "a", 8, 8, Tovik::PF_A8R8G8B8 ) );
     EXPECT_EQ( liveBefore, device()->liveChildren() );
+    EXPECT_TRUE( logged( "DX8RenderSystem: image a exists as 4x4 format 12, not 8x8 format 12\n" ) );
+    m_log.clear();
+    EXPECT_EQ( image, m_system->createImage( "a", 4, 4, Tovik::PF_A8 ) );
+    EXPECT_TRUE( logged( "DX8RenderSystem: image a exists as 4x4 format 12, not 4x4 format 3\n" ) );
+    m_log.clear();
+    EXPECT_EQ( image, m_system->createImage( "a", 4, 4, Tovik::PF_A8R8G8B8 ) );
+    EXPECT_TRUE( m_log.received().empty() );
+    m_system->releaseImage( image );
+    m_system->releaseImage( image );
     m_system->releaseImage( image );
     m_system->releaseImage( image );
     ASSERT_EQ( image, m_system->getImage( "a" ) );   // one user left (plus this one)
@@ -215,6 +268,89 @@ TEST_F( DX8ResourcesTest, LoadingWidensPixelsAndRepeatsTheEdges )
     EXPECT_EQ( 0u, decoder.m_options );
     m_system->releaseImage( image );
     m_system->releaseImage( image );
+}
+
+TEST_F( DX8ResourcesTest, DecodedFormatsLoadAsThemselvesOrAreRefusedWithALogLine )
+{
+    adapterConfig().textureCaps = D3DPTEXTURECAPS_POW2;
+    ASSERT_TRUE( start() );
+
+    // An alpha plane loads as one: a byte a pixel, the edges repeated.
+    PlaneDecoder plane( 3, 3 );
+    Tovik::RenderImageInterface * image = m_system->loadImage( "plane", &plane );
+    ASSERT_NE( nullptr, image );
+    EXPECT_EQ( Tovik::PF_A8, image->getPixelFormat() );
+    int pitch = 0;
+    const unsigned char * bits = image->lock( &pitch, true );
+    ASSERT_NE( nullptr, bits );
+    EXPECT_EQ( 21, bits[1 * pitch + 2] );
+    EXPECT_EQ( bits[1 * pitch + 2], bits[1 * pitch + 3] );
+    EXPECT_EQ( bits[2 * pitch + 1], bits[3 * pitch + 1] );
+    image->unlock();
+    m_system->releaseImage( image );
+
+    struct Case
+    {
+        Tovik::PixelFormat format;
+        const char * line;
+    };
+    const Case cases[] = {
+        { Tovik::PF_L16, "DX8RenderSystem: can't create texture picture 3x3\n" },
+        { Tovik::PF_SHORT_RGBA, "DX8RenderSystem: can't create texture picture 3x3\n" },
+        // A texture the device makes but decoded rows cannot fill.
+        { Tovik::PF_R5G6B5, "DX8RenderSystem: can't load texture picture of format 6\n" },
+    };
+    for( const Case & c : cases )
+    {
+        m_log.clear();
+        const unsigned int liveBefore = device()->liveChildren();
+        PictureDecoder decoder( 3, 3, c.format );
+        EXPECT_EQ( nullptr, m_system->loadImage( "picture", &decoder ) ) << c.format;
+        EXPECT_TRUE( logged( c.line ) ) << c.format;
+        EXPECT_EQ( nullptr, m_system->getImage( "picture" ) ) << c.format;
+        EXPECT_EQ( liveBefore, device()->liveChildren() ) << c.format;
+    }
+}
+
+TEST_F( DX8ResourcesTest, SizesPastTheDevicesLargestTextureAreRefusedWithALogLine )
+{
+    adapterConfig().maxTextureSize = 64;
+    ASSERT_TRUE( start() );
+
+    struct Case
+    {
+        unsigned int width;
+        unsigned int height;
+        bool made;
+    };
+    const Case cases[] = {
+        { 64, 64, true },
+        { 65, 1, false },
+        { 1, 65, false },
+        { 4294967295u, 4294967295u, false },
+        // Rounded up to a power of two this would wrap round to 0.
+        { 2147483649u, 1, false },
+    };
+    int index = 0;
+    for( const Case & c : cases )
+    {
+        const std::string name = "big" + std::to_string( index++ );
+        const std::string size = std::to_string( c.width ) + "x" + std::to_string( c.height );
+        m_log.clear();
+        Tovik::RenderImageInterface * image = m_system->createImage( name, c.width, c.height, Tovik::PF_A8R8G8B8 );
+        Tovik::RenderImageInterface * target = m_system->createRenderTargetImage( name + "rt", c.width, c.height );
+        EXPECT_EQ( c.made, image != nullptr ) << size;
+        EXPECT_EQ( c.made, target != nullptr ) << size;
+        if( c.made )
+        {
+            EXPECT_TRUE( m_log.received().empty() ) << size;
+            m_system->releaseImage( image );
+            m_system->releaseImage( target );
+            continue;
+        }
+        EXPECT_TRUE( logged( "DX8RenderSystem: texture " + name + " " + size + " is larger than the device's largest texture 64x64\n" ) ) << size;
+        EXPECT_TRUE( logged( "DX8RenderSystem: render target " + name + "rt " + size + " is larger than the device's largest texture 64x64\n" ) ) << size;
+    }
 }
 
 TEST_F( DX8ResourcesTest, RenderTargetsClearOncePerFrameToOpaqueCyan )

@@ -254,6 +254,31 @@ TEST_F( ApplicationStartup, ApplicationFileFieldsLastWinsAndMissingStaysEmpty )
     EXPECT_EQ( "", application->getPathGameFile() );
 }
 
+TEST_F( ApplicationStartup, TheTitleBecomesOneSafeFolderName )
+{
+    struct Case
+    {
+        const char * title;
+        const char * folder;
+    };
+    const Case cases[] = {
+        { "Sample", "Tovik/Sample" },
+        { "../../Evil", "Tovik/.._.._Evil" },
+        { "A\\B/C", "Tovik/A_B_C" },
+        { "..", "Tovik/__" },
+        { ".", "Tovik/_" },
+        { "Tab\tEnd\n", "Tovik/Tab_End_" },
+        { "Caf\xc3\xa9 [Localize me, please!!!!!!]", "Tovik/Caf\xc3\xa9 [Localize me, please!!!!!!]" },
+    };
+    for( const Case & c : cases )
+    {
+        const std::string title = c.title;
+        world.setUpGame = [title]( FakeGame & _game ) { _game.title = title; };
+        ASSERT_TRUE( startUp() ) << c.title;
+        EXPECT_EQ( c.folder, world.fileSystem.getAppDataPath() ) << c.title;
+    }
+}
+
 TEST_F( ApplicationStartup, UserDataFolderAndWindowMode )
 {
     ASSERT_TRUE( startUp() );

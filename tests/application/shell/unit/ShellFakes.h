@@ -14,7 +14,6 @@
 #include "tests/support/RecordingRenderSystem.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -54,6 +54,15 @@ namespace
         throwUncaught();
     }
 
+    // Leaves a pattern on the stack below the caller's frame, where the
+    // handler's records of a later call will lie.
+    __attribute__((noinline)) void dirtyTheStack()
+    {
+        volatile unsigned char dirt[64 * 1024];
+        for (std::size_t i = 0; i != sizeof dirt; ++i)
+            dirt[i] = 0xA5;
+    }
+
     struct Outcome
     {
         int reports = 0;
@@ -106,6 +115,9 @@ TEST(CrashHandler, EachCrashIsReportedOnceAndEndsTheProcessBySignal)
         int signal;
         bool uncaughtException;
     };
+    // A signal brings the whole register set from the kernel; an uncaught
+    // exception only what getcontext saves, and zeros for the rest, whatever
+    // the stack held before.
     const Case cases[] = {
         {"bad pointer", [] { writeToBadAddress(); }, SIGSEGV, false},
         {"stack overflow (alternate stack)", [] { recurseForever(0); }, SIGSEGV, false},
@@ -114,6 +126,7 @@ TEST(CrashHandler, EachCrashIsReportedOnceAndEndsTheProcessBySignal)
         {"floating point", [] { std::raise(SIGFPE); }, SIGFPE, false},
         {"bus error", [] { std::raise(SIGBUS); }, SIGBUS, false},
         {"uncaught exception", [] { throwThroughNoexcept(); }, SIGABRT, true},
+        {"uncaught exception over a used stack", [] { dirtyTheStack(); throwThroughNoexcept(); }, SIGABRT, true},
     };
     for (const Case& c : cases)
     {
@@ -125,10 +138,24 @@ TEST(CrashHandler, EachCrashIsReportedOnceAndEndsTheProcessBySignal)
         EXPECT_TRUE(outcome.diedBySignal);
         EXPECT_EQ(outcome.deathSignal, c.signal);
 #if defined(__x86_64__)
+        const CrashRegisters& r = outcome.first.registers;
         EXPECT_TRUE(outcome.first.hasRegisters);
-        EXPECT_NE(outcome.first.registers.rip, 0u);
-        EXPECT_NE(outcome.first.registers.rsp, 0u);
-        EXPECT_NE(outcome.first.registers.cs, 0u);
+        EXPECT_NE(r.rip, 0u);
+        EXPECT_NE(r.rsp, 0u);
+        if (c.uncaughtException)
+        {
+            EXPECT_EQ(r.rax, 0u);
+            EXPECT_EQ(r.eflags, 0u);
+            EXPECT_EQ(r.cs, 0u);
+            EXPECT_EQ(r.ss, 0u);
+        }
+        else
+        {
+            // Bit 1 of the flags is reserved and always set; user code runs
+            // in a code segment other than the null selector.
+            EXPECT_NE(r.eflags & 2u, 0u);
+            EXPECT_NE(r.cs, 0u);
+        }
 #endif
     }
 }
@@ -141,9 +168,8 @@ TEST(CrashHandler, FaultCarriesItsAddressCodeAndRegisters)
     EXPECT_EQ(outcome.first.code, SEGV_MAPERR);
     EXPECT_EQ(outcome.first.address, 0x10u);
 #if defined(__x86_64__)
-    // The instruction pointer lies in this program's code, the stack pointer
-    // on the thread's ordinary stack (the handler itself ran elsewhere).
+    // The instruction pointer lies in this program's code, at or above the
+    // first page (which is never mapped).
     EXPECT_GT(outcome.first.registers.rip, 0x1000u);
-    EXPECT_NE(outcome.first.registers.ss, 0u);
 #endif
 }

@@ -1,0 +1,113 @@
+#include "systems/sound_openal/OALSoundBuffer.h"
+
+#include "systems/sound_openal/OALError.h"
+
+#include "interfaces/SoundDecoderInterface.h"
+
+#include <AL/al.h>
+
+#include <vector>
+
+namespace Tovik
+{
+    OALSoundBuffer::OALSoundBuffer()
+        : m_alBuffer( 0 )
+    {
+    }
+
+    OALSoundBuffer::~OALSoundBuffer()
+    {
+        if( m_alBuffer != 0 )
+        {
+            alDeleteBuffers( 1, &m_alBuffer );
+            printALError();
+        }
+    }
+
+    bool OALSoundBuffer::load( SoundDecoderInterface * _decoder )
+    {
+        if( m_alBuffer != 0 )
+        {
+            alDeleteBuffers( 1, &m_alBuffer );
+            m_alBuffer = 0;
+        }
+
+        drainALErrors();
+
+        alGenBuffers( 1, &m_alBuffer );
+        if( printALError() == true )
+        {
+            m_alBuffer = 0;
+            return false;
+        }
+
+        if( this->loadFormat_( _decoder ) == false )
+        {
+            return false;
+        }
+
+        const CodecDataInfo * info = _decoder->getCodecDataInfo();
+
+        std::vector<unsigned char> block( info->size );
+        const unsigned int decoded = block.empty() == false ? _decoder->decode( block.data(), info->size ) : 0;
+
+        alBufferData( m_alBuffer, m_format, block.data(), static_cast<ALsizei>( decoded ), m_frequency );
+
+        if( printALError() == true )
+        {
+            return false;
+        }
+
+        return true;
+    }
+
+    void OALSoundBuffer::play( unsigned int _source, bool _looped, float _start )
+    {
+        alSourceStop( _source );
+
+        alSourcei( _source, AL_BUFFER, 0 );
+        printALError();
+
+        alSourcei( _source, AL_LOOPING, _looped == true ? AL_TRUE : AL_FALSE );
+        printALError();
+
+        alSourcei( _source, AL_BUFFER, static_cast<ALint>( m_alBuffer ) );
+        printALError();
+
+        // A start past the end is refused by OpenAL; the play starts at 0.
+        alSourcef( _source, AL_SEC_OFFSET, _start );
+        dropALError();
+
+        alSourcePlay( _source );
+        printALError();
+    }
+
+    void OALSoundBuffer::pause( unsigned int _source )
+    {
+        alSourcePause( _source );
+    }
+
+    void OALSoundBuffer::stop( unsigned int _source )
+    {
+        alSourceStop( _source );
+
+        // OpenAL refuses to delete a buffer that a source still holds, and
+        // the source goes back to its pool holding it; play attaches the
+        // buffer again anyway.
+        alSourcei( _source, AL_BUFFER, 0 );
+        printALError();
+    }
+
+    float OALSoundBuffer::getTimePos( unsigned int _source )
+    {
+        ALfloat position = 0.f;
+        alGetSourcef( _source, AL_SEC_OFFSET, &position );
+
+        if( alGetError() != AL_NO_ERROR )
+        {
+            return 0.f;
+        }
+
+        return position;
+    }
+}
