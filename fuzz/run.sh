@@ -21,15 +21,15 @@ seconds=${FUZZ_SECONDS:-60}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores / 2 > 6 ? 6 : ( cores / 2 < 1 ? 1 : cores / 2 ) ))}
 
-all=(png jpeg oxb xml ini resources scene)
+all=(png jpeg oxb ogg xml ini resources scene)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-# Longest input each target is given, in bytes: whole small images for the
-# decoders, a few screens of XML or ini text for the others.
+# Longest input each target is given, in bytes: whole small images and
+# sounds for the decoders, a few screens of XML or ini text for the others.
 max_len() {
   case "$1" in
-    png|jpeg|oxb) echo 65536 ;;
+    png|jpeg|oxb|ogg) echo 65536 ;;
     xml) echo 16384 ;;
     *) echo 8192 ;;
   esac
@@ -53,8 +53,10 @@ run_target() {
 
   # One input may take 10 s and 2 GiB at most, one allocation no more
   # than that either; leaks are looked for after every input that grew
-  # memory. The targets' own output is closed: reports still come through.
+  # memory, except those fuzz/lsan.supp names inside Debian's libraries.
+  # The targets' own output is closed: reports still come through.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0} \
+  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$(max_len "$t")" -close_fd_mask=3 -print_final_stats=1 \

@@ -1,11 +1,12 @@
-// Writes the image decoders' generated seeds: every sample image into the
-// folder of the decoder its extension picks (png, jpeg, oxb) under the
-// folder named on the command line.
+// Writes the decoders' generated seeds: every sample image and sound into
+// the folder of the decoder its extension picks (png, jpeg, oxb, ogg) under
+// the folder named on the command line.
 
-#include "fuzz/support/SampleImages.h"
+#include "fuzz/support/SampleFiles.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace
@@ -13,7 +14,11 @@ namespace
     std::string s_folderFor( const std::string & _name )
     {
         const std::string extension = _name.substr( _name.rfind( '.' ) + 1 );
-        return extension == "jpg" ? "jpeg" : extension;
+        if( extension == "jpg" )
+        {
+            return "jpeg";
+        }
+        return extension == "ogv" ? "ogg" : extension;
     }
 
     bool s_write( const std::string & _path, const std::string & _bytes )
@@ -39,7 +44,10 @@ int main( int _argc, char ** _argv )
     const std::string root = _argv[1];
     mkdir( root.c_str(), 0755 );
 
-    for( const TovikFuzz::SampleImage & sample : TovikFuzz::sampleImages() )
+    std::vector<TovikFuzz::SampleFile> samples = TovikFuzz::sampleImages();
+    samples.insert( samples.end(), TovikFuzz::sampleSounds().begin(), TovikFuzz::sampleSounds().end() );
+
+    for( const TovikFuzz::SampleFile & sample : samples )
     {
         if( sample.bytes.empty() == true )
         {

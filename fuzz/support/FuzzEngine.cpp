@@ -1,8 +1,9 @@
 #include "fuzz/support/FuzzEngine.h"
 
-#include "fuzz/support/SampleImages.h"
+#include "fuzz/support/SampleFiles.h"
 
 #include "codecs/DecoderManager.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
 #include "codecs/EncoderManager.h"
 #include "codecs/ImageDecoderJPEG.h"
 #include "codecs/ImageDecoderOXB.h"
@@ -23,17 +24,22 @@ namespace TovikFuzz
         m_logEngine.reset( new Tovik::LogEngine( &m_log ) );
         Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
 
-        for( const SampleImage & sample : sampleImages() )
+        for( const SampleFile & sample : sampleImages() )
         {
             m_files.addFile( "Game/img/" + sample.name, sample.bytes );
         }
+        for( const SampleFile & sample : sampleSounds() )
+        {
+            m_files.addFile( "Game/snd/" + sample.name, sample.bytes );
+        }
 
-        m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
-        m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
-        m_decoders->registerDecoder( "jpegImage", &Tovik::ImageDecoderJPEG::genObject );
-        m_decoders->registerDecoder( "jpgImage", &Tovik::ImageDecoderJPEG::genObject );
-        m_decoders->registerDecoder( "oxbImage", &Tovik::ImageDecoderOXB::genObject );
-        Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
+        m_sound.reset( new TovikTest::SoundServices( &m_files ) );
+        Tovik::DecoderManager & decoders = *m_sound->decoders;
+        decoders.registerDecoder( "ogvSound", &Tovik::SoundDecoderOGGVorbis::genObject );
+        decoders.registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
+        decoders.registerDecoder( "jpegImage", &Tovik::ImageDecoderJPEG::genObject );
+        decoders.registerDecoder( "jpgImage", &Tovik::ImageDecoderJPEG::genObject );
+        decoders.registerDecoder( "oxbImage", &Tovik::ImageDecoderOXB::genObject );
 
         m_encoders.reset( new Tovik::EncoderManager( &m_files ) );
         m_encoders->registerEncoder( "pngImage", &Tovik::ImageEncoderPNG::genObject );
@@ -63,8 +69,7 @@ namespace TovikFuzz
 
         m_encoders.reset();
         Tovik::Holder<Tovik::EncoderManager>::clear();
-        m_decoders.reset();
-        Tovik::Holder<Tovik::DecoderManager>::clear();
+        m_sound.reset();
 
         m_logEngine.reset();
         Tovik::Holder<Tovik::LogEngine>::clear();

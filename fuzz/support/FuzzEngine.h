@@ -3,13 +3,13 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingLogSystem.h"
+#include "tests/support/SoundServices.h"
 
 #include <memory>
 #include <string>
 
 namespace Tovik
 {
-    class DecoderManager;
     class EncoderManager;
     class LogEngine;
     class RenderEngine;
@@ -21,8 +21,9 @@ namespace TovikFuzz
 {
     // The engine as resource packs and scenes meet it in the game: the log,
     // the file and XML engines over an in-memory file system that holds every
-    // sample image under "Game/img/", the decoders and the PNG encoder the
-    // game registers, the render engine over the Direct3D 8 back-end and its
+    // sample image under "Game/img/" and every sample sound under
+    // "Game/snd/", the decoders and the PNG encoder the game registers, the
+    // sound engine over the fake sound system, the render engine over the Direct3D 8 back-end and its
     // software device (a 64 x 64 window), and the resource manager with every
     // resource kind; each in its Holder slot. All of it is made anew for
     // every input, the device too: render targets, areas and images an input
@@ -56,7 +57,8 @@ namespace TovikFuzz
         bool m_ready;
 
         std::unique_ptr<Tovik::LogEngine> m_logEngine;
-        std::unique_ptr<Tovik::DecoderManager> m_decoders;
+        // The decoder registry with every decoder, and the sound engine.
+        std::unique_ptr<TovikTest::SoundServices> m_sound;
         std::unique_ptr<Tovik::EncoderManager> m_encoders;
         std::unique_ptr<TovikTest::EngineServices> m_services;
     };

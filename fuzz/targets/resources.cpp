@@ -1,7 +1,8 @@
 // Resource packs: the pack read as the game reads one, then every resource
 // it declared compiled, read frame by frame, released and compiled again,
-// over real decoders, the real render back-end and the sample images under
-// "img/". The same text is also read as the script interface reads
+// over real decoders, the real render back-end, the fake sound system and
+// the sample images and sounds under "img/" and "snd/"; a playlist may name
+// the pack itself as its file. The same text is also read as the script interface reads
 // resources from a string.
 
 #include "fuzz/support/FuzzEngine.h"
@@ -15,6 +16,8 @@
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceImageDynamic.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourcePlaylist.h"
+#include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 #include "resources/ResourceVisitor.h"
 
@@ -36,8 +39,8 @@ namespace
         void visit( Tovik::ResourceAnimation * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceEmitterContainer * ) override {}
         void visit( Tovik::ResourceFont * ) override {}
-        void visit( Tovik::ResourcePlaylist * ) override {}
-        void visit( Tovik::ResourceSound * ) override {}
+        void visit( Tovik::ResourcePlaylist * _resource ) override { add_( _resource ); }
+        void visit( Tovik::ResourceSound * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceWindow * ) override {}
         void visit( Tovik::ResourceVideo * ) override {}
         void visit( Tovik::ResourceMeshMS3D * ) override {}
@@ -99,6 +102,17 @@ namespace
                 animation->getSequenceDelay( step );
                 animation->getSequenceIndex( step );
             }
+        }
+        if( Tovik::ResourcePlaylist * playlist = dynamic_cast<Tovik::ResourcePlaylist *>( resource ) )
+        {
+            for( unsigned int track = 0; track <= playlist->getTracks().size(); ++track )
+            {
+                playlist->getTrack( track );
+            }
+        }
+        if( Tovik::ResourceSound * sound = dynamic_cast<Tovik::ResourceSound *>( resource ) )
+        {
+            sound->get();
         }
         if( Tovik::ResourceTexture * texture = dynamic_cast<Tovik::ResourceTexture *>( resource ) )
         {

@@ -2,7 +2,7 @@
 // (its root Node names the kind) and as a scene's own file, then each tree
 // compiled, activated, updated, drawn by the software device, deactivated,
 // released and destroyed. The nodes find a pack of sample images and an
-// animation under the names the dictionary knows.
+// animation and sounds under the names the dictionary knows.
 
 #include "fuzz/support/FuzzEngine.h"
 
@@ -34,6 +34,8 @@ namespace
         "<Resource Name=\"Atlas\" Type=\"ResourceImageAtlas\"><File Path=\"img/grey4.png\" UV=\"0;0;1;1\" Size=\"5;3\"/></Resource>"
         "<Resource Name=\"Blank\" Type=\"ResourceImageDefault\"><File Path=\"CreateImage\" Size=\"4;4\"/></Resource>"
         "<Resource Name=\"Canvas\" Type=\"ResourceImageDynamic\"/>"
+        "<Resource Name=\"Beep\" Type=\"ResourceSound\"><File Path=\"snd/mono.ogg\"/></Resource>"
+        "<Resource Name=\"Music\" Type=\"ResourceSound\"><File Path=\"snd/stereo.ogg\"/><IsStreamable Value=\"1\"/></Resource>"
         "<Resource Name=\"Walk\" Type=\"ResourceAnimation\"><Sequences>"
         "<Sequence Index=\"0\" Delay=\"10\"/><Sequence Index=\"2\" Delay=\"0\"/><SequenceArray Count=\"3\" Delay=\"5\"/>"
         "</Sequences></Resource>"

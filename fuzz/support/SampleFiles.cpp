@@ -1,6 +1,7 @@
-#include "fuzz/support/SampleImages.h"
+#include "fuzz/support/SampleFiles.h"
 
 #include "tests/support/JpegFile.h"
+#include "tests/support/OggFixture.h"
 #include "tests/support/PngFixture.h"
 
 #include <png.h>
@@ -50,9 +51,9 @@ namespace TovikFuzz
                 TovikTest::jpegQuadrants( _width, _height, components, colours ), 75, _subsampled );
         }
 
-        std::vector<SampleImage> s_makeSamples()
+        std::vector<SampleFile> s_makeImages()
         {
-            std::vector<SampleImage> samples = {
+            std::vector<SampleFile> samples = {
                 { "grey1.png", s_png( 9, 3, PNG_COLOR_TYPE_GRAY, 1, false ) },
                 { "grey2.png", s_png( 7, 3, PNG_COLOR_TYPE_GRAY, 2, false ) },
                 { "grey4.png", s_png( 5, 3, PNG_COLOR_TYPE_GRAY, 4, false ) },
@@ -86,9 +87,19 @@ namespace TovikFuzz
         }
     }
 
-    const std::vector<SampleImage> & sampleImages()
+    const std::vector<SampleFile> & sampleImages()
     {
-        static const std::vector<SampleImage> s_samples = s_makeSamples();
-        return s_samples;
+        static const std::vector<SampleFile> s_images = s_makeImages();
+        return s_images;
+    }
+
+    const std::vector<SampleFile> & sampleSounds()
+    {
+        static const std::vector<SampleFile> s_sounds = {
+            { "mono.ogg", TovikTest::makeOggVorbisTone( 22050, 1, 600 ) },
+            { "stereo.ogg", TovikTest::makeOggVorbisTone( 44100, 2, 1500 ) },
+            { "video.ogv", TovikTest::makeOggTheoraOnly() },
+        };
+        return s_sounds;
     }
 }

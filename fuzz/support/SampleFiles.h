@@ -5,8 +5,8 @@
 
 namespace TovikFuzz
 {
-    // A small image file of one layout a game may ship.
-    struct SampleImage
+    // A small file of one layout a game may ship.
+    struct SampleFile
     {
         // File name with the extension that picks its decoder ("rgba8.png").
         std::string name;
@@ -19,5 +19,9 @@ namespace TovikFuzz
     // so that fuzzing spends its time in the parsers. The same list seeds
     // the decoders' corpora and fills the file system of the pack and scene
     // targets. Made once, on the first call.
-    const std::vector<SampleImage> & sampleImages();
+    const std::vector<SampleFile> & sampleImages();
+
+    // Ogg Vorbis files, mono and stereo, and an Ogg file that holds only a
+    // Theora stream, which the sound decoder refuses. Made once.
+    const std::vector<SampleFile> & sampleSounds();
 }
