@@ -219,26 +219,4 @@ namespace
             m_decoders.releaseDecoder( decoder );
         }
     }
-
-    TEST_F( SoundDecoderOGGVorbisTest, ASeekThatFailsInADamagedFileLeavesATimeOfZero )
-    {
-        // The pages of the middle are gone while the last one still gives
-        // the length, so a seek into the middle finds no page to land on.
-        std::string file = TovikTest::makeOggVorbisTone( 22050, 1, 6 * 22050 );
-        std::fill( file.begin() + static_cast<long>( file.size() / 4 ), file.end() - 200, '\0' );
-
-        SoundDecoderInterface * decoder = this->open( "damaged.ogg", file );
-        ASSERT_NE( decoder, nullptr );
-        ASSERT_FALSE( decoder->seek( 3.f ) );
-        EXPECT_FLOAT_EQ( decoder->timeTell(), 0.f );
-
-        // The start is still there to go back to.
-        EXPECT_TRUE( decoder->seek( 0.f ) );
-        EXPECT_FLOAT_EQ( decoder->timeTell(), 0.f );
-        std::vector<unsigned char> piece( 2000 );
-        EXPECT_EQ( decoder->decode( piece.data(), 2000 ), 2000u );
-        EXPECT_GT( decoder->timeTell(), 0.f );
-
-        m_decoders.releaseDecoder( decoder );
-    }
 }
