@@ -10,7 +10,6 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
-#include "foundation/LogEngine.h"
 #include "foundation/Resolution.h"
 #include "platform/d3d8/AdapterConfig.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
@@ -21,9 +20,6 @@ namespace TovikFuzz
         : m_renderSystem( nullptr )
         , m_ready( false )
     {
-        m_logEngine.reset( new Tovik::LogEngine( &m_log ) );
-        Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
-
         for( const SampleFile & sample : sampleImages() )
         {
             m_files.addFile( "Game/img/" + sample.name, sample.bytes );
@@ -70,9 +66,6 @@ namespace TovikFuzz
         m_encoders.reset();
         Tovik::Holder<Tovik::EncoderManager>::clear();
         m_sound.reset();
-
-        m_logEngine.reset();
-        Tovik::Holder<Tovik::LogEngine>::clear();
     }
 
     bool FuzzEngine::ready() const

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "fuzz/support/InputLog.h"
+
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
-#include "tests/support/RecordingLogSystem.h"
 #include "tests/support/SoundServices.h"
 
 #include <memory>
@@ -11,7 +12,6 @@
 namespace Tovik
 {
     class EncoderManager;
-    class LogEngine;
     class RenderEngine;
     class RenderSystemInterface;
     class ResourceManager;
@@ -50,13 +50,13 @@ namespace TovikFuzz
         Tovik::RenderEngine & renderEngine();
 
     private:
-        TovikTest::RecordingLogSystem m_log;
+        // First made and last gone: everything logs through it.
+        InputLog m_log;
         TovikTest::FakeFileSystem m_files;
         Tovik::RenderSystemInterface * m_renderSystem;
 
         bool m_ready;
 
-        std::unique_ptr<Tovik::LogEngine> m_logEngine;
         // The decoder registry with every decoder, and the sound engine.
         std::unique_ptr<TovikTest::SoundServices> m_sound;
         std::unique_ptr<Tovik::EncoderManager> m_encoders;

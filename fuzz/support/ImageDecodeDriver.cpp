@@ -1,11 +1,10 @@
 #include "fuzz/support/ImageDecodeDriver.h"
 
-#include "codecs/CodecFactoryParam.h"
-#include "foundation/Holder.h"
-#include "foundation/LogEngine.h"
+#include "fuzz/support/DecoderInput.h"
+#include "fuzz/support/InputLog.h"
+
 #include "interfaces/ImageDecoderInterface.h"
 #include "tests/support/MemoryDataStream.h"
-#include "tests/support/RecordingLogSystem.h"
 
 #include <vector>
 
@@ -70,18 +69,10 @@ namespace TovikFuzz
 
     void decodeImage( Tovik::Factory::TGenFunc _creator, const std::string & _key, const uint8_t * _data, size_t _size )
     {
-        // The decoders' log lines are formatted as in the game.
-        TovikTest::RecordingLogSystem log;
-        Tovik::LogEngine logEngine( &log );
-        Tovik::Holder<Tovik::LogEngine>::set( &logEngine );
-
+        InputLog log;
         TovikTest::MemoryDataStream stream( _data, _size );
 
-        Tovik::CodecFactoryParam param;
-        param.stream = &stream;
-        param.key = _key;
-
-        Tovik::DecoderInterface * decoder = static_cast<Tovik::DecoderInterface *>( _creator( &param ) );
+        Tovik::DecoderInterface * decoder = openDecoder( _creator, _key, &stream );
         Tovik::ImageDecoderInterface * image = static_cast<Tovik::ImageDecoderInterface *>( decoder );
 
         const Tovik::ImageCodecDataInfo * info = static_cast<const Tovik::ImageCodecDataInfo *>( image->getCodecDataInfo() );
@@ -92,7 +83,5 @@ namespace TovikFuzz
         }
 
         decoder->release();
-
-        Tovik::Holder<Tovik::LogEngine>::clear();
     }
 }

@@ -1,20 +1,17 @@
 // Ini files: the game file as the game reads it (tab, colon or equals
 // between key and value), then every kind of lookup on what was read.
 
+#include "fuzz/support/InputLog.h"
+
 #include "foundation/ConfigFile.h"
-#include "foundation/Holder.h"
-#include "foundation/LogEngine.h"
 #include "tests/support/MemoryDataStream.h"
-#include "tests/support/RecordingLogSystem.h"
 
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikTest::RecordingLogSystem log;
-    Tovik::LogEngine logEngine( &log );
-    Tovik::Holder<Tovik::LogEngine>::set( &logEngine );
+    TovikFuzz::InputLog log;
 
     TovikTest::MemoryDataStream stream( _data, _size );
 
@@ -34,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     config.getSetting( "Title", "GAME" );
     config.getMultiSetting( "ResourceFile", "GAME" );
 
-    Tovik::Holder<Tovik::LogEngine>::clear();
     return 0;
 }

@@ -3,13 +3,13 @@
 // the start for a loop, seeks to the middle, past the end and before the
 // start) while the time is asked for.
 
-#include "codecs/CodecFactoryParam.h"
+#include "fuzz/support/DecoderInput.h"
+#include "fuzz/support/InputLog.h"
+
 #include "codecs/SoundDecoderOGGVorbis.h"
-#include "foundation/Holder.h"
-#include "foundation/LogEngine.h"
 #include "interfaces/SoundCodecDataInfo.h"
+#include "interfaces/SoundDecoderInterface.h"
 #include "tests/support/MemoryDataStream.h"
-#include "tests/support/RecordingLogSystem.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,17 +38,11 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikTest::RecordingLogSystem log;
-    Tovik::LogEngine logEngine( &log );
-    Tovik::Holder<Tovik::LogEngine>::set( &logEngine );
-
+    TovikFuzz::InputLog log;
     TovikTest::MemoryDataStream stream( _data, _size );
-    Tovik::CodecFactoryParam param;
-    param.stream = &stream;
-    param.key = "oggSound";
 
     Tovik::SoundDecoderInterface * decoder = static_cast<Tovik::SoundDecoderInterface *>(
-        static_cast<Tovik::DecoderInterface *>( Tovik::SoundDecoderOGGVorbis::genObject( &param ) ) );
+        TovikFuzz::openDecoder( &Tovik::SoundDecoderOGGVorbis::genObject, "oggSound", &stream ) );
 
     const Tovik::SoundCodecDataInfo * info = static_cast<const Tovik::SoundCodecDataInfo *>( decoder->getCodecDataInfo() );
     if( info != nullptr )
@@ -68,7 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     }
 
     decoder->release();
-
-    Tovik::Holder<Tovik::LogEngine>::clear();
     return 0;
 }

@@ -3,10 +3,11 @@
 // pushed listeners, and documents held in attributes parsed from inside a
 // listener, as loaders that read other files do.
 
+#include "fuzz/support/InputLog.h"
+
 #include "engine/XmlEngine.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Holder.h"
-#include "foundation/LogEngine.h"
 #include "foundation/Resolution.h"
 #include "foundation/XmlElementListener.h"
 #include "foundation/XmlElementValueListener.h"
@@ -18,7 +19,6 @@
 #include "foundation/mt/vec2f.h"
 #include "foundation/mt/vec3f.h"
 #include "foundation/mt/vec4f.h"
-#include "tests/support/RecordingLogSystem.h"
 
 #include <cstdint>
 #include <cstring>
@@ -124,9 +124,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikTest::RecordingLogSystem log;
-    Tovik::LogEngine logEngine( &log );
-    Tovik::Holder<Tovik::LogEngine>::set( &logEngine );
+    TovikFuzz::InputLog log;
 
     Tovik::XmlEngine xml;
     Tovik::Holder<Tovik::XmlEngine>::set( &xml );
@@ -135,6 +133,5 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     xml.parseXmlBuffer( bytes, new BlockListener( 0 ) );
 
     Tovik::Holder<Tovik::XmlEngine>::clear();
-    Tovik::Holder<Tovik::LogEngine>::clear();
     return 0;
 }
