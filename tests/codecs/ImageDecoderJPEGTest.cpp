@@ -315,6 +315,31 @@ namespace
         }, m_log );
     }
 
+    TEST_F( ImageDecoderJPEGTest, HeadersClaimingMoreThanAnyTextureAreRefusedBeforeTheImageIsAllocated )
+    {
+        const std::vector<unsigned char> grey( 16 * 16 * 3, 128 );
+        const std::string baseline = TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::YCbCr, grey );
+        const std::string progressive = TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::YCbCr, grey, 100, false, true );
+
+        TovikTest::expectRefused( &ImageDecoderJPEG::genObject, "jpgImage", "picture.jpg", {
+            // 1.2 GB of rows, which the 32-bit record could still count.
+            { "wider and taller than any texture", TovikTest::withJpegFrameSize( baseline, 20000, 20000 ), { "ImageDecoderJPEG error: image too large" } },
+            { "one side too long", TovikTest::withJpegFrameSize( baseline, 16385, 8 ), { "ImageDecoderJPEG error: image too large" } },
+            // Inside the sides, but its scans would need 1.5 GB of coefficients.
+            { "several scans past the memory cap", TovikTest::withJpegFrameSize( progressive, 16000, 16000 ), { "Backing store not supported" } },
+        }, m_log );
+
+        // The largest side is still taken.
+        TovikTest::FakeFileSystem files;
+        DecoderManager decoders( &files );
+        decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+        files.addFile( "edge.jpg", TovikTest::withJpegFrameSize( baseline, 16384, 16 ) );
+        ImageDecoderInterface * decoder = decoders.createDecoderT<ImageDecoderInterface>( "edge.jpg", "Image" );
+        ASSERT_NE( decoder, nullptr );
+        EXPECT_EQ( static_cast<const ImageCodecDataInfo *>( decoder->getCodecDataInfo() )->width, 16384u );
+        decoders.releaseDecoder( decoder );
+    }
+
     TEST_F( ImageDecoderJPEGTest, DecoderWithoutAStreamIsInvalidAndDecodesNothing )
     {
         ImageDecoderJPEG decoder( nullptr, "jpgImage" );
