@@ -102,4 +102,26 @@ namespace TovikFuzz
         };
         return s_sounds;
     }
+
+    const char * samplePack()
+    {
+        return
+            "<DataBlock>"
+            "<Resource Name=\"Image\" Type=\"ResourceImageDefault\"><File Path=\"img/rgba8.png\"/></Resource>"
+            "<Resource Name=\"Frames\" Type=\"ResourceImageDefault\">"
+            "<File Path=\"img/rgb8.png\"/><File Path=\"img/grey.jpg\" Offset=\"1;2\" MaxSize=\"12;12\" Size=\"8;8\"/>"
+            "<File Path=\"img/masked.oxb\" UV=\"0;0;0.5;0.5\"/></Resource>"
+            "<Resource Name=\"Cells\" Type=\"ResourceImageCell\"><File Path=\"img/palette8.png\"/><Cell X=\"2\" Y=\"3\"/></Resource>"
+            "<Resource Name=\"Set\" Type=\"ResourceImageSet\"><File Path=\"img/interlaced.png\"/>"
+            "<Frame UV=\"0;0;0.5;1\"/><Frame UV=\"0.5;0;1;1\"/></Resource>"
+            "<Resource Name=\"Atlas\" Type=\"ResourceImageAtlas\"><File Path=\"img/grey4.png\" UV=\"0;0;1;1\" Size=\"5;3\"/></Resource>"
+            "<Resource Name=\"Blank\" Type=\"ResourceImageDefault\"><File Path=\"CreateImage\" Size=\"4;4\"/></Resource>"
+            "<Resource Name=\"Canvas\" Type=\"ResourceImageDynamic\"/>"
+            "<Resource Name=\"Beep\" Type=\"ResourceSound\"><File Path=\"snd/mono.ogg\"/></Resource>"
+            "<Resource Name=\"Music\" Type=\"ResourceSound\"><File Path=\"snd/stereo.ogg\"/><IsStreamable Value=\"1\"/></Resource>"
+            "<Resource Name=\"Walk\" Type=\"ResourceAnimation\"><Sequences>"
+            "<Sequence Index=\"0\" Delay=\"10\"/><Sequence Index=\"2\" Delay=\"0\"/><SequenceArray Count=\"3\" Delay=\"5\"/>"
+            "</Sequences></Resource>"
+            "</DataBlock>";
+    }
 }

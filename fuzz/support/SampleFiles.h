@@ -24,4 +24,10 @@ namespace TovikFuzz
     // Ogg Vorbis files, mono and stereo, and an Ogg file that holds only a
     // Theora stream, which the sound decoder refuses. Made once.
     const std::vector<SampleFile> & sampleSounds();
+
+    // A pack of one resource of each image kind over the sample images (as
+    // "img/..."), two sounds and an animation, under the names the scene
+    // dictionary knows: "Image", "Frames", "Cells", "Set", "Atlas",
+    // "Blank", "Canvas", "Beep", "Music" and "Walk".
+    const char * samplePack();
 }
