@@ -1,9 +1,8 @@
 #pragma once
 
-#include "fuzz/support/InputLog.h"
-
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SoundServices.h"
 
 #include <memory>
@@ -51,7 +50,7 @@ namespace TovikFuzz
 
     private:
         // First made and last gone: everything logs through it.
-        InputLog m_log;
+        TovikTest::LogCapture m_log;
         TovikTest::FakeFileSystem m_files;
         Tovik::RenderSystemInterface * m_renderSystem;
 

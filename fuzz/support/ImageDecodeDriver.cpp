@@ -1,9 +1,9 @@
 #include "fuzz/support/ImageDecodeDriver.h"
 
 #include "fuzz/support/DecoderInput.h"
-#include "fuzz/support/InputLog.h"
 
 #include "interfaces/ImageDecoderInterface.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <vector>
@@ -69,7 +69,7 @@ namespace TovikFuzz
 
     void decodeImage( Tovik::Factory::TGenFunc _creator, const std::string & _key, const uint8_t * _data, size_t _size )
     {
-        InputLog log;
+        TovikTest::LogCapture log;
         TovikTest::MemoryDataStream stream( _data, _size );
 
         Tovik::DecoderInterface * decoder = openDecoder( _creator, _key, &stream );

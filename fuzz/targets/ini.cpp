@@ -1,9 +1,8 @@
 // Ini files: the game file as the game reads it (tab, colon or equals
 // between key and value), then every kind of lookup on what was read.
 
-#include "fuzz/support/InputLog.h"
-
 #include "foundation/ConfigFile.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <cstdint>
@@ -11,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikFuzz::InputLog log;
+    TovikTest::LogCapture log;
 
     TovikTest::MemoryDataStream stream( _data, _size );
 

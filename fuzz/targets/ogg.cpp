@@ -4,11 +4,11 @@
 // start) while the time is asked for.
 
 #include "fuzz/support/DecoderInput.h"
-#include "fuzz/support/InputLog.h"
 
 #include "codecs/SoundDecoderOGGVorbis.h"
 #include "interfaces/SoundCodecDataInfo.h"
 #include "interfaces/SoundDecoderInterface.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikFuzz::InputLog log;
+    TovikTest::LogCapture log;
     TovikTest::MemoryDataStream stream( _data, _size );
 
     Tovik::SoundDecoderInterface * decoder = static_cast<Tovik::SoundDecoderInterface *>(

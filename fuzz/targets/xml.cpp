@@ -3,8 +3,6 @@
 // pushed listeners, and documents held in attributes parsed from inside a
 // listener, as loaders that read other files do.
 
-#include "fuzz/support/InputLog.h"
-
 #include "engine/XmlEngine.h"
 #include "foundation/ColourValue.h"
 #include "foundation/Holder.h"
@@ -19,6 +17,7 @@
 #include "foundation/mt/vec2f.h"
 #include "foundation/mt/vec3f.h"
 #include "foundation/mt/vec4f.h"
+#include "tests/support/LogCapture.h"
 
 #include <cstdint>
 #include <cstring>
@@ -124,7 +123,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
-    TovikFuzz::InputLog log;
+    TovikTest::LogCapture log;
 
     Tovik::XmlEngine xml;
     Tovik::Holder<Tovik::XmlEngine>::set( &xml );

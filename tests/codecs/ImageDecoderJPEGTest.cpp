@@ -2,7 +2,7 @@
 
 #include "codecs/DecoderManager.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PngFixture.h"
 #include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
@@ -65,7 +65,7 @@ namespace
         : public testing::Test
     {
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
     };
 
     struct ColourCase

@@ -3,7 +3,7 @@
 #include "codecs/DecoderManager.h"
 #include "codecs/ImageDecoderJPEG.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PngFixture.h"
 #include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
@@ -73,7 +73,7 @@ namespace
         : public testing::Test
     {
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
     };
 
     TEST_F( ImageDecoderOXBTest, ColourPlaneTakesItsAlphaFromThePngPlane )

@@ -1,7 +1,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 #include "tests/support/MemoryOutStream.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace Tovik;
-using TovikTest::CodecLogCapture;
+using TovikTest::LogCapture;
 using TovikTest::MemoryDataStream;
 using TovikTest::MemoryOutStream;
 
@@ -33,7 +33,7 @@ namespace
         : public testing::Test
     {
     protected:
-        CodecLogCapture m_log;
+        LogCapture m_log;
         MemoryOutStream m_out;
     };
 

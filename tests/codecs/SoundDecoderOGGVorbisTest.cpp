@@ -3,7 +3,7 @@
 
 #include "interfaces/SoundDecoderInterface.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
 
@@ -67,7 +67,7 @@ namespace
         }
 
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
         TovikTest::FakeFileSystem m_files;
         DecoderManager m_decoders;
     };
