@@ -144,6 +144,7 @@ namespace Tovik
         m_inputHandler = new ApplicationInputHandlerProxy( this );
 
         Holder<Application>::set( this );
+        Holder<ScriptModuleHost>::set( &m_engineHost );
     }
 
     Application::~Application()
@@ -154,6 +155,10 @@ namespace Tovik
         if( Holder<Application>::get() == this )
         {
             Holder<Application>::clear();
+        }
+        if( Holder<ScriptModuleHost>::get() == &m_engineHost )
+        {
+            Holder<ScriptModuleHost>::clear();
         }
     }
 

@@ -44,4 +44,14 @@ namespace Tovik
     {
         m_application.notifyWindowModeChanged( _width, _height, _fullscreen );
     }
+
+    void ApplicationEngineHost::setParticlesEnabled( bool _enabled )
+    {
+        m_application.setParticlesEnabled( _enabled );
+    }
+
+    unsigned int ApplicationEngineHost::getDebugMask() const
+    {
+        return m_application.getDebugMask();
+    }
 }

@@ -2,17 +2,20 @@
 
 #include "engine/InputEngineHost.h"
 #include "engine/RenderEngineHost.h"
+#include "script/module/ScriptModuleHost.h"
 
 namespace Tovik
 {
     class Application;
 
-    // Application as the input and render engines see it: the resolutions a
-    // mouse binding and a mode switch use, the player's cursor, and the
-    // window's restyling after a switch.
+    // Application as the input and render engines and the script
+    // interface see it: the resolutions a mouse binding and a mode switch
+    // use, the player's cursor, the window's restyling after a switch, the
+    // particles switch and the debug bits.
     class ApplicationEngineHost final
         : public InputEngineHost
         , public RenderEngineHost
+        , public ScriptModuleHost
     {
     public:
         explicit ApplicationEngineHost( Application & _application );
@@ -25,6 +28,9 @@ namespace Tovik
         Resolution getDesktopResolution() const override;
         Resolution getWindowResolution() const override;
         void notifyWindowModeChanged( unsigned int _width, unsigned int _height, bool _fullscreen ) override;
+
+        void setParticlesEnabled( bool _enabled ) override;
+        unsigned int getDebugMask() const override;
 
     private:
         Application & m_application;

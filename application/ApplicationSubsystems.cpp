@@ -12,13 +12,17 @@
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceTypes.h"
+#include "resources/TextManager.h"
 #include "scene/Game.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 #include "platform/win32/Window.h"
+#include "script/ScriptEngine.h"
+#include "script/module/ScriptModule.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 #include "systems/sound_openal/OALSoundSystem.h"
 
@@ -42,6 +46,9 @@ namespace Tovik
         subsystems.inputWindow = []( void * _window ) -> void * {
             return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
         };
+
+        subsystems.physicSystem2D.init = []( PhysicSystem2DInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.physicSystem2D.release = []( PhysicSystem2DInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         // The software device shows its frames in the shell's window.
         subsystems.renderSystem.init = []( RenderSystemInterface ** _system ) {
@@ -84,6 +91,12 @@ namespace Tovik
             }
         };
 
+        subsystems.textManager.create = [] { Holder<TextManager>::set( new TextManager() ); };
+        subsystems.textManager.destroy = [] {
+            delete Holder<TextManager>::get();
+            Holder<TextManager>::clear();
+        };
+
         subsystems.registerCodecs = []( DecoderManager & _decoders, EncoderManager & _encoders ) {
             _decoders.registerDecoder( "pngImage", &ImageDecoderPNG::genObject );
             _decoders.registerDecoder( "jpegImage", &ImageDecoderJPEG::genObject );
@@ -110,9 +123,38 @@ namespace Tovik
             Holder<Game>::clear();
         };
 
-        // The particle and 2-D physics back-ends, the text
-        // manager, the other codecs and the script engine are added here as
-        // they are built.
+        // The script engine with the engine module's layer behind it; the
+        // layer goes after the engine, which finalises the interpreter.
+        subsystems.scriptEngine.create = [] {
+            ScriptModule * module = new ScriptModule();
+            Holder<ScriptModule>::set( module );
+            ScriptEngine * engine = new ScriptEngine();
+            engine->setModule( module );
+        };
+        subsystems.initScriptEngine = [] {
+            ScriptEngine * engine = Holder<ScriptEngine>::get();
+            if( engine == nullptr )
+            {
+                return;
+            }
+            engine->init();
+            // Script modules may listen for compiled resources from now on.
+            ResourceManager * resources = Holder<ResourceManager>::get();
+            ScriptModule * module = Holder<ScriptModule>::get();
+            if( resources != nullptr && module != nullptr )
+            {
+                resources->setScriptBridge( module->getResourceBridge() );
+            }
+        };
+        subsystems.scriptEngine.destroy = [] {
+            delete Holder<ScriptEngine>::get();
+            Holder<ScriptEngine>::clear();
+            delete Holder<ScriptModule>::get();
+            Holder<ScriptModule>::clear();
+        };
+
+        // The particle back-end and the other codecs are
+        // added here as they are built.
 
         return subsystems;
     }

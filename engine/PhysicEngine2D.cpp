@@ -2,6 +2,7 @@
 
 #include "engine/PhysicBody2DOwner.h"
 
+#include "foundation/LoggerOperator.h"
 #include "interfaces/PhysicSystem2DInterface.h"
 
 #include <algorithm>
@@ -57,9 +58,16 @@ namespace Tovik
         m_interface->destroyWorld();
         m_worldCreated = false;
 
-        // The world took its bodies with it; listed ones would be called on
-        // the next world's first step.
+        // The world took its bodies and joints with it; listed bodies would
+        // be called on the next world's first step, and listed joints
+        // destroyed a second time.
         m_bodies.clear();
+        m_joints.clear();
+    }
+
+    bool PhysicEngine2D::isWorldCreated() const
+    {
+        return m_worldCreated;
     }
 
     PhysicBody2DInterface * PhysicEngine2D::createBody( const mt::vec2f & _position, float _angle, float _linearDamping, float _angularDamping, bool _allowSleep, bool _isBullet, bool _fixedRotation )
@@ -86,48 +94,90 @@ namespace Tovik
         m_interface->destroyBody( _body );
     }
 
+    bool PhysicEngine2D::refuseJoint_( const char * _kind, PhysicBody2DInterface * _body1, PhysicBody2DInterface * _body2, bool _pair ) const
+    {
+        if( m_worldCreated == false )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: %s joint without a physics world", _kind );
+            return true;
+        }
+        if( _body1 == nullptr || ( _pair == true && _body2 == nullptr ) )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: %s joint of a rigid body that has no physics body", _kind );
+            return true;
+        }
+        if( _pair == true && _body1 == _body2 )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: %s joint of a rigid body with itself", _kind );
+            return true;
+        }
+        return false;
+    }
+
+    PhysicJoint2DInterface * PhysicEngine2D::keepJoint_( PhysicJoint2DInterface * _joint )
+    {
+        if( _joint != nullptr )
+        {
+            m_joints.push_back( _joint );
+        }
+        return _joint;
+    }
+
     PhysicJoint2DInterface * PhysicEngine2D::createDistanceJoint( PhysicBody2DOwner * _body1, PhysicBody2DOwner * _body2, const mt::vec2f & _offset1, const mt::vec2f & _offset2, bool _collideBodies )
     {
         PhysicBody2DInterface * body1 = s_bodyOf( _body1 );
         PhysicBody2DInterface * body2 = s_bodyOf( _body2 );
-        if( body1 == nullptr || body2 == nullptr )
+        if( refuseJoint_( "Distance", body1, body2, true ) == true )
         {
             return nullptr;
         }
 
         const float offset1[2] = { _offset1.x, _offset1.y };
         const float offset2[2] = { _offset2.x, _offset2.y };
-        return m_interface->createDistanceJoint( body1, body2, offset1, offset2, _collideBodies );
+        return keepJoint_( m_interface->createDistanceJoint( body1, body2, offset1, offset2, _collideBodies ) );
     }
 
     PhysicJoint2DInterface * PhysicEngine2D::createHingeJoint( PhysicBody2DOwner * _body1, PhysicBody2DOwner * _body2, const mt::vec2f & _offset1, const mt::vec2f & _limits, bool _collideBodies )
     {
         PhysicBody2DInterface * body1 = s_bodyOf( _body1 );
         PhysicBody2DInterface * body2 = s_bodyOf( _body2 );
-        if( body1 == nullptr || body2 == nullptr )
+        if( refuseJoint_( "Hinge", body1, body2, true ) == true )
         {
             return nullptr;
         }
 
         const float offset1[2] = { _offset1.x, _offset1.y };
         const float limits[2] = { _limits.x, _limits.y };
-        return m_interface->createHingeJoint( body1, body2, offset1, limits, _collideBodies );
+        return keepJoint_( m_interface->createHingeJoint( body1, body2, offset1, limits, _collideBodies ) );
     }
 
     PhysicJoint2DInterface * PhysicEngine2D::createMouseJoint( PhysicBody2DOwner * _body, int _x, int _y )
     {
         PhysicBody2DInterface * body = s_bodyOf( _body );
-        if( body == nullptr )
+        if( refuseJoint_( "Mouse", body, nullptr, false ) == true )
         {
             return nullptr;
         }
 
-        return m_interface->createMouseJoint( body, _x, _y );
+        return keepJoint_( m_interface->createMouseJoint( body, _x, _y ) );
     }
 
     void PhysicEngine2D::destroyJoint( PhysicJoint2DInterface * _joint )
     {
+        TVectorJoints::iterator it = std::find( m_joints.begin(), m_joints.end(), _joint );
+        if( _joint == nullptr || it == m_joints.end() )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: destroyJoint of a joint that does not exist" );
+            return;
+        }
+
+        m_joints.erase( it );
         m_interface->destroyJoint( _joint );
+    }
+
+    bool PhysicEngine2D::isJointAlive( PhysicJoint2DInterface * _joint ) const
+    {
+        return _joint != nullptr && std::find( m_joints.begin(), m_joints.end(), _joint ) != m_joints.end();
     }
 
     void PhysicEngine2D::onMouseMove( const mt::vec2f & _position )
@@ -157,8 +207,9 @@ namespace Tovik
         while( m_timing >= m_timeStep )
         {
             // By index: a body's update reaches its node, which must not be
-            // able to invalidate the walk by making or destroying a body.
-            for( TVectorBodies::size_type index = 0; index != m_bodies.size(); ++index )
+            // able to invalidate the walk by making or destroying a body, or
+            // (through a script) the world itself.
+            for( TVectorBodies::size_type index = 0; index < m_bodies.size(); ++index )
             {
                 PhysicBody2DInterface * body = m_bodies[index];
                 if( body->isFrozen() == true || body->isStatic() == true || body->isSleeping() == true )
@@ -167,6 +218,12 @@ namespace Tovik
                 }
 
                 body->update();
+            }
+
+            if( m_worldCreated == false )
+            {
+                m_timing = 0.f;
+                break;
             }
 
             m_interface->update( m_timeStep, m_velocityIterations, s_positionIterations );

@@ -34,9 +34,13 @@ namespace Tovik
         // world and its gravity.
         void createScene( const mt::vec2f & _lower, const mt::vec2f & _upper, const mt::vec2f & _gravity, bool _doSleep );
 
-        // Destroys the world with its bodies; the body list is emptied with
-        // it, and a later createScene works again.
+        // Destroys the world with its bodies and joints; the body and joint
+        // lists are emptied with it, and a later createScene works again.
         void destroyScene();
+
+        // Whether a world exists: only the scene that made it steps and
+        // destroys it.
+        bool isWorldCreated() const;
 
         // A body at the position, listed for the per-step calls; null when
         // the system gives none.
@@ -45,14 +49,19 @@ namespace Tovik
         // Unlists the body and hands it to the system, listed or not.
         void destroyPhysicBody( PhysicBody2DInterface * _body );
 
-        // Joints between compiled rigid-body nodes; null, without reaching
-        // the system, when a node is missing or has no body yet.
+        // Joints between two different compiled rigid-body nodes; null (and
+        // one log line), without reaching the system, when a node is missing
+        // or has no body yet, or when there is no world.
         PhysicJoint2DInterface * createDistanceJoint( PhysicBody2DOwner * _body1, PhysicBody2DOwner * _body2, const mt::vec2f & _offset1, const mt::vec2f & _offset2, bool _collideBodies );
         // limits holds the lower and the upper angle.
         PhysicJoint2DInterface * createHingeJoint( PhysicBody2DOwner * _body1, PhysicBody2DOwner * _body2, const mt::vec2f & _offset1, const mt::vec2f & _limits, bool _collideBodies );
         // Pulls the node's body towards the target; onMouseMove moves it.
         PhysicJoint2DInterface * createMouseJoint( PhysicBody2DOwner * _body, int _x, int _y );
+        // Only joints this engine made and that are still alive reach the
+        // system; any other handle (destroyed already, gone with its world,
+        // or never made here) is ignored with one log line.
         void destroyJoint( PhysicJoint2DInterface * _joint );
+        bool isJointAlive( PhysicJoint2DInterface * _joint ) const;
 
         void onMouseMove( const mt::vec2f & _position );
 
@@ -68,6 +77,13 @@ namespace Tovik
 
     private:
         typedef std::vector<PhysicBody2DInterface *> TVectorBodies;
+        typedef std::vector<PhysicJoint2DInterface *> TVectorJoints;
+
+    private:
+        // The joint, listed; null stays null.
+        PhysicJoint2DInterface * keepJoint_( PhysicJoint2DInterface * _joint );
+        // Logs why a joint cannot be made; false when it can.
+        bool refuseJoint_( const char * _kind, PhysicBody2DInterface * _body1, PhysicBody2DInterface * _body2, bool _pair ) const;
 
     private:
         PhysicSystem2DInterface * m_interface;
@@ -83,5 +99,7 @@ namespace Tovik
 
         // The bodies made through createBody, in creation order.
         TVectorBodies m_bodies;
+        // The joints made and not yet destroyed, while their world lives.
+        TVectorJoints m_joints;
     };
 }

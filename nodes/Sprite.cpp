@@ -104,6 +104,10 @@ namespace Tovik
     {
         if( _name == m_imageResourceName )
         {
+            // The same image starts again at its first frame, drawn at once,
+            // without a recompile.
+            m_currentImageIndex = 0;
+            updateSprite_();
             return;
         }
         m_currentImageIndex = 0;
@@ -266,23 +270,7 @@ namespace Tovik
 
     void Sprite::colorTo( const ColourValue & _color, float _time )
     {
-        // "onColorStop" may destroy the node.
-        DeathWatch watch( this );
-        if( m_colorTween.running == true )
-        {
-            raiseNodeEvent_( EVENT_COLOR_STOP );
-            if( watch.dead() == true )
-            {
-                return;
-            }
-        }
-        m_colorTween.reset( m_color, _color );
-        if( m_colorTween.beginTimed( _time ) == true )
-        {
-            return;
-        }
-        m_color = _color;
-        raiseNodeEvent_( EVENT_COLOR_END );
+        fadeOwnColor_( m_colorTween, m_color, _color, _time );
     }
 
     void Sprite::setAlpha( float _alpha )

@@ -122,6 +122,18 @@ namespace pyshim
         }
     };
 
+    // How an object of a class_ kind deletes the engine object it owns.
+    // Specialise it for a class that is not deleted through its own type (an
+    // interface whose destructor is protected, owned as a concrete handle).
+    template<class T>
+    struct class_destroy
+    {
+        static void destroy( T * _impl )
+        {
+            delete _impl;
+        }
+    };
+
     template<class T, class Bases = bases<>>
     class base_;
 
@@ -172,10 +184,18 @@ namespace pyshim
                 return nullptr;
             }
             PyObject * obj = class_core::new_impl( _type, _args, impl, class_info<T>() );
-            if( obj == nullptr )
+            if( obj == nullptr && impl != nullptr )
             {
                 // Nobody else has seen the new engine object.
-                delete static_cast<T *>( impl );
+                class_type_scope * record = scope();
+                if( record != nullptr && record->destroy == nullptr && record->discard != nullptr )
+                {
+                    record->discard( impl );
+                }
+                else
+                {
+                    class_destroy<T>::destroy( static_cast<T *>( impl ) );
+                }
             }
             return obj;
         }
@@ -194,7 +214,23 @@ namespace pyshim
 
         static void destroy_( void * _impl )
         {
-            delete static_cast<T *>( _impl );
+            class_destroy<T>::destroy( static_cast<T *>( _impl ) );
+        }
+
+        // For a kind whose engine objects the engine takes over (proxy_): an
+        // object a script's call of the class made hands its new engine
+        // object to _adopt once the call has succeeded; one whose
+        // construction failed owns it still and disposes of it with _discard
+        // when the interpreter frees the object.
+        base_ & adopt( pyadopt_type _adopt, pydestroy_type _discard )
+        {
+            class_type_scope * record = scope();
+            if( record != nullptr )
+            {
+                record->adopt = _adopt;
+                record->discard = _discard;
+            }
+            return *this;
         }
 
         static void dealloc_only_python( PyObject * _obj )

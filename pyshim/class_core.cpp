@@ -117,7 +117,9 @@ namespace pyshim
                 PyErr_Format( PyExc_TypeError, "'%.200s' is not a declared class", _type->tp_name );
                 return nullptr;
             }
-            return scope->create_object( _type, _impl, scope->destroy );
+            // A kind whose engine objects are adopted owns a new one until then.
+            pydestroy_type destroy = scope->destroy != nullptr ? scope->destroy : scope->discard;
+            return scope->create_object( _type, _impl, destroy );
         }
 
         void * dealloc_impl( PyObject * _obj )
@@ -149,6 +151,14 @@ namespace pyshim
             py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
             self->scope->update_method_self( self, _impl );
             self->impl = _impl;
+        }
+
+        void disarm( PyObject * _obj )
+        {
+            if( _obj != nullptr && detail::is_class_object( _obj ) )
+            {
+                wrap_holder( _obj, nullptr );
+            }
         }
 
         void set_module( class_type_scope * _scope, PyObject * _module )

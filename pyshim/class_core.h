@@ -32,6 +32,10 @@ namespace pyshim
         PyObject * create_holder( const std::type_info & _info, void * _impl );
         PyObject * create_impl( const std::type_info & _info, void * _impl );
         void wrap_holder( PyObject * _obj, void * _impl );
+        // Points a bound-class object and every bound method it made at no
+        // engine object, so that calls through them fail instead of reaching
+        // an engine object that is gone; anything else is left alone.
+        void disarm( PyObject * _obj );
         void set_module( class_type_scope * _scope, PyObject * _module );
         void def_method( const char * _name, method_proxy_interface * _proxy, int _arity, const std::type_info & _info );
     }

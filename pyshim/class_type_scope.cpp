@@ -197,6 +197,68 @@ namespace pyshim
             reinterpret_cast<py_class_owner *>( _owner )->impl = nullptr;
         }
 
+        // After a script's call of a bound class has made and initialised the
+        // object: a kind with an adopt hook hands its new engine object over,
+        // and the object stops owning it. A construction that failed never
+        // gets here, so its object still owns the engine object and disposes
+        // of it when the interpreter frees the object.
+        static void adoptNewObject_( PyObject * _obj )
+        {
+            if( is_class_object( _obj ) == false )
+            {
+                return;
+            }
+            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
+            class_type_scope * scope = self->scope;
+            if( scope == nullptr || scope->adopt == nullptr || self->owner == nullptr || self->impl == nullptr )
+            {
+                return;
+            }
+            if( reinterpret_cast<py_class_owner *>( self->owner )->impl != self->impl )
+            {
+                return;
+            }
+            if( scope->adopt( _obj, self->impl ) == true )
+            {
+                release_owner( self->owner );
+            }
+        }
+
+        static PyObject * meta_call( PyObject * _type, PyObject * _args, PyObject * _kwds )
+        {
+            PyObject * obj = PyType_Type.tp_call( _type, _args, _kwds );
+            if( obj != nullptr )
+            {
+                adoptNewObject_( obj );
+            }
+            return obj;
+        }
+
+        // The type of every bound class's type object (and so of the script
+        // classes derived from them): the interpreter's own, with a call that
+        // lets the new object's engine object be adopted once the whole
+        // construction, __init__ included, has succeeded.
+        PyTypeObject * class_meta_type()
+        {
+            static PyTypeObject s_type = make_empty_type();
+            if( s_type.tp_name == nullptr )
+            {
+                s_type.tp_name = "engine_class";
+                s_type.tp_doc = "The type of embedding classes";
+                s_type.tp_base = &PyType_Type;
+                s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+                s_type.tp_call = &meta_call;
+                if( PyType_Ready( &s_type ) < 0 )
+                {
+                    std::printf( "invalid embedding class type\n" );
+                    PyErr_Clear();
+                    s_type.tp_name = nullptr;
+                    return nullptr;
+                }
+            }
+            return &s_type;
+        }
+
         static int _pyinitproc( PyObject *, PyObject *, PyObject * )
         {
             return 0;
@@ -216,6 +278,8 @@ namespace pyshim
         , pytypeholder( detail::make_empty_type() )
         , module( nullptr )
         , destroy( nullptr )
+        , adopt( nullptr )
+        , discard( nullptr )
     {
     }
 
@@ -245,6 +309,11 @@ namespace pyshim
         // Script subclasses then keep their attributes in the same dictionary
         // instead of making a second one of their own.
         pytype.tp_dictoffset = offsetof( py_class_type, dict );
+
+        if( PyTypeObject * meta = detail::class_meta_type() )
+        {
+            Py_SET_TYPE( &pytype, meta );
+        }
 
         pytypeholder = pytype;
         pytypeholder.tp_new = nullptr;

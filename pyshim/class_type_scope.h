@@ -47,6 +47,9 @@ namespace pyshim
     };
 
     typedef void (*pydestroy_type)( void * );
+    // Takes a new script object's engine object over once the script's call
+    // of the class has made it; true when it did.
+    typedef bool (*pyadopt_type)( PyObject * _obj, void * _impl );
 
     namespace detail
     {
@@ -55,6 +58,9 @@ namespace pyshim
         PyObject * make_owner( void * _impl, pydestroy_type _destroy );
         // Gives the engine object back without deleting it.
         void release_owner( PyObject * _owner );
+        // The type of the bound classes' type objects; null when it could not
+        // be readied.
+        PyTypeObject * class_meta_type();
     }
 
     class class_type_scope
@@ -114,6 +120,12 @@ namespace pyshim
         PyObject * module;
         // Set by kinds whose objects delete their engine object.
         pydestroy_type destroy;
+        // Set for a kind whose engine objects something else takes over:
+        // an object that a script's call of the class made gives its new
+        // engine object to adopt; until then it owns it and, never adopted
+        // (its construction failed), disposes of it with discard.
+        pyadopt_type adopt;
+        pydestroy_type discard;
 
     private:
         std::list<method_type_scope> m_ownMethods;

@@ -7,6 +7,7 @@
 #include "pyshim/method_type_scope.h"
 #include "pyshim/type_cast.h"
 
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -75,6 +76,16 @@ namespace pyshim
 
         template<class R, class C, class... A>
         struct member_traits<R (C::*)( A... ) const noexcept>
+        {
+            typedef C class_type;
+            typedef invoker<R, A...> invoker_type;
+        };
+
+        // A free function that takes the engine object first: bound like a
+        // member, for a script method the engine class has no member of its
+        // own for.
+        template<class R, class C, class... A>
+        struct member_traits<R (*)( C *, A... )>
         {
             typedef C class_type;
             typedef invoker<R, A...> invoker_type;
@@ -185,13 +196,15 @@ namespace pyshim
             C * self = self_( _impl, _scope );
             if( self == nullptr )
             {
-                PyErr_Format( PyExc_TypeError, "%s() needs an engine object, and this object has none", name );
+                // No engine object: an abstract base's object, a refused
+                // construction, or one whose engine object has been destroyed.
+                PyErr_Format( PyExc_RuntimeError, "%s() needs an engine object, and this object has none", name );
                 return nullptr;
             }
             M fn = member;
             return invoker_type::call( [self, fn]( auto &&... _a ) -> decltype( auto )
             {
-                return ( self->*fn )( std::forward<decltype( _a )>( _a )... );
+                return std::invoke( fn, self, std::forward<decltype( _a )>( _a )... );
             }, _args );
         }
 

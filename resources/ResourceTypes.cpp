@@ -1,6 +1,7 @@
 #include "resources/ResourceTypes.h"
 
 #include "resources/ResourceAnimation.h"
+#include "resources/ResourceFont.h"
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
 #include "resources/ResourceImageDefault.h"
@@ -22,6 +23,7 @@ namespace Tovik
         // ResourceSound, ResourceTileMap, ResourceTileSet, ResourceMeshMS3D,
         // ResourceMeshNoise, ResourceMaterial, ResourceWindow, ResourceTexture.
         _manager.registrationType( "ResourceAnimation", &ResourceAnimation::genObject );
+        _manager.registrationType( "ResourceFont", &ResourceFont::genObject );
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );

@@ -13,6 +13,7 @@
 #include "resources/ResourceFactoryParam.h"
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceManager.h"
+#include "resources/TextManager.h"
 #include "script/ScriptEngine.h"
 
 namespace Tovik
@@ -82,14 +83,8 @@ namespace Tovik
 
         m_scenes.clear();
 
-        if( m_personality != nullptr )
-        {
-            if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
-            {
-                scriptEngine->decref( m_personality );
-            }
-            m_personality = nullptr;
-        }
+        // The script engine's import cache owns the module.
+        m_personality = nullptr;
     }
 
     bool Game::loader( const std::string & _path )
@@ -130,12 +125,21 @@ namespace Tovik
 
     bool Game::loadPersonality()
     {
-        // The script engine cannot import modules yet, so the game runs
-        // without a personality and without accounts.
-        LoggerOperator( __FILE__, 0 )( "Can't import personality module \"%s\"", m_personalityModuleName.c_str() );
-        m_personality = nullptr;
+        ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
+        m_personality = scriptEngine != nullptr ? scriptEngine->importModule( m_personalityModuleName ) : nullptr;
+        if( m_personality == nullptr )
+        {
+            // The import error is in the log; the game runs without a
+            // personality and without accounts.
+            return false;
+        }
 
-        return false;
+        // A handler the module lacks is simply not registered.
+        this->registerEvent( EVENT_KEY, "onHandleKeyEvent", m_personality );
+        this->registerEvent( EVENT_MOUSE_BUTTON, "onHandleMouseButtonEvent", m_personality );
+        this->registerEvent( EVENT_MOUSE_MOVE, "onHandleMouseMove", m_personality );
+
+        return true;
     }
 
     void Game::createWhitePixel_()
@@ -189,15 +193,14 @@ namespace Tovik
             return true;
         }
 
+        // A script error (a null answer) or an answer that is not a bool
+        // ends the start-up as False does, with one log line.
         PyObject * answer = scriptEngine->askModuleFunction( m_personality, m_initFunctionName, "()" );
-        if( answer == nullptr )
-        {
-            // A script error in the start-up function ends the start-up.
-            return false;
-        }
-
         const bool result = scriptEngine->parseBool( answer );
-        scriptEngine->decref( answer );
+        if( answer != nullptr )
+        {
+            scriptEngine->decref( answer );
+        }
 
         return result;
     }
@@ -392,7 +395,20 @@ namespace Tovik
 
     std::string Game::getTitle() const
     {
-        return m_title;
+        TextManager * textManager = Holder<TextManager>::get();
+        if( textManager == nullptr )
+        {
+            return m_title;
+        }
+
+        // The title is a text key; a key without a text logs there.
+        const std::string text = textManager->getTextEntry( m_title ).text;
+        if( text.empty() == true )
+        {
+            return m_title + " [Localize me, please!!!!!!]";
+        }
+
+        return text;
     }
 
     Player * Game::getPlayer() const
@@ -418,6 +434,19 @@ namespace Tovik
             for( const std::string & folder : *folders )
             {
                 m_modulePath.push_back( _baseDir + folder );
+            }
+        }
+
+        if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
+        {
+            scriptEngine->setModulePath( m_modulePath );
+        }
+
+        if( TextManager * textManager = Holder<TextManager>::get() )
+        {
+            for( const std::string & textPack : m_pathTexts )
+            {
+                textManager->loadResourceFile( textPack );
             }
         }
 

@@ -52,7 +52,9 @@ namespace Tovik
         bool loader( const std::string & _path ) override;
         // Reads the resource lists and hands their declarations on.
         void registerResources( const std::string & _baseDir ) override;
-        // False, with no module and no accounts, when it cannot be imported.
+        // Imports the personality module and registers its input handlers
+        // as the game's events; false, with no module and no accounts, when
+        // it cannot be imported.
         bool loadPersonality() override;
         bool init() override;
         void release();
@@ -86,7 +88,9 @@ namespace Tovik
         int getFSAAQuality() const override;
         bool getHasWindowPanel() const override;
         const std::string & getPhysicSystemName() const;
-        // The title as the game file names it; localized once texts exist.
+        // The text of the title's key in the text packs; the key followed by
+        // " [Localize me, please!!!!!!]" when it has none, and the key itself
+        // without a text manager.
         std::string getTitle() const override;
 
         Player * getPlayer() const;
@@ -160,6 +164,7 @@ namespace Tovik
         std::string m_initFunctionName;
         std::string m_updateFunctionName;
         std::string m_finilizeFunctionName;
+        // Borrowed from the script engine's import cache.
         PyObject * m_personality;
 
         typedef std::map<std::string, Scene *> TMapScenes;

@@ -259,6 +259,11 @@ namespace Tovik
         PyObject * takeScriptObject_();
         // Raises the event with "(O)" when it has a handler.
         void raiseNodeEvent_( EEventName _event );
+        // Fades a kind's own colour (not the node's local one) towards the
+        // target: a running fade is stopped first with "onColorStop"; a time
+        // too short sets the colour and raises "onColorEnd" at once. The kind
+        // advances the change in its update.
+        void fadeOwnColor_( NodeLinearChange<ColourValue> & _change, ColourValue & _color, const ColourValue & _target, float _time );
 
     private:
         // A walk over the children in progress: the child it goes to next.

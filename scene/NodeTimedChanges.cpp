@@ -299,6 +299,27 @@ namespace Tovik
         pyshim::decref( object );
     }
 
+    void Node::fadeOwnColor_( NodeLinearChange<ColourValue> & _change, ColourValue & _color, const ColourValue & _target, float _time )
+    {
+        // "onColorStop" may destroy the node.
+        DeathWatch watch( this );
+        if( _change.running == true )
+        {
+            raiseNodeEvent_( EVENT_COLOR_STOP );
+            if( watch.dead() == true )
+            {
+                return;
+            }
+        }
+        _change.reset( _color, _target );
+        if( _change.beginTimed( _time ) == true )
+        {
+            return;
+        }
+        _color = _target;
+        raiseNodeEvent_( EVENT_COLOR_END );
+    }
+
     void Node::callCallback_( PyObject * _callback, bool _withFlag )
     {
         ScriptEngine * engine = Holder<ScriptEngine>::get();

@@ -41,6 +41,7 @@ namespace Tovik
         , m_renderTargetSize( 0.f, 0.f )
         , m_onUpdateEvent( false )
         , m_blockInput( false )
+        , m_physicWorldOwner( false )
     {
     }
 
@@ -52,11 +53,14 @@ namespace Tovik
     {
         if( m_physicWorld == true )
         {
+            // One world serves the engine: a scene nested in one that has a
+            // world uses that world and leaves it to its owner.
             PhysicEngine2D * physics = Holder<PhysicEngine2D>::get();
-            if( physics != nullptr )
+            if( physics != nullptr && physics->isWorldCreated() == false )
             {
                 physics->createScene( mt::vec2f( m_physicWorldBox.x, m_physicWorldBox.y )
                     , mt::vec2f( m_physicWorldBox.z, m_physicWorldBox.w ), m_gravity, true );
+                m_physicWorldOwner = physics->isWorldCreated();
             }
         }
         if( m_mainLayer != nullptr )
@@ -100,8 +104,9 @@ namespace Tovik
 
     void Scene::_release()
     {
-        if( m_physicWorld == true )
+        if( m_physicWorldOwner == true )
         {
+            m_physicWorldOwner = false;
             PhysicEngine2D * physics = Holder<PhysicEngine2D>::get();
             if( physics != nullptr )
             {
@@ -112,7 +117,7 @@ namespace Tovik
 
     void Scene::_update( float _timing )
     {
-        if( m_physicWorld == true )
+        if( m_physicWorldOwner == true )
         {
             PhysicEngine2D * physics = Holder<PhysicEngine2D>::get();
             if( physics != nullptr )

@@ -118,5 +118,7 @@ namespace Tovik
         mt::vec2f m_renderTargetSize;
         bool m_onUpdateEvent;
         bool m_blockInput;
+        // This scene made the physics world: it steps it and destroys it.
+        bool m_physicWorldOwner;
     };
 }

@@ -3,6 +3,8 @@
 #include "foundation/Holder.h"
 #include "script/ScriptEngine.h"
 
+#include "pyshim/class_core.h"
+
 #include <cstdarg>
 
 namespace Tovik
@@ -16,6 +18,10 @@ namespace Tovik
     {
         if( m_embedding != nullptr )
         {
+            // A script may keep the object, or a method taken from it, past
+            // the object's end: they must raise from now on rather than
+            // reach what is gone.
+            pyshim::class_core::disarm( m_embedding );
             pyshim::decref( m_embedding );
         }
     }
@@ -51,6 +57,11 @@ namespace Tovik
         {
             pyshim::decref( previous );
         }
+    }
+
+    bool Scriptable::isEmbedding( PyObject * _object ) const
+    {
+        return _object != nullptr && _object == m_embedding;
     }
 
     void Scriptable::callMethod( const std::string & _method, const char * _format, ... )

@@ -10,7 +10,9 @@ namespace Tovik
     // reference to it from the moment it is made (lazily, by _embedded) or
     // given (setEmbedding) until the object is destroyed, so every
     // conversion of the object into a script value yields the same script
-    // object.
+    // object. Destroyed, it points the script object and its bound methods
+    // at nothing, so that a script that kept them gets an error, not freed
+    // memory.
     class Scriptable
     {
     public:
@@ -29,6 +31,9 @@ namespace Tovik
         // Takes over the caller's reference; the script engine calls it for
         // objects made from script classes, before anyone asked for one.
         void setEmbedding( PyObject * _embedding );
+
+        // Whether the object is this one's script object; makes none.
+        bool isEmbedding( PyObject * _object ) const;
 
         // Calls the script object's attribute of that name, when both exist,
         // with the arguments the format builds; the result is dropped and a

@@ -1,24 +1,340 @@
 #include "script/ScriptEngine.h"
 
 #include "script/ScriptClassWrapperFactory.h"
+#include "script/ScriptModuleInterface.h"
 
+#include "engine/FileEngine.h"
+#include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
+#include "interfaces/DataStreamInterface.h"
+#include "pyshim/class.h"
+#include "pyshim/class_core.h"
 #include "pyshim/type_cast.h"
 
 namespace Tovik
 {
     ScriptEngine::ScriptEngine()
+        : m_globals( nullptr )
+        , m_module( nullptr )
+        , m_initialized( false )
     {
         Holder<ScriptEngine>::set( this );
     }
 
     ScriptEngine::~ScriptEngine()
     {
+        pyshim::finalize();
+        m_globals = nullptr;
+
+        m_modules.clear();
+        m_entityXml.clear();
+        m_entityModules.clear();
+
         if( Holder<ScriptEngine>::get() == this )
         {
             Holder<ScriptEngine>::clear();
         }
+    }
+
+    void ScriptEngine::setModule( ScriptModuleInterface * _module )
+    {
+        m_module = _module;
+    }
+
+    void ScriptEngine::init()
+    {
+        if( m_initialized == true )
+        {
+            return;
+        }
+        m_initialized = true;
+
+        // Isolated from the machine's Python, without its site module and
+        // at optimisation level 1: pyshim's start.
+        if( pyshim::initialize() == false )
+        {
+            LoggerOperator( __FILE__, 0 )( "Error: the script interpreter failed to start" );
+            return;
+        }
+
+        if( PyObject * main = this->initModule( "__main__" ) )
+        {
+            m_globals = pyshim::module_dict( main );
+        }
+
+        PyObject * tovik = this->initModule( "Tovik" );
+        if( tovik != nullptr )
+        {
+            // Every registration that names no module lands in "Tovik".
+            pyshim::set_currentmodule( tovik );
+            if( m_module != nullptr )
+            {
+                m_module->registerModule();
+            }
+        }
+
+        pyshim::class_<ScriptLogger>( "ScriptLogger" )
+            .def( "write", &ScriptLogger::write )
+            .def( "flush", &ScriptLogger::flush );
+
+        // One holder of the logger, which it does not own, as both streams.
+        PyObject * logger = pyshim::ptr<ScriptLogger *>( &m_logger );
+        pyshim::setStdErrorHandle( logger );
+        pyshim::setStdOutHandle( logger );
+        pyshim::decref( logger );
+        pyshim::check_error();
+    }
+
+    PyObject * ScriptEngine::initModule( const std::string & _name )
+    {
+        LoggerOperator( __FILE__, 2 )( "init module \"%s\"", _name.c_str() );
+        try
+        {
+            PyObject * module = pyshim::module_init( _name.c_str() );
+            pyshim::check_error();
+            return module;
+        }
+        catch( ... )
+        {
+            pyshim::exception_filter();
+        }
+        return nullptr;
+    }
+
+    PyObject * ScriptEngine::importModule( const std::string & _name )
+    {
+        LoggerOperator( __FILE__, 2 )( "import module \"%s\"", _name.c_str() );
+
+        std::map<std::string, PyObject *>::const_iterator cached = m_modules.find( _name );
+        if( cached != m_modules.end() )
+        {
+            return cached->second;
+        }
+
+        try
+        {
+            PyObject * module = pyshim::module_import( _name.c_str() );
+            if( module == nullptr )
+            {
+                return nullptr;
+            }
+            m_modules.insert( std::make_pair( _name, module ) );
+            return module;
+        }
+        catch( ... )
+        {
+            pyshim::exception_filter();
+        }
+        return nullptr;
+    }
+
+    void ScriptEngine::setModulePath( const std::list<std::string> & _paths )
+    {
+        // Every entry followed by ";": the last, empty piece is the working
+        // folder.
+        std::string path;
+        for( const std::string & entry : _paths )
+        {
+            path += entry;
+            path += ';';
+        }
+        pyshim::set_syspath( path.c_str() );
+        pyshim::check_error();
+    }
+
+    bool ScriptEngine::registerEntityType( const std::string & _type )
+    {
+        LoggerOperator( __FILE__, 2 )( "register entity type \"%s\"", _type.c_str() );
+
+        PyObject * module = this->importModule( _type );
+        if( module == nullptr )
+        {
+            LoggerOperator( __FILE__, 2 )( "failed" );
+            return false;
+        }
+
+        bool isClass = false;
+        try
+        {
+            if( pyshim::has_attr( module, _type.c_str() ) == true )
+            {
+                PyObject * attribute = pyshim::get_attr( module, _type.c_str() );
+                if( attribute != nullptr )
+                {
+                    isClass = pyshim::check_type( attribute );
+                    pyshim::decref( attribute );
+                }
+                pyshim::check_error();
+            }
+        }
+        catch( ... )
+        {
+            pyshim::exception_filter();
+            return false;
+        }
+
+        if( isClass == false )
+        {
+            LoggerOperator( __FILE__, 2 )( "failed" );
+            return false;
+        }
+
+        LoggerOperator( __FILE__, 2 )( "successful" );
+        m_entityModules.insert( std::make_pair( _type, module ) );
+
+        FileEngine * files = Holder<FileEngine>::get();
+        if( m_module == nullptr || files == nullptr )
+        {
+            return false;
+        }
+        DataStreamInterface * stream = files->openFile( m_module->getEntityFile( _type ) );
+        if( stream == nullptr )
+        {
+            return false;
+        }
+
+        std::vector<char> & bytes = m_entityXml[_type];
+        const int size = stream->size();
+        bytes.assign( size > 0 ? static_cast<std::size_t>( size ) : 0u, '\0' );
+        if( bytes.empty() == false )
+        {
+            stream->read( bytes.data(), size );
+        }
+        files->closeStream( stream );
+        return true;
+    }
+
+    bool ScriptEngine::isEntityType( const std::string & _type ) const
+    {
+        return m_entityModules.find( _type ) != m_entityModules.end();
+    }
+
+    PyObject * ScriptEngine::getEntityModule( const std::string & _type ) const
+    {
+        std::map<std::string, PyObject *>::const_iterator it = m_entityModules.find( _type );
+        return it != m_entityModules.end() ? it->second : nullptr;
+    }
+
+    const std::vector<char> * ScriptEngine::getEntityXML( const std::string & _type ) const
+    {
+        std::map<std::string, std::vector<char>>::const_iterator it = m_entityXml.find( _type );
+        return it != m_entityXml.end() ? &it->second : nullptr;
+    }
+
+    Entity * ScriptEngine::createEntity_( const std::string & _type, PyObject ** _instance )
+    {
+        PyObject * module = this->getEntityModule( _type );
+        if( module == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create entity \"%s\"", _type.c_str() );
+            return nullptr;
+        }
+
+        PyObject * instance = pyshim::ask_method( module, _type.c_str(), "()" );
+        if( instance == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create entity \"%s\" (invalid constructor)", _type.c_str() );
+            return nullptr;
+        }
+
+        // The entity takes the instance's reference over; without one the
+        // instance goes.
+        Entity * entity = nullptr;
+        if( m_module != nullptr )
+        {
+            entity = m_module->adoptEntity( instance, _type );
+        }
+        else
+        {
+            pyshim::decref( instance );
+        }
+
+        if( entity == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create entity \"%s\" (invalid cast)", _type.c_str() );
+            return nullptr;
+        }
+
+        *_instance = instance;
+        return entity;
+    }
+
+    void ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
+    {
+        XmlEngine * xml = Holder<XmlEngine>::get();
+        XmlElementListener * loader = xml != nullptr ? m_module->makeEntityLoader( _entity ) : nullptr;
+        if( loader == nullptr )
+        {
+            return;
+        }
+
+        // The parser owns the loader from here.
+        const bool loaded = _bytes != nullptr
+            ? xml->parseXmlBuffer( *_bytes, loader )
+            : xml->parseXmlString( *_text, loader );
+        if( loaded == true )
+        {
+            // The instance lives as long as the entity, which holds it.
+            this->callModuleFunction( _instance, "onLoader", "()" );
+        }
+    }
+
+    Entity * ScriptEngine::createEntity( const std::string & _type )
+    {
+        PyObject * instance = nullptr;
+        Entity * entity = this->createEntity_( _type, &instance );
+        if( entity == nullptr )
+        {
+            return nullptr;
+        }
+
+        const std::vector<char> * bytes = this->getEntityXML( _type );
+        if( bytes != nullptr && bytes->empty() == false )
+        {
+            this->loadEntity_( entity, instance, bytes, nullptr );
+        }
+        return entity;
+    }
+
+    Entity * ScriptEngine::createEntityWithXml( const std::string & _type, const std::string & _xml )
+    {
+        PyObject * instance = nullptr;
+        Entity * entity = this->createEntity_( _type, &instance );
+        if( entity == nullptr )
+        {
+            return nullptr;
+        }
+
+        this->loadEntity_( entity, instance, nullptr, &_xml );
+        return entity;
+    }
+
+    PyObject * ScriptEngine::makeInstance_( const std::string & _module, const char * _class )
+    {
+        PyObject * module = this->importModule( _module );
+        if( module == nullptr || m_module == nullptr )
+        {
+            return nullptr;
+        }
+        return pyshim::ask_method( module, _class, "()" );
+    }
+
+    Arrow * ScriptEngine::createArrow( const std::string & _module )
+    {
+        PyObject * instance = this->makeInstance_( _module, "Arrow" );
+        return instance != nullptr ? m_module->adoptArrow( instance ) : nullptr;
+    }
+
+    Scene * ScriptEngine::createScene( const std::string & _module )
+    {
+        PyObject * instance = this->makeInstance_( _module, "Scene" );
+        return instance != nullptr ? m_module->adoptScene( instance ) : nullptr;
+    }
+
+    PyObject * ScriptEngine::wrap( const std::string & _type, Node * _node )
+    {
+        return ScriptClassWrapperFactory::wrap( _type, _node );
     }
 
     void ScriptEngine::callFunction( PyObject * _callable, const char * _format, ... )
@@ -62,15 +378,33 @@ namespace Tovik
         return result;
     }
 
-    void ScriptEngine::callModuleFunction( PyObject * _module, const std::string & _name, const char * _format, ... )
+    void ScriptEngine::callModuleFunction_( PyObject * _module, const std::string & _name, const char * _format, va_list _va )
     {
         if( hasModuleFunction( _module, _name ) == false )
         {
             return;
         }
+        pyshim::call_method_va( _module, _name.c_str(), _format, _va );
+    }
+
+    void ScriptEngine::callModuleFunction( PyObject * _module, const std::string & _name, const char * _format, ... )
+    {
         va_list va;
         va_start( va, _format );
-        pyshim::call_method_va( _module, _name.c_str(), _format, va );
+        this->callModuleFunction_( _module, _name, _format, va );
+        va_end( va );
+    }
+
+    void ScriptEngine::callModuleFunction( const std::string & _module, const std::string & _name, const char * _format, ... )
+    {
+        std::map<std::string, PyObject *>::const_iterator it = m_modules.find( _module );
+        if( it == m_modules.end() )
+        {
+            return;
+        }
+        va_list va;
+        va_start( va, _format );
+        this->callModuleFunction_( it->second, _name, _format, va );
         va_end( va );
     }
 
@@ -116,23 +450,21 @@ namespace Tovik
         return hasModuleFunction( _embedding, _name );
     }
 
-    PyObject * ScriptEngine::wrap( const std::string & _type, Node * _node )
-    {
-        return ScriptClassWrapperFactory::wrap( _type, _node );
-    }
-
     bool ScriptEngine::parseBool( PyObject * _object )
     {
         // The conversion throws for what it refuses; no exception may leave
         // an engine interface, so the refusal becomes false and one line.
-        try
+        if( _object != nullptr )
         {
-            return pyshim::extract<bool>( _object );
+            try
+            {
+                return pyshim::extract<bool>( _object );
+            }
+            catch( const pyshim::bad_extract & )
+            {
+            }
         }
-        catch( const pyshim::bad_extract & )
-        {
-            LoggerOperator( __FILE__, 0 )( "Error: script value is not a bool value" );
-        }
+        LoggerOperator( __FILE__, 0 )( "Error: script value is not a bool value" );
         return false;
     }
 
@@ -144,5 +476,48 @@ namespace Tovik
     void ScriptEngine::decref( PyObject * _object )
     {
         pyshim::decref( _object );
+    }
+
+    void ScriptEngine::setCurrentModule( PyObject * _module )
+    {
+        pyshim::set_currentmodule( _module );
+    }
+
+    void ScriptEngine::handleException()
+    {
+        pyshim::exception_filter();
+    }
+
+    void ScriptEngine::exec( const std::string & _source )
+    {
+        if( m_globals == nullptr )
+        {
+            return;
+        }
+        PyObject * result = pyshim::exec( _source.c_str(), m_globals, m_globals );
+        if( result != nullptr )
+        {
+            pyshim::decref( result );
+        }
+        PyErr_Clear();
+    }
+
+    PyObject * ScriptEngine::proxy( PyObject * _module, const std::string & _name, void * _object )
+    {
+        PyObject * instance = pyshim::ask_method( _module, _name.c_str(), "()" );
+        if( instance == nullptr )
+        {
+            return nullptr;
+        }
+        // Re-pointing anything but an engine class's object would write into
+        // an object of another layout.
+        if( pyshim::detail::is_class_object( instance ) == false )
+        {
+            LoggerOperator( __FILE__, 0 )( "Error: \"%s\" is not an engine class, it can't proxy an engine object", _name.c_str() );
+            pyshim::decref( instance );
+            return nullptr;
+        }
+        pyshim::class_core::wrap_holder( instance, _object );
+        return instance;
     }
 }

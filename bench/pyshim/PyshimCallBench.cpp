@@ -1,9 +1,13 @@
 // The cost of one call across the script boundary, through pyshim and through
 // the bare C API doing the same call, in the same run. Goal: pyshim within
-// 1.5 times the bare C API.
+// 1.5 times the bare C API; a Node method of the engine module "Tovik" within
+// 2 times the bare C API on the same node.
 
 #include "pyshim/class.h"
 #include "pyshim/pyshim.h"
+#include "scene/Node.h"
+#include "script/ScriptEngine.h"
+#include "script/module/ScriptWrapper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +66,49 @@ namespace
         return type;
     }();
 
+    // An engine node bound by hand.
+    struct BareTovikNode
+    {
+        PyObject_HEAD
+        Tovik::Node * node;
+    };
+
+    PyObject * bareSetLocalAlpha( PyObject * _self, PyObject * _args )
+    {
+        float alpha = 0.f;
+        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        {
+            return nullptr;
+        }
+        reinterpret_cast<BareTovikNode *>( _self )->node->setLocalAlpha( alpha );
+        Py_RETURN_NONE;
+    }
+
+    PyObject * bareIsEnable( PyObject * _self, PyObject * )
+    {
+        return PyBool_FromLong( reinterpret_cast<BareTovikNode *>( _self )->node->isEnable() ? 1 : 0 );
+    }
+
+    PyMethodDef s_bareTovikMethods[] = {
+        { "setLocalAlpha", &bareSetLocalAlpha, METH_VARARGS, nullptr },
+        { "isEnable", &bareIsEnable, METH_VARARGS, nullptr },
+        { nullptr, nullptr, 0, nullptr }
+    };
+
+    PyTypeObject s_bareTovikType = [] {
+        PyTypeObject type{};
+        Py_SET_REFCNT( &type, 1 );
+        type.tp_name = "BareTovikNode";
+        type.tp_basicsize = sizeof( BareTovikNode );
+        type.tp_flags = Py_TPFLAGS_DEFAULT;
+        type.tp_methods = s_bareTovikMethods;
+        return type;
+    }();
+
     BenchNode s_node;
+    Tovik::Node * s_tovikNode = nullptr;
+    // Nodes reach their script objects through it; it stops the interpreter.
+    Tovik::ScriptEngine * s_scriptEngine = nullptr;
     PyObject * s_globals = nullptr;
 
     PyObject * global( const char * _name )
@@ -129,6 +175,41 @@ namespace
         }
         Py_DECREF( shimmed );
         Py_DECREF( bare );
+
+        // The engine module's own classes, and one node reached through them.
+        s_scriptEngine = new Tovik::ScriptEngine();
+        PyObject * tovik = pyshim::module_init( "Tovik" );
+        pyshim::set_currentmodule( tovik );
+        Tovik::ScriptWrapper::nodeWrap();
+        if( PyType_Ready( &s_bareTovikType ) < 0 )
+        {
+            return false;
+        }
+        s_tovikNode = new Tovik::Node();
+        s_tovikNode->setType( "Node" );
+        PyObject * moduleNode = s_tovikNode->getEmbedding();
+        BareTovikNode * bareTovik = PyObject_New( BareTovikNode, &s_bareTovikType );
+        bareTovik->node = s_tovikNode;
+        if( moduleNode == nullptr )
+        {
+            return false;
+        }
+        PyDict_SetItemString( s_globals, "moduleNode", moduleNode );
+        PyDict_SetItemString( s_globals, "bareTovikNode", reinterpret_cast<PyObject *>( bareTovik ) );
+        Py_XDECREF( moduleNode );
+        Py_DECREF( bareTovik );
+        done = pyshim::exec(
+            "def alphaLoop(node, n):\n"
+            "    for _ in range(n):\n"
+            "        node.setLocalAlpha(0.5)\n"
+            "def enableLoop(node, n):\n"
+            "    for _ in range(n):\n"
+            "        node.isEnable()\n", s_globals, s_globals );
+        if( done == nullptr )
+        {
+            return false;
+        }
+        Py_DECREF( done );
         return true;
     }
 
@@ -191,6 +272,15 @@ namespace
     BENCHMARK( BM_ScriptToEngine_Get_PerObject );
     BENCHMARK( BM_ScriptLoop_Empty );
 
+    void BM_ModuleNode_SetLocalAlpha_Module( benchmark::State & _state ) { scriptLoop( _state, "alphaLoop", "moduleNode" ); }
+    void BM_ModuleNode_SetLocalAlpha_CApi( benchmark::State & _state ) { scriptLoop( _state, "alphaLoop", "bareTovikNode" ); }
+    void BM_ModuleNode_IsEnable_Module( benchmark::State & _state ) { scriptLoop( _state, "enableLoop", "moduleNode" ); }
+    void BM_ModuleNode_IsEnable_CApi( benchmark::State & _state ) { scriptLoop( _state, "enableLoop", "bareTovikNode" ); }
+    BENCHMARK( BM_ModuleNode_SetLocalAlpha_Module );
+    BENCHMARK( BM_ModuleNode_SetLocalAlpha_CApi );
+    BENCHMARK( BM_ModuleNode_IsEnable_Module );
+    BENCHMARK( BM_ModuleNode_IsEnable_CApi );
+
     // Keeps each run's time per iteration to print the ratios at the end.
     class RatioReporter
         : public benchmark::ConsoleReporter
@@ -211,7 +301,8 @@ namespace
         std::map<std::string, double> times;
     };
 
-    void printRatio( const RatioReporter & _reporter, const char * _what, const std::string & _shim, const std::string & _bare, double _base, const char * _peer = "bare C API" )
+    void printRatio( const RatioReporter & _reporter, const char * _what, const std::string & _shim, const std::string & _bare, double _base,
+                     const char * _peer = "bare C API", double _goal = 1.5, const char * _side = "pyshim" )
     {
         auto shim = _reporter.times.find( _shim );
         auto bare = _reporter.times.find( _bare );
@@ -220,7 +311,7 @@ namespace
             return;
         }
         double ratio = ( shim->second - _base ) / ( bare->second - _base );
-        std::printf( "%-38s pyshim / %s = %.2f (goal <= 1.50)%s\n", _what, _peer, ratio, ratio <= 1.5 ? "" : "  MISSED" );
+        std::printf( "%-38s %s / %s = %.2f (goal <= %.2f)%s\n", _what, _side, _peer, ratio, _goal, ratio <= _goal ? "" : "  MISSED" );
     }
 }
 
@@ -242,10 +333,13 @@ int main( int _argc, char ** _argv )
     printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_CApi", loop );
     printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_PerObject", loop, "C API bound per object" );
     printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_PerObject", loop, "C API bound per object" );
+    printRatio( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_ModuleNode_SetLocalAlpha_Module", "BM_ModuleNode_SetLocalAlpha_CApi", loop, "bare C API", 2.0, "Tovik" );
+    printRatio( reporter, "script -> Tovik node.isEnable()", "BM_ModuleNode_IsEnable_Module", "BM_ModuleNode_IsEnable_CApi", loop, "bare C API", 2.0, "Tovik" );
     std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );
 
     Py_CLEAR( s_globals );
-    pyshim::finalize();
+    delete s_tovikNode;
+    delete s_scriptEngine;
     benchmark::Shutdown();
     return 0;
 }

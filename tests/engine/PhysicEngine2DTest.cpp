@@ -1,10 +1,15 @@
 #include "engine/PhysicBody2DOwner.h"
 #include "engine/PhysicEngine2D.h"
 
+#include "foundation/Holder.h"
+#include "foundation/LogEngine.h"
+#include "interfaces/PhysicBody2DListener.h"
 #include "tests/support/FakePhysicSystem2D.h"
+#include "tests/support/RecordingLogSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace Tovik;
@@ -37,6 +42,41 @@ namespace
 
         FakePhysicSystem2D system;
         PhysicEngine2D engine{ &system };
+    };
+
+    // The engine's log lines, for the refusals.
+    struct PhysicEngine2DLogTest
+        : PhysicEngine2DTest
+    {
+        void SetUp() override
+        {
+            Holder<LogEngine>::set( &logEngine );
+        }
+
+        void TearDown() override
+        {
+            Holder<LogEngine>::clear();
+        }
+
+        TovikTest::RecordingLogSystem log;
+        LogEngine logEngine{ &log };
+    };
+
+    // A body's per-step call that runs a script ending the world.
+    class WorldEnder final
+        : public PhysicBody2DListener
+    {
+    public:
+        explicit WorldEnder( PhysicEngine2D & _engine )
+            : m_engine( _engine )
+        {
+        }
+
+        void onCollide( PhysicBody2DInterface *, float, float, float, float ) override {}
+        void onUpdate() override { m_engine.destroyScene(); }
+
+    private:
+        PhysicEngine2D & m_engine;
     };
 }
 
@@ -258,4 +298,80 @@ TEST_F( PhysicEngine2DTest, JointsOfNodesWithoutBodiesAreRefusedBeforeTheSystem 
     EXPECT_EQ( nullptr, engine.createMouseJoint( &uncompiled, 0, 0 ) );
     EXPECT_EQ( nullptr, engine.createMouseJoint( nullptr, 0, 0 ) );
     EXPECT_EQ( 0u, system.jointCount() );
+}
+
+TEST_F( PhysicEngine2DLogTest, OnlyLiveJointsMadeHereAreDestroyed )
+{
+    this->createWorld();
+    TestRigidBody a;
+    TestRigidBody b;
+    a.body = this->createBody();
+    b.body = this->createBody();
+    PhysicJoint2DInterface * rod = engine.createDistanceJoint( &a, &b, mt::vec2f(), mt::vec2f(), false );
+    PhysicJoint2DInterface * hinge = engine.createHingeJoint( &a, &b, mt::vec2f(), mt::vec2f(), false );
+    EXPECT_TRUE( engine.isJointAlive( rod ) );
+
+    engine.destroyJoint( rod );
+    EXPECT_FALSE( engine.isJointAlive( rod ) );
+    // Twice, a script's own Joint2D object, null: ignored with a line each.
+    TovikTest::FakePhysicJoint2D scriptMade;
+    log.clear();
+    engine.destroyJoint( rod );
+    engine.destroyJoint( &scriptMade );
+    engine.destroyJoint( nullptr );
+    ASSERT_EQ( 1u, system.destroyedJoints.size() );
+    EXPECT_EQ( 3u, log.written().size() );
+    EXPECT_TRUE( log.hasWritten( "Warning: destroyJoint of a joint that does not exist" ) );
+
+    // The world took the hinge with it.
+    engine.destroyScene();
+    EXPECT_FALSE( engine.isJointAlive( hinge ) );
+    engine.destroyJoint( hinge );
+    EXPECT_EQ( 1u, system.destroyedJoints.size() );
+}
+
+TEST_F( PhysicEngine2DLogTest, JointsThatCannotBeMadeSayWhy )
+{
+    TestRigidBody a;
+    TestRigidBody b;
+    struct Case
+    {
+        const char * line;
+        std::function<PhysicJoint2DInterface *()> make;
+    };
+    this->createWorld();
+    a.body = this->createBody();
+    const Case cases[] = {
+        { "Warning: Distance joint of a rigid body that has no physics body", [&] { return engine.createDistanceJoint( &a, &b, mt::vec2f(), mt::vec2f(), false ); } },
+        { "Warning: Hinge joint of a rigid body with itself", [&] { return engine.createHingeJoint( &a, &a, mt::vec2f(), mt::vec2f(), false ); } },
+        { "Warning: Mouse joint of a rigid body that has no physics body", [&] { return engine.createMouseJoint( &b, 1, 2 ); } },
+    };
+    for( const Case & c : cases )
+    {
+        log.clear();
+        EXPECT_EQ( nullptr, c.make() ) << c.line;
+        ASSERT_EQ( 1u, log.written().size() ) << c.line;
+        EXPECT_EQ( std::string( c.line ) + "\n", log.written()[0].text );
+    }
+    engine.destroyScene();
+    log.clear();
+    b.body = a.body;
+    EXPECT_EQ( nullptr, engine.createMouseJoint( &a, 0, 0 ) );
+    EXPECT_TRUE( log.hasWritten( "Warning: Mouse joint without a physics world" ) );
+    EXPECT_EQ( 0u, system.jointCount() );
+}
+
+TEST_F( PhysicEngine2DTest, AWorldEndedDuringABodysStepStopsTheSteps )
+{
+    this->createWorld();
+    PhysicBody2DInterface * first = this->createBody();
+    this->createBody();
+    WorldEnder ender( engine );
+    first->setBodyListener( &ender );
+    engine.update( 100.f );
+    EXPECT_FALSE( engine.isWorldCreated() );
+    EXPECT_EQ( 1, system.body( 0 )->updates );
+    EXPECT_EQ( 0, system.body( 1 )->updates );
+    EXPECT_TRUE( system.steps.empty() );
+    EXPECT_EQ( 0.f, engine.getPhase() );
 }

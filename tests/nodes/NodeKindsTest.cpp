@@ -18,7 +18,7 @@ namespace
 
     TEST_F( NodeKindsTest, EveryKindIsMadeByItsClassName )
     {
-        const char * kinds[] = { "Sprite", "Animation", "HotSpot", "Arrow", "Point" };
+        const char * kinds[] = { "Sprite", "TextField", "Animation", "HotSpot", "Arrow", "Point", "SoundEmitter", "Entity", "RigidBody2D" };
         for( const char * kind : kinds )
         {
             Tovik::Node * node = make<Tovik::Node>( kind, "made" );

@@ -1,9 +1,10 @@
-// A small scene of sprites and an animation drawn by the Direct3D 8
-// back-end over its software device; the pixels read back are compared with
-// what the drawing rules give.
+// A small scene of sprites and an animation, and a text field, drawn by the
+// Direct3D 8 back-end over its software device; the pixels read back are
+// compared with what the drawing rules give.
 
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
@@ -146,6 +147,24 @@ namespace
             return Rgb{ static_cast<float>( ( _argb >> 16 ) & 0xFF ), static_cast<float>( ( _argb >> 8 ) & 0xFF ), static_cast<float>( _argb & 0xFF ) };
         }
 
+        // Every pixel of the 32 x 32 back buffer against the function.
+        void expectFrame( const std::function<Rgb( unsigned int, unsigned int )> & _expected )
+        {
+            d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+            for( unsigned int y = 0; y != 32; ++y )
+            {
+                for( unsigned int x = 0; x != 32; ++x )
+                {
+                    const Rgb want = _expected( x, y );
+                    const Rgb got = unpack( back->pixel( x, y ) );
+                    // One step of rounding per channel.
+                    EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
+                    EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
+                    EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+                }
+            }
+        }
+
         TovikTest::FakeFileSystem m_files;
         Tovik::RenderSystemInterface * m_system = nullptr;
         std::unique_ptr<TovikTest::EngineServices> m_services;
@@ -263,18 +282,72 @@ namespace
             return s_black;
         };
 
-        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
-        for( unsigned int y = 0; y != 32; ++y )
-        {
-            for( unsigned int x = 0; x != 32; ++x )
+        expectFrame( expected );
+    }
+
+    TEST_F( SoftwareDeviceSceneTest, AWrappedCentredTextGivesThePixelsOfItsGlyphRectangles )
+    {
+        // Glyph A (cell 0, 0): white left half, red right half; glyph B
+        // (cell 8, 0): white top half, green bottom half; the outline is
+        // white wherever it is sampled.
+        addImage( "glyphs", { paint( "glyphs", 32, 16, []( unsigned int _x, unsigned int _y ) {
+            if( _y >= 8 || _x >= 16 )
             {
-                const Rgb want = expected( x, y );
-                const Rgb got = unpack( back->pixel( x, y ) );
-                // One step of rounding per channel.
-                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
-                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+                return s_black;
             }
-        }
+            if( _x < 8 )
+            {
+                return _x < 4 ? s_white : s_red;
+            }
+            return _y < 4 ? s_white : s_green;
+        } ) }, true );
+        addImage( "outline", { paint( "outline", 32, 16, []( unsigned int, unsigned int ) { return s_white; } ) }, true );
+        m_files.addFile( "golden.fontdef", "<Font height=\"8\">"
+            "<Char code=\"A\" width=\"9\" rect=\"0 0 8 8\"/><Char code=\"B\" width=\"9\" rect=\"8 0 8 8\"/></Font>" );
+        ASSERT_NE( m_services->resources->createResourceFromXml( "<Resource Name=\"Golden\" Type=\"ResourceFont\">"
+            "<Fontdef Path=\"golden.fontdef\"/><Image Path=\"glyphs\"/><OutlineImage Path=\"outline\"/></Resource>" ), nullptr );
+
+        // Glyphs 8 x 8, the blank 4 wide, 2 pixels apart: "AB A" is 34
+        // pixels, so it wraps into "AB" (18) and "A" (8), 10 pixels apart,
+        // each centred on x 16.
+        Tovik::TextField * text = new Tovik::TextField();
+        m_nodes.push_back( text );
+        text->setResource( "Golden" );
+        text->setMaxLen( 20.f );
+        text->setLineOffset( 10.f );
+        text->setLocalPosition( mt::vec2f( 16.f, 2.f ) );
+        ASSERT_TRUE( text->activate() );
+        text->setCharOffset( 2.f );
+        text->setCenterAlign( true );
+        text->setText( "AB A" );
+        // Half the text over the blue outline.
+        text->setColor( Tovik::ColourValue( 1.f, 1.f, 1.f, 0.5f ) );
+        text->setOutlineColor( Tovik::ColourValue( 0.f, 0.f, 1.f, 1.f ) );
+        drawScene();
+
+        struct Glyph
+        {
+            unsigned int left;
+            unsigned int top;
+            std::function<Rgb( unsigned int, unsigned int )> texel;
+        };
+        const Glyph glyphs[] = {
+            { 7, 2, []( unsigned int _x, unsigned int ) { return _x < 4 ? s_white : s_red; } },
+            { 17, 2, []( unsigned int, unsigned int _y ) { return _y < 4 ? s_white : s_green; } },
+            { 12, 12, []( unsigned int _x, unsigned int ) { return _x < 4 ? s_white : s_red; } },
+        };
+        auto expected = [&glyphs]( unsigned int _x, unsigned int _y ) -> Rgb {
+            for( const Glyph & glyph : glyphs )
+            {
+                if( _x >= glyph.left && _x < glyph.left + 8 && _y >= glyph.top && _y < glyph.top + 8 )
+                {
+                    const Rgb texel = glyph.texel( _x - glyph.left, _y - glyph.top );
+                    return Rgb{ texel.r * 0.5f, texel.g * 0.5f, texel.b * 0.5f + 127.5f };
+                }
+            }
+            return s_black;
+        };
+
+        expectFrame( expected );
     }
 }

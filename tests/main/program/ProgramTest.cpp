@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -146,6 +147,17 @@ namespace
             folder = pattern;
             ASSERT_EQ( 0, std::system( ( "cp -r '" TOVIK_EXAMPLES "'/. '" + folder + "'" ).c_str() ) );
             errors = folder + "/stderr.txt";
+
+            // A title of the test's own: the single-instance lock is named
+            // after it, and other runs of the sample game may hold theirs.
+            // The game file's title is a key of the text pack, whose text is
+            // the title the window and the lock take.
+            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const std::string key = "TovikSample" + test;
+            title = "Tovik Sample " + test;
+            ASSERT_EQ( 0, std::system( ( "sed -i 's/^Title=.*/Title=" + key + "/' '" + folder + "/Game.ini'" ).c_str() ) );
+            ASSERT_EQ( 0, std::system( ( "sed -i 's/Key=\"TovikSample\" Value=\"Tovik Sample\"/Key=\"" + key + "\" Value=\"" + title
+                + "\"/' '" + folder + "/Data/Texts.xml'" ).c_str() ) );
         }
 
         void TearDown() override
@@ -190,6 +202,30 @@ namespace
             return window;
         }
 
+        // Runs _during while the game's window is up, the pointer inside it
+        // (without a window manager the focus follows the pointer, and the
+        // game runs its frames only while it has the focus), then closes
+        // the window as the user does. False when no window came up.
+        bool whileWindowOpen( ProgramRun & _run, const std::function<void ()> & _during )
+        {
+            Display * display = XOpenDisplay( server.displayName().c_str() );
+            if( display == nullptr )
+            {
+                return false;
+            }
+            XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+            const Window window = waitForGameWindow( display, _run );
+            if( window != 0 )
+            {
+                XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
+                XFlush( display );
+                _during();
+                s_closeWindow( display, window );
+            }
+            XCloseDisplay( display );
+            return window != 0;
+        }
+
         // The program's top-level window, by its class; 0 when none.
         static Window findWindow( Display * _display )
         {
@@ -221,6 +257,7 @@ namespace
         XvfbServer server;
         std::string folder;
         std::string errors;
+        std::string title;
     };
 
     const std::vector<std::string> s_startUpLines = {
@@ -375,14 +412,14 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     ASSERT_NE( 0ul, window ) << s_read( errors );
     ASSERT_FALSE( run.ended() ) << s_read( errors );
 
-    // The game file's size and title.
+    // The game file's size, and its title as the text pack gives it.
     XWindowAttributes attributes;
     ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
     EXPECT_EQ( 640, attributes.width );
     EXPECT_EQ( 480, attributes.height );
     char * name = nullptr;
     ASSERT_TRUE( XFetchName( display, window, &name ) );
-    EXPECT_STREQ( "TovikSample", name );
+    EXPECT_EQ( title, name );
     XFree( name );
 
     // Frames keep running, and without a scene they are black: white paint
@@ -406,13 +443,23 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     ASSERT_TRUE( run.wait( 20 ) );
     EXPECT_TRUE( run.exitedWithZero() );
 
-    // The game was read and, without a personality, runs on its own.
+    // The game was read and its personality module greets and runs; it
+    // says goodbye after the console has gone, into the log file.
     const std::string text = s_read( errors );
     std::string missing;
-    EXPECT_TRUE( inOrder( text, { "Create game file \"Game.ini\"", "Can't import personality module",
-                                  "Creating Render Window...", "Initializing Game data..." }, missing ) )
+    EXPECT_TRUE( inOrder( text, { "Create game file \"Game.ini\"", "import module \"Personality\"",
+                                  "Creating Render Window...", "Initializing Game data...",
+                                  "Tovik sample: hello at " }, missing ) )
         << "missing: " << missing << "\n" << text;
     EXPECT_EQ( std::string::npos, text.find( "Invalid game file" ) );
+    const std::string log = s_read( folder + "/Tovik.log" );
+    EXPECT_TRUE( inOrder( log, { "Tovik sample: hello at ", "Tovik sample: goodbye after " }, missing ) )
+        << "missing: " << missing << "\n" << log;
+    EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+    // Its resource list, text pack and pack were read.
+    EXPECT_EQ( std::string::npos, text.find( "Invalid resource file" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "Problems parsing" ) ) << text;
+    EXPECT_EQ( std::string::npos, text.find( "TextManager" ) ) << text;
 }
 
 TEST_F( Program, AMissingGameFileIsReportedAndStartUpGoesOn )
@@ -562,4 +609,171 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
         EXPECT_TRUE( inOrder( text, lines, missing ) ) << "missing: " << missing << "\n" << text;
         EXPECT_EQ( c.opened, text.find( "Failed to open default sound device" ) == std::string::npos ) << text;
     }
+}
+
+namespace
+{
+    // A small game of its own in the test's folder: its title, a resource
+    // list that declares the scripts folder, and one personality module.
+    void s_writePersonalityGame( const std::string & _folder, const std::string & _title, const std::string & _module,
+                                 const std::string & _source )
+    {
+        std::ofstream( _folder + "/Game.ini" )
+            << "[GAME]\nTitle=" << _title << "\nResourceResolutionWidth=320\nResourceResolutionHeight=240\n"
+            << "Width=320\nHeight=240\nBits=32\nFullscreen=0\nPersonalityModule=" << _module << "\n"
+            << "InitFunction=onInit\nUpdateFunction=onUpdate\nFinilizeFunction=onFinalize\nResourceFile=Resources.xml\n";
+        std::ofstream( _folder + "/Resources.xml" ) << "<Resources><Scripts Path=\"Scripts\"/></Resources>\n";
+        std::system( ( "rm -rf '" + _folder + "/Scripts' && mkdir '" + _folder + "/Scripts'" ).c_str() );
+        std::ofstream( _folder + "/Scripts/Personality.py" ) << _source;
+    }
+
+    size_t s_count( const std::string & _text, const std::string & _line )
+    {
+        size_t count = 0;
+        for( size_t at = _text.find( _line ); at != std::string::npos; at = _text.find( _line, at + _line.size() ) )
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    const char * const s_runningPersonality =
+        "frames = 0\n"
+        "def onInit():\n"
+        "    print('personality init')\n"
+        "    return True\n"
+        "def onUpdate(timing):\n"
+        "    global frames\n"
+        "    frames += 1\n"
+        "    if frames == 1:\n"
+        "        print('first update', timing)\n"
+        "    if frames == 3:\n"
+        "        1 / 0\n"
+        "    if frames == 10:\n"
+        "        print('ten frames')\n"
+        "def onFinalize():\n"
+        "    print('personality finalize', frames >= 10)\n";
+}
+
+TEST_F( Program, APersonalityModuleStartsTheGameRunsEveryFrameAndEndsWithIt )
+{
+    s_writePersonalityGame( folder, "TovikScriptPersonalityRuns", "Personality", s_runningPersonality );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    // Frames go on past the error of the third.
+    ASSERT_TRUE( whileWindowOpen( run, [&]() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+        while( s_read( folder + "/Tovik.log" ).find( "ten frames\n" ) == std::string::npos
+            && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+        EXPECT_FALSE( run.ended() ) << s_read( errors );
+    } ) ) << s_read( errors );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    // The first update is the start-up's own, of no time; print output and
+    // the traceback are log lines.
+    const std::string log = s_read( folder + "/Tovik.log" );
+    std::string missing;
+    EXPECT_TRUE( inOrder( log, { "personality init\n", "first update 0.0\n", "Traceback (most recent call last):\n",
+                                 "ZeroDivisionError: division by zero\n", "ten frames\n", "personality finalize True\n" }, missing ) )
+        << "missing: " << missing << "\n" << log;
+    EXPECT_EQ( 1u, s_count( log, "personality init\n" ) ) << log;
+    EXPECT_EQ( 1u, s_count( log, "personality finalize" ) ) << log;
+    EXPECT_EQ( std::string::npos, log.find( "Exception ignored" ) ) << log;
+}
+
+TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
+{
+    const struct
+    {
+        const char * name;
+        const char * module;
+        const char * source;
+        // What the log shows, in order.
+        std::vector<std::string> lines;
+        // Whether the game runs (without a personality) or start-up ends.
+        bool runs;
+    } cases[] = {
+        { "init answers None", "Personality", "def onInit():\n    print('asked')\n",
+          { "asked\n", "Error: script value is not a bool value\n" }, false },
+        { "init raises", "Personality", "def onInit():\n    raise RuntimeError('no start')\n",
+          { "RuntimeError: no start\n", "Error: script value is not a bool value\n" }, false },
+        { "syntax error", "Personality", "def onInit(:\n    return True\n", { "SyntaxError" }, true },
+        { "missing module", "Missing", "def onInit():\n    return True\n",
+          { "ModuleNotFoundError: No module named 'Missing'\n" }, true },
+    };
+    int index = 0;
+    for( const auto & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        s_writePersonalityGame( folder, "TovikScriptBadPersonality" + std::to_string( index++ ), c.module, c.source );
+
+        // A game that does not start ends by itself, with exit code 0.
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        if( c.runs )
+        {
+            ASSERT_TRUE( whileWindowOpen( run, [&]() {
+                std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
+                EXPECT_FALSE( run.ended() );
+            } ) ) << s_read( errors );
+        }
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string log = s_read( folder + "/Tovik.log" );
+        std::string missing;
+        EXPECT_TRUE( inOrder( log, c.lines, missing ) ) << "missing: " << missing << "\n" << log;
+    }
+}
+
+TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered )
+{
+    // The personality plays one whole game a frame and checks each answer
+    // by the game's rules; a broken rule leaves a traceback.
+    s_writePersonalityGame( folder, "TovikScriptOpponents" + std::to_string( getpid() ), "Personality",
+                            s_read( TOVIK_MAIN_FIXTURES "/OpponentsPersonality.py" ) );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    ASSERT_TRUE( whileWindowOpen( run, [&]() {
+        // A guard against a hang only: the sanitizer builds run slowly.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 180 );
+        auto going = [&]() {
+            const std::string log = s_read( folder + "/Tovik.log" );
+            return log.find( "opponents: done\n" ) == std::string::npos && log.find( "Traceback" ) == std::string::npos;
+        };
+        while( going() && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+        }
+        EXPECT_FALSE( run.ended() ) << s_read( errors );
+    } ) ) << s_read( errors );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    const std::string refusal = "refused (invalid argument: the script value does not convert to the engine type)";
+    const std::string log = s_read( folder + "/Tovik.log" );
+    std::string missing;
+    EXPECT_TRUE( inOrder( log, {
+        "opponents: start\n",
+        "opponents: reversi whole game: ok, ",
+        "opponents: corners whole game: ok, won by side ",
+        "opponents: connect whole game on 7x6: ok, ",
+        "opponents: connect whole game on 4x3: ok, ",
+        "opponents: c4 without a game: False 0\n",
+        "opponents: c4 new game over a game: [True, True, True, True, False]\n",
+        "opponents: c4 levels 0 -5 21 1000: [True, True, True, True]\n",
+        "opponents: c4 outputs: accepted | " + refusal + " | accepted | " + refusal + " | " + refusal + "\n",
+        "opponents: c4 drops after the refusals: 4\n",
+        "opponents: c4 dropped during a game\n",
+        "opponents: reversi marks off the board: True\n",
+        "opponents: reversi depths 0 -3 1000 and end game 1000: [True, True, True, True] True\n",
+        "opponents: reversi depth 0 from the start: True\n",
+        "opponents: corners depths 0 -4 -2147483648 after moves off the board: [True, True, True]\n",
+        "opponents: done\n",
+        "opponents: finalize\n" }, missing ) )
+        << "missing: " << missing << "\n" << log;
+    EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
 }

@@ -236,7 +236,7 @@ TEST_F( PyshimClass, MethodsAreInheritedAsTheyWereWhenTheClassWasDeclared )
     // An interface_ object has no engine object to call.
     EXPECT_EQ( pyshim::detail::get_class( object( "n" ) ), nullptr );
     EXPECT_EQ( value( "n.getAlpha()" ), "<error>" );
-    EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "RuntimeError: getAlpha() needs an engine object" ) );
 
     ASSERT_TRUE( script( "" ) );
     delete sprite;
@@ -274,4 +274,75 @@ TEST_F( PyshimClass, SubclassesOfAHolderTypeCannotBeInstantiated )
     EXPECT_EQ( done, nullptr );
     Py_XDECREF( done );
     EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
+}
+
+TEST_F( PyshimClass, AKindWithAnAdoptHookHandsItsEngineObjectOverOnceTheCallSucceeded )
+{
+    const int live = Counters::adoptees;
+    const int adoptions = Adoptee::s_adoptions;
+
+    // Made by the class or by a script subclass: adopted once, after
+    // __init__, and no longer deleted with the script object.
+    const struct { const char * name; const char * code; } made[] = {
+        { "the class", "a = TovikTest.Adoptee()\na.setName('a')\n" },
+        { "a subclass", "class A(TovikTest.Adoptee):\n    def __init__(self):\n        self.setName('sub')\na = A()\n" },
+    };
+    for( const auto & c : made )
+    {
+        SCOPED_TRACE( c.name );
+        ASSERT_TRUE( script( c.code ) ) << takeLog();
+        Adoptee * engine = static_cast<Adoptee *>( pyshim::detail::get_class( object( "a" ) ) );
+        ASSERT_NE( engine, nullptr );
+        EXPECT_EQ( Adoptee::s_last, engine );
+        ASSERT_TRUE( script( "" ) );
+        EXPECT_EQ( Counters::adoptees, live + 1 );
+        delete engine;
+    }
+    EXPECT_EQ( Adoptee::s_adoptions, adoptions + 2 );
+
+    // A construction that fails after the engine object was made is never
+    // adopted, and the object disposes of it.
+    EXPECT_FALSE( script( "class Bad(TovikTest.Adoptee):\n    def __init__(self):\n        raise ValueError('no')\nb = Bad()\n" ) );
+    EXPECT_THAT( takeLog(), HasSubstr( "ValueError: no" ) );
+    EXPECT_EQ( Adoptee::s_adoptions, adoptions + 2 );
+    // The printed error's traceback holds the object while it is the last one.
+    ASSERT_TRUE( script( "import sys\nsys.last_value = sys.last_traceback = None\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::adoptees, live );
+
+    // A free function that takes the engine object first is bound as a method.
+    ASSERT_TRUE( script( "a = TovikTest.Adoptee()\na.setName('ab')\n" ) ) << takeLog();
+    Adoptee * engine = static_cast<Adoptee *>( pyshim::detail::get_class( object( "a" ) ) );
+    EXPECT_EQ( value( "a.describe(2)" ), "'abab'" );
+    EXPECT_EQ( value( "type(TovikTest.Adoptee).__name__" ), "'engine_class'" );
+    ASSERT_TRUE( script( "" ) );
+    delete engine;
+}
+
+TEST_F( PyshimClass, ADisarmedObjectAndItsBoundMethodsRaiseInsteadOfReachingTheEngineObject )
+{
+    Sprite * sprite = new Sprite;
+    sprite->setName( "gone" );
+    PyObject * holder = pyshim::class_holder( sprite );
+    ASSERT_TRUE( script( "" ) );
+    PyDict_SetItemString( m_ns, "h", holder );
+    PyObject * done = pyshim::exec( "f = h.getName\nh.mark = 1\n", m_ns, m_ns );
+    ASSERT_NE( done, nullptr );
+    Py_DECREF( done );
+
+    pyshim::class_core::disarm( holder );
+    delete sprite;
+    for( const char * call : { "h.getName()", "f()", "h.setAlpha(0.5)" } )
+    {
+        EXPECT_EQ( value( call ), "<error>" ) << call;
+        EXPECT_THAT( takeLog(), HasSubstr( "RuntimeError" ) ) << call;
+    }
+    EXPECT_EQ( value( "h.mark" ), "1" );
+    Py_DECREF( holder );
+
+    // Anything that is not a bound-class object is left alone.
+    PyObject * number = PyLong_FromLong( 7 );
+    pyshim::class_core::disarm( number );
+    pyshim::class_core::disarm( nullptr );
+    EXPECT_EQ( PyLong_AsLong( number ), 7 );
+    Py_DECREF( number );
 }

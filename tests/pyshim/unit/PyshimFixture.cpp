@@ -13,6 +13,7 @@ namespace pyshim_test
 {
     int Counters::colours = 0;
     int Counters::sprites = 0;
+    int Counters::adoptees = 0;
 
     namespace
     {

@@ -63,5 +63,6 @@ namespace pyshim_test
     {
         static int colours;
         static int sprites;
+        static int adoptees;
     };
 }

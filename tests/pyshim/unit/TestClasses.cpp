@@ -67,8 +67,37 @@ namespace pyshim_test
     Sprite::~Sprite() { --Counters::sprites; }
     std::string Sprite::kindName() const { return "Sprite"; }
 
+    Adoptee * Adoptee::s_last = nullptr;
+    int Adoptee::s_adoptions = 0;
+
+    Adoptee::Adoptee() { ++Counters::adoptees; }
+    Adoptee::~Adoptee() { --Counters::adoptees; }
+
     namespace
     {
+        bool adoptAdoptee( PyObject *, void * _impl )
+        {
+            Adoptee::s_last = static_cast<Adoptee *>( _impl );
+            ++Adoptee::s_adoptions;
+            return true;
+        }
+
+        void discardAdoptee( void * _impl )
+        {
+            delete static_cast<Adoptee *>( _impl );
+        }
+
+        // A script method with no member of its own behind it.
+        std::string describe( Node * _node, int _times )
+        {
+            std::string text;
+            for( int i = 0; i != _times; ++i )
+            {
+                text += _node->getName();
+            }
+            return text;
+        }
+
         int addInts( int _a, int _b ) { return _a + _b; }
         std::string greeting() { return "hello"; }
         int throwOutOfRange( int ) { throw std::out_of_range( "no such slot" ); }
@@ -119,6 +148,9 @@ namespace pyshim_test
         static pyshim::extract_class_type_ptr<Node> s_nodeConverter;
 
         pyshim::proxy_<Sprite, pyshim::bases<Node>>( "Sprite", true );
+        pyshim::proxy_<Adoptee, pyshim::bases<Node>>( "Adoptee", false )
+            .adopt( &adoptAdoptee, &discardAdoptee )
+            .def( "describe", &describe );
 
         // Bound after Sprite was declared: Sprite objects never get it.
         node.def( "lateMethod", &Node::getAlpha );

@@ -117,6 +117,20 @@ namespace pyshim_test
         std::string kindName() const override;
     };
 
+    // A kind whose engine objects the engine adopts once a script's call of
+    // the class made them; counts its live instances in Counters::adoptees.
+    class Adoptee
+        : public Node
+    {
+    public:
+        Adoptee();
+        ~Adoptee() override;
+
+        // The last one adopted, and how many were.
+        static Adoptee * s_last;
+        static int s_adoptions;
+    };
+
     // Binds everything above into the current module.
     void registerTestClasses();
 }

@@ -173,7 +173,15 @@ namespace
         ASSERT_TRUE( this->loadGame( "[GAME]\nResourceFile=Data/Resources.xml\nResourceFile=Res.xml\n"
                                      "ResourceFile=Other.xml\nResourceFile=Missing.xml\nResourceFile=Broken.xml\n" ) );
         Tovik::Game & g = this->game();
+        PyObject * savedPath = PySequence_List( PySys_GetObject( "path" ) );
         g.registerResources( "Base/" );
+
+        // The interpreter imports from those folders, in that order, first.
+        script( "import sys\nfirst = sys.path[:11]\n" );
+        PySys_SetObject( "path", savedPath );
+        Py_DECREF( savedPath );
+        EXPECT_EQ( repr( "first" ), "['Base/Data/Lib', 'Base/Top', 'Base/', 'Base/Data/Entities', 'Base/Data/Nested', "
+                                    "'Base/Data/Scenes', 'Base/Data/More', 'Base/Data/', 'Base/Late', 'Base/Data/Arrows', '']" );
 
         EXPECT_EQ( ( Declarations{ { "Early", "Late" }, { "Intro", "Data/Scenes" }, { "Level1", "Data/More" },
                                    { "Menu", "Data/Scenes" }, { "Orphan", "Data/" } } ),
@@ -224,7 +232,7 @@ namespace
 
         EXPECT_FALSE( g.loadPersonality() );
         EXPECT_EQ( nullptr, g.getPersonality() );
-        EXPECT_TRUE( logged( "Can't import personality module \"Game\"" ) );
+        EXPECT_NE( std::string::npos, takeScriptOutput().find( "ModuleNotFoundError: No module named 'Game'" ) );
 
         ASSERT_TRUE( g.init() );
 
@@ -358,5 +366,95 @@ namespace
         m_game.reset();
         EXPECT_EQ( nullptr, Tovik::Holder<Tovik::Amplifier>::get() );
         Tovik::Holder<Tovik::SoundEngine>::clear();
+    }
+}
+
+namespace
+{
+    // A personality module of that name, made from the source as if it had
+    // been imported; "calls" is the test namespace's list.
+    void s_addPersonality( PyObject * _namespace, const std::string & _name, const std::string & _source )
+    {
+        PyObject * module = PyModule_New( _name.c_str() );
+        PyObject * dict = PyModule_GetDict( module );
+        PyDict_SetItemString( dict, "__builtins__", PyEval_GetBuiltins() );
+        PyDict_SetItemString( dict, "calls", PyDict_GetItemString( _namespace, "calls" ) );
+        PyObject * done = PyRun_String( _source.c_str(), Py_file_input, dict, dict );
+        ASSERT_NE( done, nullptr ) << takeScriptOutput();
+        Py_DECREF( done );
+        PyDict_SetItemString( PyImport_GetModuleDict(), _name.c_str(), module );
+        Py_DECREF( module );
+    }
+
+    std::string s_personalityIni( const std::string & _module )
+    {
+        return "[GAME]\nPersonalityModule=" + _module + "\nInitFunction=onInit\nUpdateFunction=onUpdate\n"
+               "FinilizeFunction=onFinalize\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n";
+    }
+
+    TEST_F( GameTest, ThePersonalityStartsTheGameHearsEveryFrameAndEndsWithIt )
+    {
+        script( "calls = []\n" );
+        s_addPersonality( m_ns, "GamePersonalityFull",
+            "def onInit():\n    calls.append('init')\n    return True\n"
+            "def onUpdate(timing):\n    calls.append(('update', timing))\n"
+            "def onFinalize():\n    calls.append('finalize')\n"
+            "def onHandleKeyEvent(key, char, down):\n    calls.append(('key', key, char, down))\n    return key == 1\n"
+            "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n" );
+        ASSERT_TRUE( this->loadGame( s_personalityIni( "GamePersonalityFull" ) ) );
+        Tovik::Game & g = this->game();
+        g.registerResources( "" );
+
+        scriptLog().clear();
+        ASSERT_TRUE( g.loadPersonality() );
+        EXPECT_EQ( PyDict_GetItemString( PyImport_GetModuleDict(), "GamePersonalityFull" ), g.getPersonality() );
+        EXPECT_TRUE( scriptLog().hasWritten( "import module \"GamePersonalityFull\"" ) );
+
+        ASSERT_TRUE( g.init() );
+        g.update( 16.f );
+        // The personality's answer decides first; a key it does not take,
+        // and the moves it has no handler for, go to the player.
+        EXPECT_TRUE( g.handleKeyEvent( 1, 65, true ) );
+        EXPECT_FALSE( g.handleKeyEvent( 2, 66, false ) );
+        EXPECT_TRUE( g.handleMouseButtonEvent( 0, true ) );
+        EXPECT_FALSE( g.handleMouseMove( 1.f, 2.f, 0 ) );
+        EXPECT_EQ( repr( "calls" ), "['init', ('update', 16.0), ('key', 1, 65, 1), ('key', 2, 66, 0), ('button', 0, 1)]" );
+
+        m_game.reset();
+        EXPECT_EQ( repr( "calls[-1]" ), "'finalize'" );
+        EXPECT_EQ( repr( "calls.count('finalize')" ), "1" );
+    }
+
+    TEST_F( GameTest, TheInitFunctionsAnswerDecidesTheStart )
+    {
+        const struct
+        {
+            const char * name;
+            const char * source;
+            bool started;
+            bool refused;
+        } cases[] = {
+            { "GameInitTrue", "def onInit():\n    return True\n", true, false },
+            { "GameInitOne", "def onInit():\n    return 1\n", true, false },
+            { "GameInitFalse", "def onInit():\n    return False\n", false, false },
+            { "GameInitNone", "def onInit():\n    pass\n", false, true },
+            { "GameInitText", "def onInit():\n    return 'yes'\n", false, true },
+            { "GameInitRaises", "def onInit():\n    raise RuntimeError('no start')\n", false, true },
+            { "GameInitMissing", "def onUpdate(timing):\n    pass\n", true, false },
+        };
+        script( "calls = []\n" );
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( c.name );
+            m_game.reset();
+            s_addPersonality( m_ns, c.name, c.source );
+            ASSERT_TRUE( this->loadGame( s_personalityIni( c.name ) ) );
+            ASSERT_TRUE( this->game().loadPersonality() );
+            scriptLog().clear();
+            EXPECT_EQ( c.started, this->game().init() );
+            EXPECT_EQ( c.refused, logged( "Error: script value is not a bool value" ) );
+            EXPECT_EQ( PyErr_Occurred(), nullptr );
+        }
+        EXPECT_NE( std::string::npos, takeScriptOutput().find( "RuntimeError: no start" ) );
     }
 }

@@ -6,6 +6,7 @@
 // behind Holder<LogEngine> at verbose level 4.
 
 #include "pyshim/pyshim.h"
+#include "tests/script/support/ScriptRepr.h"
 #include "tests/support/RecordingLogSystem.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,6 @@ namespace TovikTest
     PyObject * runScript( const char * _code );
     // A borrowed name from a namespace that runScript made.
     PyObject * scriptName( PyObject * _namespace, const char * _name );
-    // The repr of an expression evaluated in the namespace ("<error>" when
-    // it fails).
-    std::string scriptRepr( PyObject * _namespace, const char * _expr );
 
     // A test over a script namespace of its own (m_ns, released afterwards)
     // that leaves no script error pending and starts with an empty log.

@@ -175,6 +175,10 @@ namespace
             EXPECT_EQ( PyErr_Occurred(), nullptr ) << c.expr;
             Py_DECREF( value );
         }
+        // What a call that raised answers: refused as None is.
+        scriptLog().clear();
+        EXPECT_FALSE( engine->parseBool( nullptr ) );
+        EXPECT_EQ( scriptLog().written().size(), 1u );
         takeScriptOutput();
     }
 

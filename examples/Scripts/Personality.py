@@ -1,0 +1,32 @@
+# The sample game's personality module: the engine calls onInit once at
+# start-up (the game starts only when it answers True), onUpdate every frame
+# with the frame time in milliseconds, and onFinalize when the game ends.
+# What it prints goes to Tovik.log (and to the console with -console).
+
+import Tovik
+
+REPORT_EVERY_MS = 5000.0
+
+frames = 0
+elapsed = 0.0
+since_report = 0.0
+
+
+def onInit():
+    print("Tovik sample: hello at", Tovik.getTimeString())
+    print("Tovik sample: a die rolls", Tovik.randint(1, 7))
+    return True
+
+
+def onUpdate(timing):
+    global frames, elapsed, since_report
+    frames += 1
+    elapsed += timing
+    since_report += timing
+    if since_report >= REPORT_EVERY_MS:
+        print("Tovik sample: %d frames in %.1f s" % (frames, elapsed / 1000.0))
+        since_report = 0.0
+
+
+def onFinalize():
+    print("Tovik sample: goodbye after %d frames" % frames)

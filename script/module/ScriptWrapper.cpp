@@ -1,0 +1,139 @@
+#include "script/module/ScriptWrapper.h"
+
+#include "script/module/ScriptClassWrapperKind.h"
+#include "script/module/ScriptDrawingClasses.h"
+#include "script/module/ScriptHelper.h"
+#include "script/module/ScriptInteractiveClasses.h"
+#include "script/module/ScriptNodeClasses.h"
+#include "script/module/ScriptOpponentClasses.h"
+#include "script/module/ScriptValueClasses.h"
+
+#include "nodes/Animation.h"
+#include "nodes/Arrow.h"
+#include "nodes/HotSpot.h"
+#include "nodes/Point.h"
+#include "nodes/Sprite.h"
+#include "pyshim/def.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace Tovik
+{
+    namespace
+    {
+        // One class of the module: its script name and what binds it.
+        struct ScriptClassEntry
+        {
+            const char * name;
+            void ( *wrap )( const char * _name );
+        };
+
+        // The classes of nodeWrap, in registration order. A node kind that
+        // lands adds its row in its place, and its wrapper in classWrapping.
+        const ScriptClassEntry s_nodeWrapClasses[] = {
+            { "vec2f", &ScriptValueClasses::wrapVec2f },
+            { "vec3f", &ScriptValueClasses::wrapVec3f },
+            { "quatf", &ScriptValueClasses::wrapQuatf },
+            { "Color", &ScriptValueClasses::wrapColor },
+            { "Joint2D", &ScriptValueClasses::wrapJoint2D },
+            { "Identity", &ScriptValueClasses::wrapIdentity },
+            { "ReversiAI", &ScriptOpponentClasses::wrapReversiAI },
+            { "CornersAI", &ScriptOpponentClasses::wrapCornersAI },
+            { "C4AI", &ScriptOpponentClasses::wrapC4AI },
+            { "Allocator2D", &ScriptNodeClasses::wrapAllocator2D },
+            { "Node", &ScriptNodeClasses::wrapNode },
+            { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
+            // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
+            // "Emitter", "SoundEmitter", "TextField".
+            { "Arrow", &ScriptInteractiveClasses::wrapArrow },
+            { "Point", &ScriptInteractiveClasses::wrapPoint },
+            { "Scene", &ScriptInteractiveClasses::wrapScene },
+            { "HotSpot", &ScriptInteractiveClasses::wrapHotSpot },
+            { "Sprite", &ScriptDrawingClasses::wrapSprite },
+            { "Animation", &ScriptDrawingClasses::wrapAnimation },
+            // "RigidBody2D", "TilePolygon", "Video", "Window".
+        };
+    }
+
+    void ScriptWrapper::classWrapping()
+    {
+        // In this order, each kind as it lands: "Node", "Scene", "HotSpot",
+        // "Light2D", "ShadowCaster2D", "Sprite", "Animation", "Arrow",
+        // "TextField", "SoundEmitter", "Emitter", "Point", "TilePolygon",
+        // "Video", "RigidBody2D", "SceneNode3D", "Camera3D", "RenderMesh",
+        // "Window". "Light2D" and "ShadowCaster2D" get a wrapper and a
+        // converter but no class, so their nodes reach scripts as None.
+        registerScriptKind<Node>( "Node" );
+        registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<HotSpot>( "HotSpot" );
+        // "Light2D", "ShadowCaster2D".
+        registerScriptKind<Sprite>( "Sprite" );
+        registerScriptKind<Animation>( "Animation" );
+        registerScriptKind<Arrow>( "Arrow" );
+        // "TextField", "SoundEmitter", "Emitter".
+        registerScriptKind<Point>( "Point" );
+    }
+
+    void ScriptWrapper::nodeWrap()
+    {
+        classWrapping();
+
+        for( const ScriptClassEntry & entry : s_nodeWrapClasses )
+        {
+            entry.wrap( entry.name );
+        }
+
+        // The engine functions, after every class, in their order: scene
+        // changes, the 2-D camera, nodes from XML, schedules, the cursor,
+        // resources, the window, shots, blowing, joints, keys, the viewport.
+    }
+
+    void ScriptWrapper::helperWrap()
+    {
+        pyshim::def( "randint", &ScriptHelper::mt_randint );
+        pyshim::def( "sqrtf", &ScriptHelper::mt_sqrtf );
+        pyshim::def( "absf", &ScriptHelper::mt_absf );
+        pyshim::def( "cosf", &ScriptHelper::mt_cosf );
+        pyshim::def( "sinf", &ScriptHelper::mt_sinf );
+        pyshim::def( "tanf", &ScriptHelper::mt_tanf );
+        pyshim::def( "acosf", &ScriptHelper::mt_acosf );
+        pyshim::def( "atanf", &ScriptHelper::mt_atanf );
+        pyshim::def( "getVec2fX", &ScriptHelper::getVec2fX );
+        pyshim::def( "getVec2fY", &ScriptHelper::getVec2fY );
+        pyshim::def( "getVec3fX", &ScriptHelper::getVec3fX );
+        pyshim::def( "getVec3fY", &ScriptHelper::getVec3fY );
+        pyshim::def( "getVec3fZ", &ScriptHelper::getVec3fZ );
+        pyshim::def( "getA", &ScriptHelper::getA );
+        pyshim::def( "getR", &ScriptHelper::getR );
+        pyshim::def( "getG", &ScriptHelper::getG );
+        pyshim::def( "getB", &ScriptHelper::getB );
+        pyshim::def( "getTimeString", &ScriptHelper::s_getTimeString );
+        pyshim::def( "addSetting", &ScriptHelper::s_addSetting );
+        pyshim::def( "changeSetting", &ScriptHelper::s_changeSetting );
+        pyshim::def( "getSetting", &ScriptHelper::s_getSetting );
+        pyshim::def( "createAccount", &ScriptHelper::s_createAccount );
+        pyshim::def( "selectAccount", &ScriptHelper::s_selectAccount );
+        pyshim::def( "deleteAccount", &ScriptHelper::s_deleteAccount );
+        pyshim::def( "saveAccount", &ScriptHelper::s_saveAccount );
+        pyshim::def( "saveAccounts", &ScriptHelper::s_saveAccounts );
+        pyshim::def( "saveAccountsInfo", &ScriptHelper::s_saveAccountsInfo );
+        pyshim::def( "getDataPath", &ScriptHelper::s_getDataPath );
+        pyshim::def( "getCurrentAccountName", &ScriptHelper::s_getCurrentAccountName );
+        pyshim::def( "setParticlesEnabled", &ScriptHelper::s_setParticlesEnabled );
+        pyshim::def( "unicode", &ScriptHelper::s_unicode );
+        pyshim::def( "getTextByKey", &ScriptHelper::s_getTextByKey );
+    }
+
+    void ScriptWrapper::soundWrap()
+    {
+        // The sound and music functions come with the sound system, in their
+        // order: "soundSetVolume" to "musicSetPosMs".
+    }
+
+    void ScriptWrapper::entityWrap()
+    {
+        // The entity kind comes with 2-D physics: its wrapper and converter
+        // (registerScriptKind<Entity>( "Entity" )), the class "Entity" with
+        // base "RigidBody2D", then "createEntity" and "createEntityFromXml".
+    }
+}
