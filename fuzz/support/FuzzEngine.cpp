@@ -11,13 +11,17 @@
 #include "codecs/ImageEncoderPNG.h"
 #include "foundation/Holder.h"
 #include "foundation/Resolution.h"
+#include "engine/PhysicEngine2D.h"
 #include "platform/d3d8/AdapterConfig.h"
+#include "resources/TextManager.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 
 namespace TovikFuzz
 {
     FuzzEngine::FuzzEngine()
         : m_renderSystem( nullptr )
+        , m_physicSystem( nullptr )
         , m_ready( false )
     {
         for( const SampleFile & sample : sampleImages() )
@@ -28,6 +32,8 @@ namespace TovikFuzz
         {
             m_files.addFile( "Game/snd/" + sample.name, sample.bytes );
         }
+        m_files.addFile( "Game/fonts/sample.fontdef", sampleFontdef() );
+        m_files.addFile( "Game/texts.xml", sampleTexts() );
 
         m_sound.reset( new TovikTest::SoundServices( &m_files ) );
         Tovik::DecoderManager & decoders = *m_sound->decoders;
@@ -40,6 +46,14 @@ namespace TovikFuzz
         m_encoders.reset( new Tovik::EncoderManager( &m_files ) );
         m_encoders->registerEncoder( "pngImage", &Tovik::ImageEncoderPNG::genObject );
         Tovik::Holder<Tovik::EncoderManager>::set( m_encoders.get() );
+
+        if( initInterfaceSystem( &m_physicSystem ) == false )
+        {
+            m_physicSystem = nullptr;
+            return;
+        }
+        m_physics.reset( new Tovik::PhysicEngine2D( m_physicSystem ) );
+        Tovik::Holder<Tovik::PhysicEngine2D>::set( m_physics.get() );
 
         d3d8::resetAdapterConfig();
         if( initInterfaceSystem( &m_renderSystem ) == false )
@@ -54,6 +68,10 @@ namespace TovikFuzz
         m_ready = renderEngine->initialize();
         renderEngine->setContentResolution( Tovik::Resolution( 64, 64 ) );
         m_ready = m_ready && renderEngine->createRenderWindow( Tovik::Resolution( 64, 64 ), 32, false, nullptr, 0, 0 );
+
+        m_texts.reset( new Tovik::TextManager() );
+        Tovik::Holder<Tovik::TextManager>::set( m_texts.get() );
+        m_texts->loadResourceFile( "Game/texts.xml" );
     }
 
     FuzzEngine::~FuzzEngine()
@@ -62,6 +80,12 @@ namespace TovikFuzz
         // theirs) while the codecs and the device are still there.
         m_services.reset();
         releaseInterfaceSystem( m_renderSystem );
+
+        m_texts.reset();
+        Tovik::Holder<Tovik::TextManager>::clear();
+        m_physics.reset();
+        Tovik::Holder<Tovik::PhysicEngine2D>::clear();
+        releaseInterfaceSystem( m_physicSystem );
 
         m_encoders.reset();
         Tovik::Holder<Tovik::EncoderManager>::clear();
@@ -86,5 +110,15 @@ namespace TovikFuzz
     Tovik::RenderEngine & FuzzEngine::renderEngine()
     {
         return *m_services->renderEngine;
+    }
+
+    Tovik::PhysicEngine2D & FuzzEngine::physics()
+    {
+        return *m_physics;
+    }
+
+    Tovik::TextManager & FuzzEngine::texts()
+    {
+        return *m_texts;
     }
 }

@@ -122,6 +122,28 @@ namespace TovikFuzz
             "<Resource Name=\"Walk\" Type=\"ResourceAnimation\"><Sequences>"
             "<Sequence Index=\"0\" Delay=\"10\"/><Sequence Index=\"2\" Delay=\"0\"/><SequenceArray Count=\"3\" Delay=\"5\"/>"
             "</Sequences></Resource>"
+            "<Resource Name=\"Font\" Type=\"ResourceFont\"><Fontdef Path=\"fonts/sample.fontdef\"/>"
+            "<Image Path=\"img/rgba8.png\"/><OutlineImage Path=\"img/rgb8.png\"/></Resource>"
             "</DataBlock>";
+    }
+
+    const char * sampleFontdef()
+    {
+        return
+            "<Font height=\"4\">"
+            "<Char code=\" \" width=\"2\" rect=\"0 0 2 4\"/>"
+            "<Char code=\"A\" width=\"3\" rect=\"2 0 3 4\"/>"
+            "<Char code=\"l\" width=\"1\" rect=\"5 0 1 4\" offset=\"0 1\"/>"
+            "<Char code=\"&#233;\" width=\"3\" rect=\"0 4 3 4\"/>"
+            "</Font>";
+    }
+
+    const char * sampleTexts()
+    {
+        return
+            "<TextPack>"
+            "<Texts Font=\"Font\" CharOffset=\"1\"><Text Key=\"Hello\" Value=\"Al l&#233;A\"/></Texts>"
+            "<Text Key=\"Plain\" Value=\"A A A\"/>"
+            "</TextPack>";
     }
 }

@@ -26,8 +26,15 @@ namespace TovikFuzz
     const std::vector<SampleFile> & sampleSounds();
 
     // A pack of one resource of each image kind over the sample images (as
-    // "img/..."), two sounds and an animation, under the names the scene
-    // dictionary knows: "Image", "Frames", "Cells", "Set", "Atlas",
-    // "Blank", "Canvas", "Beep", "Music" and "Walk".
+    // "img/..."), two sounds, an animation and a font, under the names the
+    // scene dictionary knows: "Image", "Frames", "Cells", "Set", "Atlas",
+    // "Blank", "Canvas", "Beep", "Music", "Walk" and "Font".
     const char * samplePack();
+
+    // The font's glyph table, as "fonts/sample.fontdef": a few characters
+    // over the 8 x 8 sample image.
+    const char * sampleFontdef();
+
+    // A text pack with the keys "Hello" (in the sample font) and "Plain".
+    const char * sampleTexts();
 }

@@ -1,8 +1,9 @@
 // Resource packs: the pack read as the game reads one, then every resource
 // it declared compiled, read frame by frame, released and compiled again,
 // over real decoders, the real render back-end, the fake sound system and
-// the sample images and sounds under "img/" and "snd/"; a playlist may name
-// the pack itself as its file. The same text is also read as the script interface reads
+// the sample images and sounds under "img/" and "snd/"; a playlist or a
+// font may name the pack itself as its file. The same text is read as a
+// text pack too. The same text is also read as the script interface reads
 // resources from a string.
 
 #include "fuzz/support/FuzzEngine.h"
@@ -10,6 +11,7 @@
 #include "engine/RenderEngine.h"
 #include "interfaces/RenderImageInterface.h"
 #include "resources/ResourceAnimation.h"
+#include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceImageCell.h"
 #include "resources/ResourceImageDefault.h"
@@ -20,6 +22,7 @@
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 #include "resources/ResourceVisitor.h"
+#include "resources/TextManager.h"
 
 #include <cstdint>
 #include <set>
@@ -38,7 +41,7 @@ namespace
     public:
         void visit( Tovik::ResourceAnimation * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceEmitterContainer * ) override {}
-        void visit( Tovik::ResourceFont * ) override {}
+        void visit( Tovik::ResourceFont * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourcePlaylist * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceSound * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceWindow * ) override {}
@@ -110,6 +113,17 @@ namespace
                 playlist->getTrack( track );
             }
         }
+        if( Tovik::ResourceFont * font = dynamic_cast<Tovik::ResourceFont *>( resource ) )
+        {
+            // A character the table may have, one it has not, and a glyph
+            // key past the characters of the first plane.
+            for( unsigned int code : { 65u, 0u, 0x1F600u } )
+            {
+                font->getUV( code );
+                font->getCharRatio( code );
+            }
+            font->getInitSize();
+        }
         if( Tovik::ResourceSound * sound = dynamic_cast<Tovik::ResourceSound *>( resource ) )
         {
             sound->get();
@@ -169,6 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
     for( const std::string & name : collector.names )
     {
         s_useResource( manager, render, name );
+    }
+
+    // Text packs are read by the same XML layer; keys it may have made.
+    engine.texts().loadResourceFile( s_pack );
+    for( const char * key : { "Hello", "Key", "" } )
+    {
+        engine.texts().getTextEntry( key );
     }
 
     // The script interface's group operations over the whole pack.

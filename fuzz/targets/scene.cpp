@@ -2,11 +2,13 @@
 // (its root Node names the kind) and as a scene's own file, then each tree
 // compiled, activated, updated, drawn by the software device, deactivated,
 // released and destroyed. The nodes find a pack of sample images and an
-// animation and sounds under the names the dictionary knows.
+// animation, sounds, a font and texts under the names the dictionary
+// knows; bodies fall through the Box2D back-end.
 
 #include "fuzz/support/FuzzEngine.h"
 #include "fuzz/support/SampleFiles.h"
 
+#include "engine/PhysicEngine2D.h"
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/Resolution.h"
@@ -26,13 +28,14 @@ namespace
     // Milliseconds of each update: a frame, nothing, a long pause.
     const float s_steps[] = { 16.f, 0.f, 1000.f };
 
-    void s_play( Tovik::Node & _node, Tovik::RenderEngine & _render )
+    void s_play( Tovik::Node & _node, Tovik::RenderEngine & _render, Tovik::PhysicEngine2D & _physics )
     {
         _node.compile();
         _node.activate();
 
         for( float step : s_steps )
         {
+            _physics.update( step );
             _node.update( step );
 
             _render.beginScene();
@@ -75,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 
             if( Tovik::Node * node = sceneManager.createNodeFromXmlData( text ) )
             {
-                s_play( *node, render );
+                s_play( *node, render, engine.physics() );
                 node->destroy();
             }
 
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
             Tovik::Scene * scene = new Tovik::Scene();
             scene->setName( "Fuzz" );
             sceneManager.loadNode( scene, "Game/scene.xml" );
-            s_play( *scene, render );
+            s_play( *scene, render, engine.physics() );
             scene->destroy();
         }
 
