@@ -2,6 +2,7 @@
 #include "codecs/ImageEncoderPNG.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 #include "tests/support/MemoryOutStream.h"
@@ -73,8 +74,8 @@ namespace
             const ImageCodecDataInfo info = s_image( 2, 1, c.format );
             EXPECT_EQ( encoder.encode( buffer.data(), &info ), c.answer ) << c.what;
 
-            const TovikTest::PngPicture picture = TovikTest::readPng( out.text() );
-            ASSERT_TRUE( picture.ok ) << c.what;
+            const TovikTest::DecodedPng picture = TovikTest::decodePng( out.text() );
+            ASSERT_NE( picture.width, 0u ) << c.what;
             EXPECT_EQ( picture.colorType, c.colorType ) << c.what;
             EXPECT_EQ( picture.width, 2u );
             EXPECT_EQ( picture.height, 1u );
