@@ -4,6 +4,7 @@
 #include "script/module/ScriptDrawingClasses.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
@@ -83,6 +84,7 @@ namespace Tovik
         // The engine functions, after every class, in their order: scene
         // changes, the 2-D camera, nodes from XML, schedules, the cursor,
         // resources, the window, shots, blowing, joints, keys, the viewport.
+        pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
     }
 
     void ScriptWrapper::helperWrap()

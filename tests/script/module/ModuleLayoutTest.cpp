@@ -65,7 +65,7 @@ namespace
             "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'Allocator2D', 'Node', 'Allocator3D', "
             "'Arrow', 'Point', 'Scene', 'HotSpot', 'Sprite', 'Animation', 'ScriptLogger']" );
         EXPECT_EQ( value( "functions" ),
-            "['randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
+            "['isKeyDown', 'randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
             "'getVec3fX', 'getVec3fY', 'getVec3fZ', 'getA', 'getR', 'getG', 'getB', 'getTimeString', 'addSetting', "
             "'changeSetting', 'getSetting', 'createAccount', 'selectAccount', 'deleteAccount', 'saveAccount', "
             "'saveAccounts', 'saveAccountsInfo', 'getDataPath', 'getCurrentAccountName', 'setParticlesEnabled', "
