@@ -728,3 +728,96 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         EXPECT_TRUE( inOrder( log, c.lines, missing ) ) << "missing: " << missing << "\n" << log;
     }
 }
+
+TEST_F( Program, KeysAndTheMouseReachTheScriptsAsThePlayerGivesThem )
+{
+    // A game of its own, with its own title: its scripts print what they see.
+    ASSERT_EQ( 0, std::system( ( "cp -r '" TOVIK_INPUT_GAME "'/. '" + folder + "'" ).c_str() ) );
+
+    Display * display = XOpenDisplay( server.displayName().c_str() );
+    ASSERT_NE( nullptr, display );
+    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+
+    // Two keys type letters outside ASCII on their shifted level; the map is
+    // changed before the program reads it.
+    const KeyCode aKey = XKeysymToKeycode( display, XK_a );
+    const KeyCode eKey = XKeysymToKeycode( display, XK_e );
+    const KeyCode bKey = XKeysymToKeycode( display, XK_b );
+    const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
+    const KeyCode space = XKeysymToKeycode( display, XK_space );
+    KeySym eacute[2] = { XK_e, XK_eacute };
+    KeySym cyrillic[2] = { XK_b, XK_Cyrillic_a };
+    XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
+    XChangeKeyboardMapping( display, bKey, 2, cyrillic, 1 );
+    XSync( display, False );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    const Window window = waitForGameWindow( display, run );
+    ASSERT_NE( 0ul, window ) << s_read( errors );
+    XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
+    XSetInputFocus( display, window, RevertToParent, CurrentTime );
+    XSync( display, False );
+
+    const std::string log = folder + "/Tovik.log";
+    auto waitForLine = [&]( const std::string & _line ) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+        while( s_read( log ).find( _line ) == std::string::npos )
+        {
+            if( run.ended() || std::chrono::steady_clock::now() > deadline )
+            {
+                return false;
+            }
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+        return true;
+    };
+    auto key = [&]( KeyCode _key, bool _down ) {
+        XTestFakeKeyEvent( display, _key, _down ? True : False, CurrentTime );
+        XSync( display, False );
+    };
+
+    EXPECT_TRUE( waitForLine( "input: outside the table False False\n" ) ) << s_read( log );
+
+    // Typed text: the key code and the Unicode character it typed.
+    key( aKey, true );
+    key( aKey, false );
+    key( shift, true );
+    key( eKey, true );
+    key( eKey, false );
+    key( bKey, true );
+    key( bKey, false );
+    key( shift, false );
+    EXPECT_TRUE( waitForLine( "input: personality key 0x2A char 0x0 down 0\n" ) ) << s_read( log );
+
+    // A held key is down while it is held, as scripts ask for it.
+    key( space, true );
+    EXPECT_TRUE( waitForLine( "input: space held True\n" ) ) << s_read( log );
+    key( space, false );
+    EXPECT_TRUE( waitForLine( "input: space held False\n" ) ) << s_read( log );
+
+    s_closeWindow( display, window );
+    XCloseDisplay( display );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    const std::string text = s_read( log );
+    std::string missing;
+    EXPECT_TRUE( inOrder( text, {
+        "Warning: key code 300 is outside the input system's key table\n",
+        "Warning: key code -1 is outside the input system's key table\n",
+        "input: outside the table False False\n",
+        "input: personality key 0x1E char 0x61 down 1\n",
+        "input: personality key 0x1E char 0x0 down 0\n",
+        "input: personality key 0x2A char 0x0 down 1\n",
+        "input: personality key 0x12 char 0xE9 down 1\n",
+        "input: personality key 0x12 char 0x0 down 0\n",
+        "input: personality key 0x30 char 0x430 down 1\n",
+        "input: personality key 0x30 char 0x0 down 0\n",
+        "input: personality key 0x2A char 0x0 down 0\n",
+        "input: personality key 0x39 char 0x20 down 1\n",
+        "input: space held True\n",
+        "input: personality key 0x39 char 0x0 down 0\n",
+        "input: space held False\n",
+        "input: finalize\n" }, missing ) ) << "missing: " << missing << "\n" << text;
+    EXPECT_EQ( std::string::npos, text.find( "Traceback" ) ) << text;
+}
