@@ -18,32 +18,6 @@ namespace
         : public Program
     {
     protected:
-        // Moves the pointer to the window's pixel, as a mouse does.
-        void pointAt( Display * _display, Window _window, int _x, int _y )
-        {
-            int rootX = 0;
-            int rootY = 0;
-            Window child = 0;
-            XTranslateCoordinates( _display, _window, DefaultRootWindow( _display ), _x, _y, &rootX, &rootY, &child );
-            XTestFakeMotionEvent( _display, -1, rootX, rootY, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void click( Display * _display )
-        {
-            XTestFakeButtonEvent( _display, 1, True, CurrentTime );
-            XTestFakeButtonEvent( _display, 1, False, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void press( Display * _display, KeySym _key )
-        {
-            const KeyCode code = XKeysymToKeycode( _display, _key );
-            XTestFakeKeyEvent( _display, code, True, CurrentTime );
-            XTestFakeKeyEvent( _display, code, False, CurrentTime );
-            XSync( _display, False );
-        }
-
         // Whether the log comes to hold the line that many times.
         bool logShows( ProgramRun & _run, const std::string & _line, size_t _times = 1 )
         {
@@ -144,5 +118,59 @@ namespace
             << "missing: " << missing << "\n" << second;
         EXPECT_EQ( std::string::npos, second.find( "made the account" ) ) << second;
         EXPECT_EQ( "[SETTINGS]\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
+    }
+
+    TEST_F( SampleGame, CollectsTypedTextUntilEnterAndArrowKeysPushTheBallWhileHeld )
+    {
+        // A key types an e with an acute accent on its shifted level; the map
+        // is changed before the program reads it.
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const KeyCode eKey = XKeysymToKeycode( display, XK_e );
+        KeySym eacute[2] = { XK_e, XK_eacute };
+        XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
+        XSync( display, False );
+
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        pointAt( display, window, 10, 10 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // "Cafx", Backspace, shift and the accented key, Enter.
+        const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
+        for( KeySym letter : { XK_C, XK_a, XK_f, XK_x, XK_BackSpace } )
+        {
+            if( letter == XK_C )
+            {
+                key( display, shift, true );
+            }
+            press( display, letter );
+            key( display, shift, false );
+        }
+        key( display, shift, true );
+        press( display, XK_e );
+        key( display, shift, false );
+        press( display, XK_Return );
+        EXPECT_TRUE( logShows( run, "Tovik sample: typed 'Caf\xC3\xA9'\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // In the play field, a held arrow key pushes the ball.
+        pointAt( display, window, s_playX, s_playY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+        const KeyCode right = XKeysymToKeycode( display, XK_Right );
+        key( display, right, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: pushing the ball right\n" ) ) << s_read( folder + "/Tovik.log" );
+        key( display, right, false );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
     }
 }

@@ -1,5 +1,6 @@
 # A game that prints what its scripts see of the keyboard and the mouse, one
-# line each, for the program's input test to read back from Tovik.log.
+# line each, for the program's input test to read back from Tovik.log. The
+# personality module hears every key first and lets the scene have it.
 
 import Tovik
 
@@ -12,6 +13,7 @@ space_held = False
 def onInit():
     # Codes no keyboard has: the input system refuses them with a log line.
     print("input: outside the table", Tovik.isKeyDown(300), Tovik.isKeyDown(-1))
+    Tovik.setCurrentScene("Menu", False)
     return True
 
 
