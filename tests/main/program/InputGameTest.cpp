@@ -68,16 +68,11 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
 
     // Two keys type letters outside ASCII on their shifted level; the map is
     // changed before the program reads it.
+    const KeyCode eKey = shiftedTo( display, XK_e, XK_eacute );
+    const KeyCode bKey = shiftedTo( display, XK_b, XK_Cyrillic_a );
     const KeyCode aKey = XKeysymToKeycode( display, XK_a );
-    const KeyCode eKey = XKeysymToKeycode( display, XK_e );
-    const KeyCode bKey = XKeysymToKeycode( display, XK_b );
     const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
     const KeyCode space = XKeysymToKeycode( display, XK_space );
-    KeySym eacute[2] = { XK_e, XK_eacute };
-    KeySym cyrillic[2] = { XK_b, XK_Cyrillic_a };
-    XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
-    XChangeKeyboardMapping( display, bKey, 2, cyrillic, 1 );
-    XSync( display, False );
 
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
     const Window window = waitForGameWindow( display, run );

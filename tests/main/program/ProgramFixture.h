@@ -304,6 +304,17 @@ namespace TovikTest
             XSync( _display, False );
         }
 
+        // Makes the key of the symbol type the other one on its shifted
+        // level; the program reads the map when it starts. The key's code.
+        KeyCode shiftedTo( Display * _display, KeySym _key, KeySym _shifted )
+        {
+            const KeyCode code = XKeysymToKeycode( _display, _key );
+            KeySym symbols[2] = { _key, _shifted };
+            XChangeKeyboardMapping( _display, code, 2, symbols, 1 );
+            XSync( _display, False );
+            return code;
+        }
+
         // The key of the symbol pressed and released.
         void press( Display * _display, KeySym _key )
         {

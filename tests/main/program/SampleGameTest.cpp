@@ -126,10 +126,7 @@ namespace
         // is changed before the program reads it.
         Display * display = openDisplay();
         ASSERT_NE( nullptr, display );
-        const KeyCode eKey = XKeysymToKeycode( display, XK_e );
-        KeySym eacute[2] = { XK_e, XK_eacute };
-        XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
-        XSync( display, False );
+        shiftedTo( display, XK_e, XK_eacute );
 
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
         const Window window = waitForGameWindow( display, run );
