@@ -13,20 +13,14 @@ import Tovik
 ACCOUNT = "Player"
 REPORT_EVERY_MS = 5000.0
 
-# Key codes are the input library's (DirectInput scan codes). F2 saves what
-# the window shows as "screenshot.png" in the user data folder; what the
-# player types is collected, as Unicode text, until Enter prints it and
-# Backspace takes its last character back.
+# F2 saves what the window shows as "screenshot.png" in the user data folder.
 KEY_F2 = 0x3C
-KEY_ENTER = 0x1C
-KEY_BACKSPACE = 0x0E
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
 frames = 0
 elapsed = 0.0
 since_report = 0.0
-typed = ""
 
 
 def applyVisits(key, value):
@@ -61,23 +55,8 @@ def onUpdate(timing):
         since_report = 0.0
 
 
-def collectTyped(key, char):
-    global typed
-    if key == KEY_ENTER:
-        if typed:
-            print("Tovik sample: typed %r" % typed)
-        typed = ""
-    elif key == KEY_BACKSPACE:
-        typed = typed[:-1]
-    elif char >= 0x20:
-        typed += chr(char)
-
-
 def onHandleKeyEvent(key, char, isDown):
     if key != KEY_F2:
-        # The scenes have the key as well.
-        if isDown:
-            collectTyped(key, char)
         return False
     if isDown:
         shot = Tovik.createShot("Screenshot", Tovik.vec2f(0, 0), Tovik.vec2f(SCREEN_WIDTH, SCREEN_HEIGHT))

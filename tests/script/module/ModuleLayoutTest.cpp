@@ -78,7 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "TextField", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
+        "Emitter", "SoundEmitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
         // Blowing, 2-D joints.
         "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "createDistanceJoint",
         "createHingeJoint", "createMouseJoint", "destroyJoint",
