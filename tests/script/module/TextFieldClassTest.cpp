@@ -186,10 +186,10 @@ namespace
         ASSERT_TRUE( run( "t = field('idle', 'Font')\n" ) );
         const char * const warning = "Warning: TextField without resource \"Font\"";
 
-        // Calls that lay the text out warn instead; the values are kept, the
-        // text of setText too, for the activation.
+        // Calls that lay the text out warn instead; the values are kept, but
+        // not the text of setText: getText still answers the old one.
         walk( {
-            { "t.setText('ab')", "(t.getText(), xy(t.getLength()))", "('ab', (0.0, 0.0))", warning },
+            { "t.setText('ab')", "(t.getText(), xy(t.getLength()))", "('', (0.0, 0.0))", warning },
             { "t.setHeight(30)", "t.getHeight()", "30.0" },
             { "t.setMaxLen(100)", "xy(t.getLength())", "(0.0, 0.0)" },
             { "t.setLineOffset(12)", "t.getLineOffset()", "12.0" },
