@@ -14,6 +14,7 @@
 #include "nodes/HotSpot.h"
 #include "nodes/Point.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -45,7 +46,8 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter", "TextField".
+            // "Emitter", "SoundEmitter".
+            { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
             { "Point", &ScriptInteractiveClasses::wrapPoint },
             { "Scene", &ScriptInteractiveClasses::wrapScene },
@@ -71,7 +73,8 @@ namespace Tovik
         registerScriptKind<Sprite>( "Sprite" );
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
-        // "TextField", "SoundEmitter", "Emitter".
+        registerScriptKind<TextField>( "TextField" );
+        // "SoundEmitter", "Emitter".
         registerScriptKind<Point>( "Point" );
     }
 
@@ -131,7 +134,7 @@ namespace Tovik
         // "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback": blowing.
         // "createDistanceJoint", "createHingeJoint", "createMouseJoint",
         // "destroyJoint": 2-D joints.
-        // "isKeyDown": keys.
+        pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
         pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
 
