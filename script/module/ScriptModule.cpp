@@ -1,5 +1,6 @@
 #include "script/module/ScriptModule.h"
 
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptWrapper.h"
 
 #include "foundation/Holder.h"
@@ -24,6 +25,11 @@ namespace Tovik
             }
             return nullptr;
         }
+    }
+
+    ScriptModule::~ScriptModule()
+    {
+        ScriptMethod::releaseBlowCallback();
     }
 
     void ScriptModule::registerModule()

@@ -3,9 +3,13 @@
 #include "script/module/ScriptClassWrapperKind.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
+#include "script/module/ScriptSoundClasses.h"
+#include "script/module/ScriptSoundHelper.h"
 #include "script/module/ScriptValueClasses.h"
 
+#include "nodes/SoundEmitter.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -35,7 +39,9 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter", "TextField", "Arrow", "Point".
+            // "Emitter".
+            { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
+            // "TextField", "Arrow", "Point".
             { "Scene", &ScriptInteractiveClasses::wrapScene },
             // "HotSpot", "Sprite", "Animation", "RigidBody2D", "TilePolygon",
             // "Video", "Window".
@@ -52,6 +58,7 @@ namespace Tovik
         // converter but no class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<SoundEmitter>( "SoundEmitter" );
     }
 
     void ScriptWrapper::nodeWrap()
@@ -65,7 +72,12 @@ namespace Tovik
 
         // The engine functions, after every class, in their order: scene
         // changes, the 2-D camera, nodes from XML, schedules, the cursor,
-        // resources, the window, shots, blowing, joints, keys, the viewport.
+        // resources, the window, shots, then blowing,
+        pyshim::def( "setBlow", &ScriptMethod::setBlow );
+        pyshim::def( "getBlow", &ScriptMethod::getBlow );
+        pyshim::def( "setEnoughBlow", &ScriptMethod::setEnoughBlow );
+        pyshim::def( "setBlowCallback", &ScriptMethod::setBlowCallback );
+        // then joints, keys, the viewport.
     }
 
     void ScriptWrapper::helperWrap()
@@ -106,8 +118,22 @@ namespace Tovik
 
     void ScriptWrapper::soundWrap()
     {
-        // The sound and music functions come with the sound system, in their
-        // order: "soundSetVolume" to "musicSetPosMs".
+        pyshim::def( "soundSetVolume", &ScriptSoundHelper::soundSetVolume );
+        pyshim::def( "soundGetVolume", &ScriptSoundHelper::soundGetVolume );
+        pyshim::def( "soundMute", &ScriptSoundHelper::s_soundMute );
+        pyshim::def( "commonSetVolume", &ScriptSoundHelper::commonSetVolume );
+        pyshim::def( "commonGetVolume", &ScriptSoundHelper::commonGetVolume );
+        pyshim::def( "musicPlayList", &ScriptSoundHelper::musicPlayList );
+        pyshim::def( "musicPlayTrack", &ScriptSoundHelper::musicPlayTrack );
+        pyshim::def( "musicGetNumTracks", &ScriptSoundHelper::musicGetNumTracks );
+        pyshim::def( "musicSetVolume", &ScriptSoundHelper::musicSetVolume );
+        pyshim::def( "musicGetVolume", &ScriptSoundHelper::musicGetVolume );
+        pyshim::def( "musicStop", &ScriptSoundHelper::musicStop );
+        pyshim::def( "musicShuffle", &ScriptSoundHelper::musicShuffle );
+        pyshim::def( "musicGetPlaying", &ScriptSoundHelper::s_musicGetPlaying );
+        pyshim::def( "musicVolumeTo", &ScriptSoundHelper::s_musicVolumeTo );
+        pyshim::def( "musicGetPosMs", &ScriptSoundHelper::s_musicGetPosMs );
+        pyshim::def( "musicSetPosMs", &ScriptSoundHelper::s_musicSetPosMs );
     }
 
     void ScriptWrapper::entityWrap()
