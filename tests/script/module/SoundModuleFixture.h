@@ -27,6 +27,62 @@
 
 namespace TovikTest
 {
+    // The packs, their sounds and their playlists.
+    inline void addSoundPacks( FakeFileSystem & _files, Tovik::ResourceManager & _resources )
+    {
+        const std::string tone = makeOggVorbisTone( 22050, 1, 2205 );
+        _files.addFile( "Sounds/click.ogg", tone );
+        _files.addFile( "Sounds/broken.ogg", "OggS, and then nothing of a sound" );
+        _files.addFile( "Sounds/Sounds.resource",
+            "<DataBlock>"
+            "<Resource Name=\"Click\" Type=\"ResourceSound\"><File Path=\"click.ogg\"/></Resource>"
+            "<Resource Name=\"Broken\" Type=\"ResourceSound\"><File Path=\"broken.ogg\"/></Resource>"
+            "<Resource Name=\"Gone\" Type=\"ResourceSound\"><File Path=\"gone.ogg\"/></Resource>"
+            "</DataBlock>" );
+        _resources.loadResource( "Sounds/", "Sounds", "Sounds/Sounds.resource" );
+
+        for( const char * track : { "a", "b", "c" } )
+        {
+            _files.addFile( std::string( "Music/" ) + track + ".ogg", tone );
+        }
+        _files.addFile( "Music/noise.ogg", "OggS, but no music" );
+        const char * const playlists[][2] = {
+            { "Three", "<Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
+            { "Once", "<Loop Value=\"0\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/></Tracks>" },
+            { "One", "<Tracks><Track File=\"a.ogg\"/></Tracks>" },
+            { "Holes", "<Tracks><Track File=\"a.ogg\"/><Track File=\"gone.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
+            { "Noise", "<Tracks><Track File=\"noise.ogg\"/></Tracks>" },
+        };
+        std::string pack = "<DataBlock>";
+        for( const auto & playlist : playlists )
+        {
+            const std::string name = playlist[0];
+            _files.addFile( "Music/" + name + ".xml", std::string( "<Playlist>" ) + playlist[1] + "</Playlist>" );
+            pack += "<Resource Name=\"" + name + "\" Type=\"ResourcePlaylist\"><File Path=\"" + name + ".xml\"/></Resource>";
+        }
+        pack += "<Resource Name=\"Lost\" Type=\"ResourcePlaylist\"><File Path=\"lost.xml\"/></Resource>";
+        pack += "<Resource Name=\"Image\" Type=\"ResourceTexture\"/></DataBlock>";
+        _files.addFile( "Music/Music.resource", pack );
+        _resources.loadResource( "Music/", "Music", "Music/Music.resource" );
+    }
+
+    // The Ogg files opened since the _seen'th file opened, in order; _seen
+    // moves on past them.
+    inline std::vector<std::string> openedSounds( const FakeFileSystem & _files, std::size_t & _seen )
+    {
+        std::vector<std::string> sounds;
+        const std::vector<std::string> & opened = _files.openedNames();
+        for( std::size_t index = _seen; index < opened.size(); ++index )
+        {
+            if( opened[index].size() > 4 && opened[index].compare( opened[index].size() - 4, 4, ".ogg" ) == 0 )
+            {
+                sounds.push_back( opened[index] );
+            }
+        }
+        _seen = opened.size();
+        return sounds;
+    }
+
     class SoundModuleTest
         : public ModuleTest
     {
@@ -40,40 +96,7 @@ namespace TovikTest
             m_amplifier.reset( new Tovik::Amplifier() );
             Tovik::Holder<Tovik::Amplifier>::set( m_amplifier.get() );
 
-            const std::string tone = makeOggVorbisTone( 22050, 1, 2205 );
-            m_files.addFile( "Sounds/click.ogg", tone );
-            m_files.addFile( "Sounds/broken.ogg", "OggS, and then nothing of a sound" );
-            m_files.addFile( "Sounds/Sounds.resource",
-                "<DataBlock>"
-                "<Resource Name=\"Click\" Type=\"ResourceSound\"><File Path=\"click.ogg\"/></Resource>"
-                "<Resource Name=\"Broken\" Type=\"ResourceSound\"><File Path=\"broken.ogg\"/></Resource>"
-                "<Resource Name=\"Gone\" Type=\"ResourceSound\"><File Path=\"gone.ogg\"/></Resource>"
-                "</DataBlock>" );
-            m_services->resources->loadResource( "Sounds/", "Sounds", "Sounds/Sounds.resource" );
-
-            for( const char * track : { "a", "b", "c" } )
-            {
-                m_files.addFile( std::string( "Music/" ) + track + ".ogg", tone );
-            }
-            m_files.addFile( "Music/noise.ogg", "OggS, but no music" );
-            const char * const playlists[][2] = {
-                { "Three", "<Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
-                { "Once", "<Loop Value=\"0\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/></Tracks>" },
-                { "One", "<Tracks><Track File=\"a.ogg\"/></Tracks>" },
-                { "Holes", "<Tracks><Track File=\"a.ogg\"/><Track File=\"gone.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
-                { "Noise", "<Tracks><Track File=\"noise.ogg\"/></Tracks>" },
-            };
-            std::string pack = "<DataBlock>";
-            for( const auto & playlist : playlists )
-            {
-                const std::string name = playlist[0];
-                m_files.addFile( "Music/" + name + ".xml", std::string( "<Playlist>" ) + playlist[1] + "</Playlist>" );
-                pack += "<Resource Name=\"" + name + "\" Type=\"ResourcePlaylist\"><File Path=\"" + name + ".xml\"/></Resource>";
-            }
-            pack += "<Resource Name=\"Lost\" Type=\"ResourcePlaylist\"><File Path=\"lost.xml\"/></Resource>";
-            pack += "<Resource Name=\"Image\" Type=\"ResourceTexture\"/></DataBlock>";
-            m_files.addFile( "Music/Music.resource", pack );
-            m_services->resources->loadResource( "Music/", "Music", "Music/Music.resource" );
+            addSoundPacks( m_files, *m_services->resources );
             moduleLog().clear();
         }
 
@@ -111,17 +134,7 @@ namespace TovikTest
         // The Ogg files opened since the last call, in order.
         std::vector<std::string> takeOpenedSounds()
         {
-            std::vector<std::string> sounds;
-            const std::vector<std::string> & opened = m_files.openedNames();
-            for( std::size_t index = m_seen; index < opened.size(); ++index )
-            {
-                if( opened[index].size() > 4 && opened[index].compare( opened[index].size() - 4, 4, ".ogg" ) == 0 )
-                {
-                    sounds.push_back( opened[index] );
-                }
-            }
-            m_seen = opened.size();
-            return sounds;
+            return openedSounds( m_files, m_seen );
         }
 
         FakeFileSystem m_files;
