@@ -29,8 +29,8 @@ namespace Tovik
         void registerModule() override;
         std::string getEntityFile( const std::string & _type ) override;
 
-        // Arrows and entities come with their kinds: until then no
-        // instance is one, and each is released as of another kind.
+        // Entities come with their kind: until then no instance is one, and
+        // each is released as of another kind.
         Entity * adoptEntity( PyObject * _instance, const std::string & _type ) override;
         Arrow * adoptArrow( PyObject * _instance ) override;
         Scene * adoptScene( PyObject * _instance ) override;

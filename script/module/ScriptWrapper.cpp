@@ -1,6 +1,7 @@
 #include "script/module/ScriptWrapper.h"
 
 #include "script/module/ScriptClassWrapperKind.h"
+#include "script/module/ScriptDrawingClasses.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
 #include "script/module/ScriptMethod.h"
@@ -9,7 +10,12 @@
 #include "script/module/ScriptSoundHelper.h"
 #include "script/module/ScriptValueClasses.h"
 
+#include "nodes/Animation.h"
+#include "nodes/Arrow.h"
+#include "nodes/HotSpot.h"
+#include "nodes/Point.h"
 #include "nodes/SoundEmitter.h"
+#include "nodes/Sprite.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -41,10 +47,14 @@ namespace Tovik
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
             // "Emitter".
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
-            // "TextField", "Arrow", "Point".
+            // "TextField".
+            { "Arrow", &ScriptInteractiveClasses::wrapArrow },
+            { "Point", &ScriptInteractiveClasses::wrapPoint },
             { "Scene", &ScriptInteractiveClasses::wrapScene },
-            // "HotSpot", "Sprite", "Animation", "RigidBody2D", "TilePolygon",
-            // "Video", "Window".
+            { "HotSpot", &ScriptInteractiveClasses::wrapHotSpot },
+            { "Sprite", &ScriptDrawingClasses::wrapSprite },
+            { "Animation", &ScriptDrawingClasses::wrapAnimation },
+            // "RigidBody2D", "TilePolygon", "Video", "Window".
         };
     }
 
@@ -58,7 +68,15 @@ namespace Tovik
         // converter but no class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<HotSpot>( "HotSpot" );
+        // "Light2D", "ShadowCaster2D".
+        registerScriptKind<Sprite>( "Sprite" );
+        registerScriptKind<Animation>( "Animation" );
+        registerScriptKind<Arrow>( "Arrow" );
+        // "TextField".
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
+        // "Emitter".
+        registerScriptKind<Point>( "Point" );
     }
 
     void ScriptWrapper::nodeWrap()
