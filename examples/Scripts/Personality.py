@@ -7,26 +7,75 @@ import Tovik
 
 REPORT_EVERY_MS = 5000.0
 
+# The looping playlist and the click of the pack Data/Packs/Sample.resource.
+MUSIC = "SampleMusic"
+MUSIC_VOLUME = 0.8
+FADE_IN_MS = 2000.0
+CLICK = "Click"
+
 frames = 0
 elapsed = 0.0
 since_report = 0.0
+faded_in = False
+click = None
+
+
+class Click(Tovik.SoundEmitter):
+    """The sound every mouse click makes; it says when it has played."""
+
+    def onStopped(self, node):
+        print("Tovik sample: the click has played")
 
 
 def onInit():
     print("Tovik sample: hello at", Tovik.getTimeString())
     print("Tovik sample: a die rolls", Tovik.randint(1, 7))
+    startMusic()
+    makeClick()
     return True
 
 
+def startMusic():
+    # From silence up to the music's volume: the playlist fades in.
+    Tovik.musicSetVolume(0.0)
+    Tovik.musicPlayList(MUSIC)
+    Tovik.musicVolumeTo(FADE_IN_MS, MUSIC_VOLUME)
+    print("Tovik sample: music %s of %d tracks" % (Tovik.musicGetPlaying(), Tovik.musicGetNumTracks()))
+
+
+def makeClick():
+    global click
+    click = Click()
+    click.setListener(click)
+    click.setSoundResource(CLICK)
+    click.activate()
+
+
+def onHandleMouseButtonEvent(button, pressed):
+    if pressed and click is not None:
+        click.play()
+        print("Tovik sample: click, playing", click.isPlaying())
+    # The click only sounds: the game still gets the button.
+    return False
+
+
 def onUpdate(timing):
-    global frames, elapsed, since_report
+    global frames, elapsed, since_report, faded_in
     frames += 1
     elapsed += timing
     since_report += timing
+    if not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
+        faded_in = True
+        print("Tovik sample: the music has faded in after %.1f s" % (elapsed / 1000.0))
     if since_report >= REPORT_EVERY_MS:
         print("Tovik sample: %d frames in %.1f s" % (frames, elapsed / 1000.0))
         since_report = 0.0
 
 
 def onFinalize():
+    global click
+    Tovik.musicStop()
+    if click is not None:
+        click.destroy()
+        click = None
     print("Tovik sample: goodbye after %d frames" % frames)

@@ -6,4 +6,11 @@
         <Image Path="Fonts/Sample.png"/>
         <OutlineImage Path="Fonts/SampleOutline.png"/>
     </Resource>
+    <!-- Made by tools/make-sample-sounds.py. -->
+    <Resource Name="SampleMusic" Type="ResourcePlaylist">
+        <File Path="Music/Playlist.xml"/>
+    </Resource>
+    <Resource Name="Click" Type="ResourceSound">
+        <File Path="Sounds/Click.ogg"/>
+    </Resource>
 </DataBlock>
