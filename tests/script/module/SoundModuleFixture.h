@@ -18,6 +18,7 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
+#include "tests/support/PlaylistPack.h"
 #include "tests/support/RecordingRenderSystem.h"
 #include "tests/support/SoundServices.h"
 
@@ -46,24 +47,15 @@ namespace TovikTest
             _files.addFile( std::string( "Music/" ) + track + ".ogg", tone );
         }
         _files.addFile( "Music/noise.ogg", "OggS, but no music" );
-        const char * const playlists[][2] = {
+        const std::string pack = writePlaylistPack( _files, "Music/", {
             { "Three", "<Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
             { "Once", "<Loop Value=\"0\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/></Tracks>" },
             { "One", "<Tracks><Track File=\"a.ogg\"/></Tracks>" },
             { "Holes", "<Tracks><Track File=\"a.ogg\"/><Track File=\"gone.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
             { "Noise", "<Tracks><Track File=\"noise.ogg\"/></Tracks>" },
-        };
-        std::string pack = "<DataBlock>";
-        for( const auto & playlist : playlists )
-        {
-            const std::string name = playlist[0];
-            _files.addFile( "Music/" + name + ".xml", std::string( "<Playlist>" ) + playlist[1] + "</Playlist>" );
-            pack += "<Resource Name=\"" + name + "\" Type=\"ResourcePlaylist\"><File Path=\"" + name + ".xml\"/></Resource>";
-        }
-        pack += "<Resource Name=\"Lost\" Type=\"ResourcePlaylist\"><File Path=\"lost.xml\"/></Resource>";
-        pack += "<Resource Name=\"Image\" Type=\"ResourceTexture\"/></DataBlock>";
-        _files.addFile( "Music/Music.resource", pack );
-        _resources.loadResource( "Music/", "Music", "Music/Music.resource" );
+        }, "<Resource Name=\"Lost\" Type=\"ResourcePlaylist\"><File Path=\"lost.xml\"/></Resource>"
+           "<Resource Name=\"Image\" Type=\"ResourceTexture\"/>" );
+        _resources.loadResource( "Music/", "Music", pack );
     }
 
     // The Ogg files opened since the _seen'th file opened, in order; _seen
