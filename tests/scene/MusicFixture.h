@@ -13,7 +13,7 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
-#include "tests/support/PlaylistPack.h"
+#include "tests/support/MusicFiles.h"
 #include "tests/support/RecordingRenderSystem.h"
 #include "tests/support/SoundServices.h"
 
@@ -71,17 +71,7 @@ namespace TovikTest
         // The sound files opened since the last call, in order.
         std::vector<std::string> takeOpenedTracks()
         {
-            std::vector<std::string> tracks;
-            const std::vector<std::string> & opened = m_files.openedNames();
-            for( std::size_t index = m_seen; index < opened.size(); ++index )
-            {
-                if( opened[index].size() > 4 && opened[index].compare( opened[index].size() - 4, 4, ".ogg" ) == 0 )
-                {
-                    tracks.push_back( opened[index] );
-                }
-            }
-            m_seen = opened.size();
-            return tracks;
+            return takeOpenedSounds( m_files, m_seen );
         }
 
         FakeFileSystem m_files;

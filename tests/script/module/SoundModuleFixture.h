@@ -18,7 +18,7 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
-#include "tests/support/PlaylistPack.h"
+#include "tests/support/MusicFiles.h"
 #include "tests/support/RecordingRenderSystem.h"
 #include "tests/support/SoundServices.h"
 
@@ -56,23 +56,6 @@ namespace TovikTest
         }, "<Resource Name=\"Lost\" Type=\"ResourcePlaylist\"><File Path=\"lost.xml\"/></Resource>"
            "<Resource Name=\"Image\" Type=\"ResourceTexture\"/>" );
         _resources.loadResource( "Music/", "Music", pack );
-    }
-
-    // The Ogg files opened since the _seen'th file opened, in order; _seen
-    // moves on past them.
-    inline std::vector<std::string> openedSounds( const FakeFileSystem & _files, std::size_t & _seen )
-    {
-        std::vector<std::string> sounds;
-        const std::vector<std::string> & opened = _files.openedNames();
-        for( std::size_t index = _seen; index < opened.size(); ++index )
-        {
-            if( opened[index].size() > 4 && opened[index].compare( opened[index].size() - 4, 4, ".ogg" ) == 0 )
-            {
-                sounds.push_back( opened[index] );
-            }
-        }
-        _seen = opened.size();
-        return sounds;
     }
 
     class SoundModuleTest
@@ -126,7 +109,7 @@ namespace TovikTest
         // The Ogg files opened since the last call, in order.
         std::vector<std::string> takeOpenedSounds()
         {
-            return openedSounds( m_files, m_seen );
+            return TovikTest::takeOpenedSounds( m_files, m_seen );
         }
 
         FakeFileSystem m_files;

@@ -62,7 +62,7 @@ namespace
 
         std::vector<std::string> takeOpenedSounds()
         {
-            return openedSounds( m_files, m_seen );
+            return TovikTest::takeOpenedSounds( m_files, m_seen );
         }
 
         FakeFileSystem m_files;
