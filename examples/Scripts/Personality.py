@@ -3,9 +3,15 @@
 # with the frame time in milliseconds, and onFinalize when the game ends; it
 # asks onHandleKeyEvent first about every key. What it prints goes to
 # Tovik.log (and to the console with -console).
+#
+# The player's account is made at the first start; its setting "Visits"
+# counts the starts and is saved in the account's settings.ini, in the user
+# data folder, so the next start reads it back.
 
 import Tovik
+import Buttons
 
+ACCOUNT = "Player"
 REPORT_EVERY_MS = 5000.0
 
 # F2 saves what the window shows as "screenshot.png" in the user data folder.
@@ -13,56 +19,46 @@ KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
-# The looping playlist and the click of the pack Data/Packs/Sample.resource.
+# The looping playlist of the pack Data/Packs/Sample.resource, which fades
+# in from silence.
 MUSIC = "SampleMusic"
 MUSIC_VOLUME = 0.8
 FADE_IN_MS = 2000.0
-CLICK = "Click"
 
 frames = 0
 elapsed = 0.0
 since_report = 0.0
 faded_in = False
-click = None
 
 
-class Click(Tovik.SoundEmitter):
-    """The sound every mouse click makes; it says when it has played."""
+def applyVisits(key, value):
+    print("Tovik sample: %s is %s" % (key, value))
 
-    def onStopped(self, node):
-        print("Tovik sample: the click has played")
+
+def onCreateAccount(name):
+    # The account is current while its settings are declared.
+    Tovik.addSetting("Visits", "0", applyVisits)
 
 
 def onInit():
     print("Tovik sample: hello at", Tovik.getTimeString())
-    print("Tovik sample: a die rolls", Tovik.randint(1, 7))
+    if Tovik.getCurrentAccountName() == "":
+        Tovik.createAccount(ACCOUNT)
+        print("Tovik sample: made the account", ACCOUNT)
+    visits = int(Tovik.getSetting("Visits") or "0") + 1
+    Tovik.changeSetting("Visits", str(visits))
+    Tovik.saveAccount(Tovik.getCurrentAccountName())
+    print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
     startMusic()
-    makeClick()
+    Tovik.setCurrentScene("Menu", False)
     return True
 
 
 def startMusic():
-    # From silence up to the music's volume: the playlist fades in.
     Tovik.musicSetVolume(0.0)
     Tovik.musicPlayList(MUSIC)
     Tovik.musicVolumeTo(FADE_IN_MS, MUSIC_VOLUME)
     print("Tovik sample: music %s of %d tracks" % (Tovik.musicGetPlaying(), Tovik.musicGetNumTracks()))
-
-
-def makeClick():
-    global click
-    click = Click()
-    click.setListener(click)
-    click.setSoundResource(CLICK)
-    click.activate()
-
-
-def onHandleMouseButtonEvent(button, pressed):
-    if pressed and click is not None:
-        click.play()
-        print("Tovik sample: click, playing", click.isPlaying())
-    # The click only sounds: the game still gets the button.
-    return False
 
 
 def onUpdate(timing):
@@ -92,9 +88,6 @@ def onHandleKeyEvent(key, char, isDown):
 
 
 def onFinalize():
-    global click
     Tovik.musicStop()
-    if click is not None:
-        click.destroy()
-        click = None
+    Buttons.release()
     print("Tovik sample: goodbye after %d frames" % frames)

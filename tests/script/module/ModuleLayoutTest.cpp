@@ -79,12 +79,6 @@ namespace
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
         "Emitter", "TextField", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
-        // Scene changes, the camera, schedules, the cursor, quitting.
-        "setCurrentScene", "setCurrentSceneCb", "getCurrentScene", "setCamera2DPosition",
-        "getCamera2DPosition", "setCamera2DDirection", "setCamera2DTarget", "enableCamera2DFollowing",
-        "setCamera2DBounds", "schedule", "scheduleTimer", "scheduleRemove", "scheduleRemoveAll",
-        "scheduleStopAll", "scheduleResumeAll", "scheduleFreeze", "getMouseX", "getMouseY",
-        "setCursorPosition", "getArrow", "quitApplication",
         // 2-D joints, keys.
         "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint", "isKeyDown",
         // Entities.
