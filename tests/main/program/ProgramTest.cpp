@@ -486,7 +486,8 @@ namespace
 {
     // A game of music and a click: the playlist names a track that is not
     // there, fades in from silence, and every mouse press plays the click;
-    // the scripts print what they see of both.
+    // the scripts print what they see of both. The blow callable it leaves
+    // set goes with the engine at the end.
     const char * const s_soundPersonality =
         "import Tovik\n"
         "seen = {'faded': False, 'moved': False}\n"
@@ -497,6 +498,7 @@ namespace
         "def onInit():\n"
         "    global click\n"
         "    print('blow', Tovik.setBlow(True))\n"
+        "    Tovik.setBlowCallback(lambda strength: print('blown', strength))\n"
         "    Tovik.musicSetVolume(0.0)\n"
         "    Tovik.musicPlayList('CheckMusic')\n"
         "    Tovik.musicVolumeTo(500.0, 1.0)\n"

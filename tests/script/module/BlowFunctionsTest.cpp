@@ -241,6 +241,23 @@ namespace
         EXPECT_EQ( value( "Tovik.getBlow()" ), "0.5" );
     }
 
+    TEST_F( BlowFunctions, TheModuleLayerTakesTheLastCallableBackFromTheSoundEngine )
+    {
+        ASSERT_TRUE( run(
+            "ear = Ear('ear')\near_ref = weakref.ref(ear)\nTovik.setBlowCallback(ear)\ndel ear\n"
+            "Tovik.setBlow(True)\nTovik.setEnoughBlow(-5.0)\n" ) );
+        // As the layer does when it goes.
+        Tovik::ScriptMethod::releaseBlowCallback();
+        EXPECT_EQ( value( "ear_ref() is None" ), "True" );
+        frame();
+        EXPECT_EQ( takeBlows(), "[]" );
+        // Nothing is left to take back, and a new callable works as before.
+        Tovik::ScriptMethod::releaseBlowCallback();
+        ASSERT_TRUE( run( "Tovik.setBlowCallback(Ear('next'))\n" ) );
+        frame();
+        EXPECT_EQ( takeBlows(), "[('next', 0.5)]" );
+    }
+
     TEST_F( BlowFunctions, ACallableThatRaisesIsReportedAndTheFramesGoOn )
     {
         ASSERT_TRUE( run(
