@@ -17,6 +17,7 @@
 #include "nodes/Point.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -50,7 +51,7 @@ namespace Tovik
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
             // "Emitter".
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
-            // "TextField".
+            { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
             { "Point", &ScriptInteractiveClasses::wrapPoint },
             { "Scene", &ScriptInteractiveClasses::wrapScene },
@@ -76,7 +77,7 @@ namespace Tovik
         registerScriptKind<Sprite>( "Sprite" );
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
-        // "TextField".
+        registerScriptKind<TextField>( "TextField" );
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
         // "Emitter".
         registerScriptKind<Point>( "Point" );

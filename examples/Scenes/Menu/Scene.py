@@ -1,10 +1,15 @@
 # The menu: Play changes to the play field (the menu stays, to come back
-# to), Quit ends the game. A row of stars counts the account's visits.
+# to), Quit ends the game. A row of stars counts the account's visits. Its
+# words come from the text pack, each with the font and spacing the pack
+# gives it.
 
 import Tovik
 import Buttons
 
 MAX_STARS = 28
+
+# Text field, key in the text pack.
+TEXTS = (("Heading", "SampleHeading"), ("Paragraph", "SampleParagraph"), ("Hint", "SampleHint"))
 
 
 def play():
@@ -23,6 +28,17 @@ class Scene(Tovik.Scene):
             self.layerAppend("Main", star)
 
     def onActivate(self):
+        # Shown now that the fields have their font: the spacing the pack
+        # gives lays their text out at once.
+        for name, key in TEXTS:
+            self.getNode(name).setTextByKey(key)
+        for button in ("Play", "Quit"):
+            self.getNode(button).getChildren("Label", False).setTextByKey("Sample" + button)
+        heading = self.getNode("Heading")
+        paragraph = self.getNode("Paragraph")
+        lines = round(Tovik.getVec2fY(paragraph.getLength()) / paragraph.getHeight())
+        print("Tovik sample: the title is %s, the paragraph %d lines" % (heading.getText(), lines))
+
         Buttons.listen(self, "PlayButton", self.buttons[0])
         Buttons.listen(self, "QuitButton", self.buttons[1])
         print("Tovik sample: in the menu")

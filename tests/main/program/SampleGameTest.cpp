@@ -14,6 +14,14 @@ namespace
     const int s_backX = 320;
     const int s_backY = 430;
 
+    // Where the menu puts its words: the title at twice the font's height of
+    // 16, the paragraph under it, 600 pixels wide from x 20.
+    const int s_textLeft = 20;
+    const int s_textRight = 620;
+    const int s_titleTop = 12;
+    const int s_paragraphTop = 56;
+    const int s_lineHeight = 16;
+
     class SampleGame
         : public Program
     {
@@ -42,6 +50,25 @@ namespace
             XTestFakeKeyEvent( _display, code, True, CurrentTime );
             XTestFakeKeyEvent( _display, code, False, CurrentTime );
             XSync( _display, False );
+        }
+
+        // Whether any pixel of the rows from top to bottom and the columns
+        // from left to right is white, as the font's glyphs are (the
+        // backdrop is dark and the outline black).
+        static bool anyWhite( XImage * _shot, int _left, int _right, int _top, int _bottom )
+        {
+            for( int y = _top; y < _bottom; ++y )
+            {
+                for( int x = _left; x < _right; ++x )
+                {
+                    const unsigned long pixel = XGetPixel( _shot, x, y );
+                    if( ( pixel & 0xFF ) >= 0xE0 && ( ( pixel >> 8 ) & 0xFF ) >= 0xE0 && ( ( pixel >> 16 ) & 0xFF ) >= 0xE0 )
+                    {
+                        return true;
+                    }
+                }
+            }
+            return false;
         }
 
         // Whether the log comes to hold the line that many times.
@@ -154,5 +181,59 @@ namespace
             << "missing: " << missing << "\n" << second;
         EXPECT_EQ( std::string::npos, second.find( "made the account" ) ) << second;
         EXPECT_EQ( "[SETTINGS]\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
+    }
+
+    TEST_F( SampleGame, TheMenuShowsTheTitleAndTheWrappedParagraphOfTheTextPack )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        // The cursor follows the pointer: it stays clear of the words.
+        pointAt( display, window, 630, 470 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // What the menu's script read back from its fields: the pack's texts,
+        // the paragraph wrapped into five lines.
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the title is Tovik, the paragraph 5 lines\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // The frame shows them: glyphs in the title's rows and in each of
+        // the paragraph's lines, none in the row of lines after them, and
+        // none right of the paragraph's width. The first frames of the menu
+        // may still be on their way.
+        std::string bands;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+        do
+        {
+            XImage * shot = XGetImage( display, window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+            ASSERT_NE( nullptr, shot );
+            bands = anyWhite( shot, s_textLeft, s_textRight, s_titleTop, s_titleTop + 2 * s_lineHeight ) ? "T" : "-";
+            for( int line = 0; line != 6; ++line )
+            {
+                const int top = s_paragraphTop + line * s_lineHeight;
+                bands += anyWhite( shot, s_textLeft, s_textRight, top, top + s_lineHeight ) ? "P" : "-";
+            }
+            bands += anyWhite( shot, s_textRight, 640, s_titleTop, s_paragraphTop + 6 * s_lineHeight ) ? "R" : "-";
+            XDestroyImage( shot );
+            if( bands == "TPPPPP--" )
+            {
+                break;
+            }
+            std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+        } while( std::chrono::steady_clock::now() < deadline && run.ended() == false );
+        EXPECT_EQ( bands, "TPPPPP--" );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        // No word was missing from the pack or the font.
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "TextManager" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
     }
 }

@@ -78,7 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "TextField", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
+        "Emitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
         // 2-D joints, keys.
         "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint", "isKeyDown",
         // Entities.
