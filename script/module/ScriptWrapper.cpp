@@ -142,7 +142,7 @@ namespace Tovik
         pyshim::def( "setBlowCallback", &ScriptMethod::setBlowCallback );
         // "createDistanceJoint", "createHingeJoint", "createMouseJoint",
         // "destroyJoint": 2-D joints.
-        // "isKeyDown": keys.
+        pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
         pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
 

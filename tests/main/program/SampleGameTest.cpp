@@ -21,37 +21,13 @@ namespace
     const int s_titleTop = 12;
     const int s_paragraphTop = 56;
     const int s_lineHeight = 16;
+    // The row of the text the player types, under the hint.
+    const int s_typedTop = 408;
 
     class SampleGame
         : public Program
     {
     protected:
-        // Moves the pointer to the window's pixel, as a mouse does.
-        void pointAt( Display * _display, Window _window, int _x, int _y )
-        {
-            int rootX = 0;
-            int rootY = 0;
-            Window child = 0;
-            XTranslateCoordinates( _display, _window, DefaultRootWindow( _display ), _x, _y, &rootX, &rootY, &child );
-            XTestFakeMotionEvent( _display, -1, rootX, rootY, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void click( Display * _display )
-        {
-            XTestFakeButtonEvent( _display, 1, True, CurrentTime );
-            XTestFakeButtonEvent( _display, 1, False, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void press( Display * _display, KeySym _key )
-        {
-            const KeyCode code = XKeysymToKeycode( _display, _key );
-            XTestFakeKeyEvent( _display, code, True, CurrentTime );
-            XTestFakeKeyEvent( _display, code, False, CurrentTime );
-            XSync( _display, False );
-        }
-
         // Whether any pixel of the rows from top to bottom and the columns
         // from left to right is white, as the font's glyphs are (the
         // backdrop is dark and the outline black).
@@ -68,6 +44,28 @@ namespace
                     }
                 }
             }
+            return false;
+        }
+
+        // Whether the row of text at the top comes to show glyphs, or none,
+        // within 10 s.
+        bool rowComesToShow( Display * _display, Window _window, int _top, bool _glyphs )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+            do
+            {
+                XImage * shot = XGetImage( _display, _window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+                if( shot != nullptr )
+                {
+                    const bool glyphs = anyWhite( shot, s_textLeft, s_textRight, _top, _top + s_lineHeight );
+                    XDestroyImage( shot );
+                    if( glyphs == _glyphs )
+                    {
+                        return true;
+                    }
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
             return false;
         }
 
@@ -235,5 +233,61 @@ namespace
         EXPECT_EQ( std::string::npos, log.find( "TextManager" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+    }
+
+    TEST_F( SampleGame, CollectsTypedTextUntilEnterAndArrowKeysPushTheBallWhileHeld )
+    {
+        // A key types an e with an acute accent on its shifted level; the map
+        // is changed before the program reads it.
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        shiftedTo( display, XK_e, XK_eacute );
+
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        pointAt( display, window, 10, 10 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // "Cafx", Backspace, shift and the accented key: the menu shows the
+        // text under its hint; Enter writes it to the log and clears it.
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+        const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
+        for( KeySym letter : { XK_C, XK_a, XK_f, XK_x, XK_BackSpace } )
+        {
+            if( letter == XK_C )
+            {
+                key( display, shift, true );
+            }
+            press( display, letter );
+            key( display, shift, false );
+        }
+        key( display, shift, true );
+        press( display, XK_e );
+        key( display, shift, false );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, true ) );
+        press( display, XK_Return );
+        EXPECT_TRUE( logShows( run, "Tovik sample: typed 'Caf\xC3\xA9'\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+
+        // In the play field, a held arrow key pushes the ball.
+        pointAt( display, window, s_playX, s_playY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+        const KeyCode right = XKeysymToKeycode( display, XK_Right );
+        key( display, right, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: pushing the ball right\n" ) ) << s_read( folder + "/Tovik.log" );
+        key( display, right, false );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
     }
 }

@@ -79,8 +79,8 @@ namespace
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
         "Emitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
-        // 2-D joints, keys.
-        "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint", "isKeyDown",
+        // 2-D joints.
+        "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint",
         // Entities.
         "createEntity", "createEntityFromXml",
     };
