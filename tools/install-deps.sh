@@ -16,6 +16,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev
   libpixman-1-dev
   xvfb xauth
+  vorbis-tools
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

@@ -1,5 +1,6 @@
 #include "script/module/ScriptModule.h"
 
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptWrapper.h"
 
 #include "foundation/Holder.h"
@@ -43,6 +44,11 @@ namespace Tovik
             node->setEmbedding( _instance );
             return node;
         }
+    }
+
+    ScriptModule::~ScriptModule()
+    {
+        ScriptMethod::releaseBlowCallback();
     }
 
     void ScriptModule::registerModule()

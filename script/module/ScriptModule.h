@@ -17,6 +17,15 @@ namespace Tovik
         : public ScriptModuleInterface
     {
     public:
+        ScriptModule() = default;
+        // The interpreter is gone by now: the blow callable that a script
+        // left in the sound engine goes too.
+        ~ScriptModule();
+
+        ScriptModule( const ScriptModule & ) = delete;
+        ScriptModule & operator = ( const ScriptModule & ) = delete;
+
+    public:
         void registerModule() override;
         std::string getEntityFile( const std::string & _type ) override;
 

@@ -78,14 +78,9 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
-        // Blowing, 2-D joints.
-        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "createDistanceJoint",
-        "createHingeJoint", "createMouseJoint", "destroyJoint",
-        // Sound and music.
-        "soundSetVolume", "soundGetVolume", "soundMute", "commonSetVolume", "commonGetVolume",
-        "musicPlayList", "musicPlayTrack", "musicGetNumTracks", "musicSetVolume", "musicGetVolume",
-        "musicStop", "musicShuffle", "musicGetPlaying", "musicVolumeTo", "musicGetPosMs", "musicSetPosMs",
+        "Emitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
+        // 2-D joints.
+        "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint",
         // Entities.
         "createEntity", "createEntityFromXml",
     };
