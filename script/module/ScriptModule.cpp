@@ -3,6 +3,8 @@
 #include "script/module/ScriptWrapper.h"
 
 #include "foundation/Holder.h"
+#include "foundation/XmlElementListenerMethod.h"
+#include "nodes/Entity.h"
 #include "pyshim/type_cast.h"
 #include "scene/Game.h"
 #include "scene/Scene.h"
@@ -26,6 +28,19 @@ namespace Tovik
         }
     }
 
+    ScriptModule::ScriptModule()
+    {
+        Holder<EntityFactoryInterface>::set( &m_entityFactory );
+    }
+
+    ScriptModule::~ScriptModule()
+    {
+        if( Holder<EntityFactoryInterface>::get() == &m_entityFactory )
+        {
+            Holder<EntityFactoryInterface>::clear();
+        }
+    }
+
     void ScriptModule::registerModule()
     {
         ScriptWrapper::nodeWrap();
@@ -46,9 +61,18 @@ namespace Tovik
 
     Entity * ScriptModule::adoptEntity( PyObject * _instance, const std::string & _type )
     {
-        (void)_type;
-        releaseInstance_( _instance );
-        return nullptr;
+        Entity * entity = s_extractNode<Entity>( _instance );
+        if( entity == nullptr )
+        {
+            releaseInstance_( _instance );
+            return nullptr;
+        }
+        entity->setName( _type );
+        entity->setType( "Entity" );
+        // As for a scene: the instance its constructor made its own keeps
+        // its one reference, the caller's goes.
+        entity->setEmbedding( _instance );
+        return entity;
     }
 
     Arrow * ScriptModule::adoptArrow( PyObject * _instance )
@@ -74,8 +98,7 @@ namespace Tovik
 
     XmlElementListener * ScriptModule::makeEntityLoader( Entity * _entity )
     {
-        (void)_entity;
-        return nullptr;
+        return makeXmlElementListener( _entity, &Entity::loader );
     }
 
     ResourceScriptBridge * ScriptModule::getResourceBridge()

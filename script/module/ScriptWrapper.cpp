@@ -3,9 +3,13 @@
 #include "script/module/ScriptClassWrapperKind.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
+#include "script/module/ScriptPhysicalClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
+#include "nodes/Entity.h"
+#include "nodes/RigidBody2D.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -37,8 +41,9 @@ namespace Tovik
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
             // "Emitter", "SoundEmitter", "TextField", "Arrow", "Point".
             { "Scene", &ScriptInteractiveClasses::wrapScene },
-            // "HotSpot", "Sprite", "Animation", "RigidBody2D", "TilePolygon",
-            // "Video", "Window".
+            // "HotSpot", "Sprite", "Animation".
+            { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
+            // "TilePolygon", "Video", "Window".
         };
     }
 
@@ -52,6 +57,7 @@ namespace Tovik
         // converter but no class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 
     void ScriptWrapper::nodeWrap()
@@ -65,7 +71,12 @@ namespace Tovik
 
         // The engine functions, after every class, in their order: scene
         // changes, the 2-D camera, nodes from XML, schedules, the cursor,
-        // resources, the window, shots, blowing, joints, keys, the viewport.
+        // resources, the window, shots, blowing, then the joints; keys and
+        // the viewport follow them.
+        pyshim::def( "createDistanceJoint", &ScriptMethod::s_createDistanceJoint );
+        pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
+        pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
+        pyshim::def( "destroyJoint", &ScriptMethod::s_destroyJoint );
     }
 
     void ScriptWrapper::helperWrap()
@@ -112,8 +123,9 @@ namespace Tovik
 
     void ScriptWrapper::entityWrap()
     {
-        // The entity kind comes with 2-D physics: its wrapper and converter
-        // (registerScriptKind<Entity>( "Entity" )), the class "Entity" with
-        // base "RigidBody2D", then "createEntity" and "createEntityFromXml".
+        registerScriptKind<Entity>( "Entity" );
+        ScriptPhysicalClasses::wrapEntity( "Entity" );
+        pyshim::def( "createEntity", &ScriptMethod::createEntity );
+        pyshim::def( "createEntityFromXml", &ScriptMethod::createEntityFromXml );
     }
 }

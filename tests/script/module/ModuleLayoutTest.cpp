@@ -63,12 +63,13 @@ namespace
             "functions = [n for n in names if n not in classes]\n" ) );
         EXPECT_EQ( value( "classes" ),
             "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'Allocator2D', 'Node', 'Allocator3D', "
-            "'Scene', 'ScriptLogger']" );
+            "'Scene', 'RigidBody2D', 'Entity', 'ScriptLogger']" );
         EXPECT_EQ( value( "functions" ),
-            "['randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
+            "['createDistanceJoint', 'createHingeJoint', 'createMouseJoint', 'destroyJoint', "
+            "'randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
             "'getVec3fX', 'getVec3fY', 'getVec3fZ', 'getA', 'getR', 'getG', 'getB', 'getTimeString', 'addSetting', "
             "'changeSetting', 'getSetting', 'createAccount', 'selectAccount', 'deleteAccount', 'saveAccount', "
             "'saveAccounts', 'saveAccountsInfo', 'getDataPath', 'getCurrentAccountName', 'setParticlesEnabled', "
-            "'unicode', 'getTextByKey']" );
+            "'unicode', 'getTextByKey', 'createEntity', 'createEntityFromXml']" );
     }
 }
