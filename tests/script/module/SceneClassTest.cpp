@@ -143,8 +143,8 @@ namespace
 
     TEST_F( SceneClass, AnotherKindsInstanceIsReleasedWithTheNodeItsConstructorMade )
     {
-        // There is no arrow or entity kind yet: a scene instance is of
-        // another kind, and the scene its constructor made goes with it.
+        // A scene instance is neither an arrow nor an entity: the scene its
+        // constructor made goes with it.
         write( "Cursor/Arrow.py", "class Arrow(Tovik.Scene):\n    def __init__(self):\n        sys.made.append(weakref.ref(self))\n" );
         EXPECT_EQ( nullptr, engine()->createArrow( "Cursor.Arrow" ) );
         EXPECT_TRUE( allReleased() );
