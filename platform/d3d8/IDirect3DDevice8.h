@@ -123,9 +123,25 @@ namespace d3d8
         void destroySwapSurfaces_();
         void setDefaultState_();
         void dropBindings_();
+        // Where a draw's vertex numbers come from: an index buffer's 16- or
+        // 32-bit values plus the base vertex, or consecutive numbers.
+        struct IndexSource
+        {
+            const BYTE* data = nullptr;   // null: first + i
+            UINT size = 0;                // bytes an index
+            UINT first = 0;               // the base vertex, or the first vertex
+            UINT at(UINT i) const;
+        };
+
         bool prepareDraw_();
         bool fetchVertex_(UINT index, ClipVertex* out) const;
-        void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const std::vector<UINT>& indices);
+        // Triangle p of a list into out[0..2] and its vertex numbers into
+        // outIndices, copying vertices found among three known ones; false
+        // if a vertex is missing.
+        bool fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices, const ClipVertex* known,
+                            ClipVertex* out, UINT* outIndices) const;
+        void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const IndexSource& indices);
+        void drawTriangleList_(UINT count, const IndexSource& indices);
 
         void registerChild_(DeviceChild* child);
         void unregisterChild_(DeviceChild* child);

@@ -248,11 +248,98 @@ namespace d3d8
         return true;
     }
 
-    void IDirect3DDevice8::drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const std::vector<UINT>& indices)
+    UINT IDirect3DDevice8::IndexSource::at(UINT i) const
+    {
+        if (!data)
+            return first + i;
+        if (size == 2)
+        {
+            std::uint16_t v;
+            std::memcpy(&v, data + std::size_t(i) * 2, 2);
+            return v + first;
+        }
+        UINT v;
+        std::memcpy(&v, data + std::size_t(i) * 4, 4);
+        return v + first;
+    }
+
+    bool IDirect3DDevice8::fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices,
+                                          const ClipVertex* known, ClipVertex* out, UINT* outIndices) const
+    {
+        for (UINT k = 0; k < 3; ++k)
+        {
+            const UINT index = indices.at(3 * p + k);
+            outIndices[k] = index;
+            // A quad's two triangles share two vertices: transformed once.
+            int same = -1;
+            for (int j = 0; j < 3 && known && same < 0; ++j)
+                if (knownIndices[j] == index)
+                    same = j;
+            if (same >= 0)
+                out[k] = known[same];
+            else if (!fetchVertex_(index, &out[k]))
+                return false;
+        }
+        return true;
+    }
+
+    void IDirect3DDevice8::drawTriangleList_(UINT count, const IndexSource& indices)
+    {
+        // Sprites come as pairs of triangles: each pair is tried as one
+        // rectangle. A pair that is not one draws its first triangle, and its
+        // second, already transformed, begins the next pair.
+        ClipVertex pair[6];
+        UINT pairIndices[6];
+        bool fetched[2] = {false, false};
+        UINT held = 0;   // triangles of the pair already in `pair`
+        for (UINT p = 0; p < count;)
+        {
+            if (held == 0)
+            {
+                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices);
+                held = 1;
+            }
+            if (p + 1 < count)
+            {
+                if (held == 1)
+                {
+                    fetched[1] = fetchTriangle_(indices, p + 1, fetched[0] ? pairIndices : nullptr, pair, pair + 3,
+                                                pairIndices + 3);
+                    held = 2;
+                }
+                if (fetched[0] && fetched[1] && rasterizer_.drawRectangle(pair))
+                {
+                    p += 2;
+                    held = 0;
+                    continue;
+                }
+            }
+            if (fetched[0])
+                rasterizer_.drawTriangle(pair[0], pair[1], pair[2]);
+            if (held == 2)
+            {
+                std::copy(pair + 3, pair + 6, pair);
+                std::copy(pairIndices + 3, pairIndices + 6, pairIndices);
+                fetched[0] = fetched[1];
+                held = 1;
+            }
+            else
+                held = 0;
+            ++p;
+        }
+    }
+
+    void IDirect3DDevice8::drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const IndexSource& indices)
     {
         if (!prepareDraw_())
             return;
-        auto fetch = [this, &indices](UINT i, ClipVertex* v) { return fetchVertex_(indices[i], v); };
+        if (type == D3DPT_TRIANGLELIST)
+        {
+            drawTriangleList_(count, indices);
+            target_->touch();
+            return;
+        }
+        auto fetch = [this, &indices](UINT i, ClipVertex* v) { return fetchVertex_(indices.at(i), v); };
         ClipVertex a, b, c;
         for (UINT p = 0; p < count; ++p)
         {
@@ -269,23 +356,6 @@ namespace d3d8
             case D3DPT_LINESTRIP:
                 if (fetch(p, &a) && fetch(p + 1, &b))
                     rasterizer_.drawLine(a, b);
-                break;
-            case D3DPT_TRIANGLELIST:
-                if (p + 1 < count)
-                {
-                    // Sprites come as pairs of triangles: try them as one rectangle.
-                    ClipVertex pair[6];
-                    bool fetched = true;
-                    for (UINT k = 0; k < 6 && fetched; ++k)
-                        fetched = fetch(3 * p + k, &pair[k]);
-                    if (fetched && rasterizer_.drawRectangle(pair))
-                    {
-                        ++p;
-                        break;
-                    }
-                }
-                if (fetch(3 * p, &a) && fetch(3 * p + 1, &b) && fetch(3 * p + 2, &c))
-                    rasterizer_.drawTriangle(a, b, c);
                 break;
             case D3DPT_TRIANGLESTRIP:
                 // Every odd triangle swaps two vertices to keep the winding.
@@ -321,21 +391,10 @@ namespace d3d8
             return D3DERR_INVALIDCALL;
         if (cooperative_ != D3D_OK || primitiveCount == 0)
             return D3D_OK;
-        std::vector<UINT> indices(count);
-        const BYTE* data = indices_->bytes() + std::size_t(startIndex) * size;
-        for (UINT i = 0; i < count; ++i)
-        {
-            UINT value = 0;
-            if (size == 2)
-            {
-                std::uint16_t v;
-                std::memcpy(&v, data + i * 2, 2);
-                value = v;
-            }
-            else
-                std::memcpy(&value, data + i * 4, 4);
-            indices[i] = value + baseVertexIndex_;
-        }
+        IndexSource indices;
+        indices.data = indices_->bytes() + std::size_t(startIndex) * size;
+        indices.size = size;
+        indices.first = baseVertexIndex_;
         drawPrimitives_(type, primitiveCount, indices);
         return D3D_OK;
     }
@@ -349,9 +408,8 @@ namespace d3d8
             return D3DERR_INVALIDCALL;
         if (cooperative_ != D3D_OK || primitiveCount == 0)
             return D3D_OK;
-        std::vector<UINT> indices(count);
-        for (UINT i = 0; i < count; ++i)
-            indices[i] = startVertex + i;
+        IndexSource indices;
+        indices.first = startVertex;
         drawPrimitives_(type, primitiveCount, indices);
         return D3D_OK;
     }

@@ -54,10 +54,13 @@ namespace d3d8
         view.width = static_cast<int>(surface_->width());
         view.height = static_cast<int>(surface_->height());
         const D3DFORMAT format = surface_->format();
-        if (format == D3DFMT_A8R8G8B8)
+        if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
         {
+            // Render targets and accumulating layers are X8: read in place,
+            // their unused alpha byte read as one.
             view.texels = reinterpret_cast<const std::uint32_t*>(surface_->bits());
             view.pitch = surface_->pitch() / 4;
+            view.alphaOr = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
             return view;
         }
         if (convertedVersion_ != surface_->version())

@@ -1,9 +1,9 @@
 #pragma once
 
-// A texture of one level. Sampling reads ARGB: A8R8G8B8 textures are read
-// in place, every other format through a converted copy that is refreshed
-// when the level has changed (X8 formats read alpha 0xFF; compressed formats
-// read opaque white).
+// A texture of one level. Sampling reads ARGB: A8R8G8B8 and X8R8G8B8
+// textures are read in place, every other format through a converted copy
+// that is refreshed when the level has changed (X8 formats read alpha 0xFF;
+// compressed formats read opaque white).
 
 #include "platform/d3d8/DeviceChild.h"
 #include "platform/d3d8/RasterState.h"

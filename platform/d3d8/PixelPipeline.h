@@ -67,7 +67,7 @@ namespace d3d8
         {
             const int x = address(static_cast<int>(s >> 16), t.width, au);
             const int y = address(static_cast<int>(u >> 16), t.height, av);
-            return t.texels[y * t.pitch + x];
+            return t.texels[y * t.pitch + x] | t.alphaOr;
         }
 
         // Weighted mix of two ARGB values, f in 0..256 (weight of b).
@@ -91,12 +91,12 @@ namespace d3d8
                 // Inside the texture: no addressing.
                 const std::uint32_t* row0 = t.texels + sy * t.pitch + sx;
                 const std::uint32_t* row1 = row0 + t.pitch;
-                return lerp(lerp(row0[0], row0[1], fx), lerp(row1[0], row1[1], fx), fy);
+                return lerp(lerp(row0[0], row0[1], fx), lerp(row1[0], row1[1], fx), fy) | t.alphaOr;
             }
             const int x0 = address(sx, t.width, au), x1 = address(sx + 1, t.width, au);
             const std::uint32_t* row0 = t.texels + address(sy, t.height, av) * t.pitch;
             const std::uint32_t* row1 = t.texels + address(sy + 1, t.height, av) * t.pitch;
-            return lerp(lerp(row0[x0], row0[x1], fx), lerp(row1[x0], row1[x1], fx), fy);
+            return lerp(lerp(row0[x0], row0[x1], fx), lerp(row1[x0], row1[x1], fx), fy) | t.alphaOr;
         }
 
         // The texture stage: texel times the factor where the texel takes part.
@@ -184,6 +184,33 @@ namespace d3d8
             const std::uint32_t ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia;
             return div255(rb & 0xFFFF) | (div255(rb >> 16) << 16) | (div255(ag & 0xFFFF) << 8) |
                    (div255(ag >> 16) << 24);
+        }
+
+        // How the state blends: the engine's usual pair has loops of its own.
+        inline BlendKind blendKind(const RasterState& st)
+        {
+            if (!st.blend)
+                return BlendKind::Off;
+            if (st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA && st.blendOp == D3DBLENDOP_ADD)
+                return BlendKind::SrcAlphaInvSrcAlpha;
+            return BlendKind::General;
+        }
+
+        // A pixel that passed the alpha and depth tests, against the target's
+        // old value: the blend, the write mask, and for targets without alpha
+        // (alphaOr 0xFF000000) the alpha byte forced, which a blend also
+        // reads as one.
+        inline std::uint32_t blendWrite(const RasterState& st, BlendKind kind, std::uint32_t colour, std::uint32_t old,
+                                        std::uint32_t alphaOr)
+        {
+            const std::uint32_t dst = old | alphaOr;
+            if (kind == BlendKind::SrcAlphaInvSrcAlpha)
+                colour = blendSrcAlpha(colour, dst);
+            else if (kind == BlendKind::General)
+                colour = blendGeneral(st, colour, dst);
+            if (st.writeMask != 0xFFFFFFFFu)
+                colour = (colour & st.writeMask) | (dst & ~st.writeMask);
+            return colour | alphaOr;
         }
     }
 }

@@ -27,10 +27,11 @@ namespace d3d8
 
     struct RasterTexture
     {
-        const std::uint32_t* texels = nullptr;   // ARGB, alpha already forced for X8 formats
+        const std::uint32_t* texels = nullptr;   // ARGB
         int pitch = 0;                           // texels a row
         int width = 0;
         int height = 0;
+        std::uint32_t alphaOr = 0;               // 0xFF000000 where the texels' alpha byte is unused (X8)
     };
 
     enum class SampleFilter { Point, Linear };

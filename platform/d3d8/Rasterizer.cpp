@@ -3,6 +3,8 @@
 #include "platform/d3d8/PixelFormat8.h"
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/SpanBlend.h"
+#include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/SpanSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +20,6 @@ namespace d3d8
         // positions stay well inside the fixed-point range; the viewport
         // rectangle does the exact clipping.
         constexpr float s_guard = 8.0f;
-
-        // How far ahead a sprite's rows are fetched into the cache.
-        constexpr int s_prefetchRows = 8;
 
         constexpr int s_planeCount = 7;
         constexpr double s_subPixels = 256.0;
@@ -53,6 +52,29 @@ namespace d3d8
         std::int64_t s_ceilDiv(std::int64_t a, std::int64_t b)   // b > 0
         {
             return -s_floorDiv(-a, b);
+        }
+
+        // A screen position in 1/256 pixels, rounded half away from zero as
+        // llround does, without the library call. Positions past 2^52 are
+        // whole already.
+        inline std::int64_t s_snap(double position)
+        {
+            const double v = position * s_subPixels;
+            if (!(std::fabs(v) < 4503599627370496.0))
+                return static_cast<std::int64_t>(std::llround(v));
+            std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
+            const double rest = v - static_cast<double>(i);
+            if (rest >= 0.5)
+                ++i;
+            else if (rest <= -0.5)
+                --i;
+            return i;
+        }
+
+        bool s_finite(const ClipVertex& v)
+        {
+            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
+                   std::isfinite(v.u) && std::isfinite(v.v);
         }
 
         std::int64_t s_toFixed(double value)
@@ -132,18 +154,34 @@ namespace d3d8
         double offset = 0.0;         // half a texel for bilinear sampling
         Plane z, s, t, w;            // w: 1/w for perspective spans
         std::uint64_t* pixels = nullptr;
-        std::uint32_t minAlpha = 0;   // the alpha test as a threshold (fast spans)
+        const SpanBlend::Settings* rows = nullptr;   // the row loops (row spans)
+        const SpanKernels* kernels = nullptr;
     };
 
     namespace
     {
+        // Pixels a row span samples before it blends them.
+        constexpr int s_chunk = 256;
+
+        // The texels of an untextured span: the texture stage gives its factor.
+        struct WhiteTexels
+        {
+            std::uint32_t texels[s_chunk];
+            WhiteTexels()
+            {
+                for (std::uint32_t& t : texels)
+                    t = 0xFFFFFFFFu;
+            }
+        };
+        const WhiteTexels s_white;
+
         // One pixel after sampling: texture stage, alpha test, depth, blend, write.
         template <BlendKind B>
         inline void s_shade(const SpanContext& c, BYTE* row, std::uint16_t* zrow, int x, double z,
                             std::uint32_t texel)
         {
             const RasterState& st = *c.state;
-            std::uint32_t colour = c.identity ? texel : combine(st, texel);
+            const std::uint32_t colour = c.identity ? texel : combine(st, texel);
             if (st.alphaTest && !compare(st.alphaFunc, colour >> 24, st.alphaRef))
                 return;
             if (zrow)
@@ -155,76 +193,23 @@ namespace d3d8
                     zrow[x] = static_cast<std::uint16_t>(value);
             }
             BYTE* p = row + x * (c.packed32 ? 4 : 2);
-            std::uint32_t dst;
-            if (c.packed32)
-                std::memcpy(&dst, p, 4);
-            else
-                dst = PixelFormat8::readArgb(st.target.format, p);
-            dst |= c.alphaOr;
-            if (B == BlendKind::SrcAlphaInvSrcAlpha)
-                colour = blendSrcAlpha(colour, dst);
-            else if (B == BlendKind::General)
-                colour = blendGeneral(st, colour, dst);
-            if (st.writeMask != 0xFFFFFFFFu)
-                colour = (colour & st.writeMask) | (dst & ~st.writeMask);
             if (c.packed32)
             {
-                colour |= c.alphaOr;
-                std::memcpy(p, &colour, 4);
+                std::uint32_t old;
+                std::memcpy(&old, p, 4);
+                const std::uint32_t out = blendWrite(st, B, colour, old, c.alphaOr);
+                std::memcpy(p, &out, 4);
             }
             else
-                PixelFormat8::writeArgb(st.target.format, p, colour);
+                PixelFormat8::writeArgb(st.target.format, p,
+                                        blendWrite(st, B, colour, PixelFormat8::readArgb(st.target.format, p), c.alphaOr));
             ++*c.pixels;
         }
 
-        // The engine's usual pixel: a 32-bit target, no depth, full writes,
-        // an alpha test that is a threshold, and no blend or the source-alpha
-        // blend. Same results as s_shade, without its general cases; the
-        // settings are copied out of the context so that writing pixels
-        // cannot make the compiler reload them.
-        struct FastShade
-        {
-            bool identity;
-            std::uint32_t minAlpha;
-            std::uint32_t alphaOr;
-            std::uint32_t k[4];
-            std::uint64_t written;
-
-            explicit FastShade(const SpanContext& c)
-                : identity(c.identity), minAlpha(c.minAlpha), alphaOr(c.alphaOr),
-                  k{c.state->k[0], c.state->k[1], c.state->k[2], c.state->k[3]}, written(0)
-            {
-            }
-        };
-
-        template <BlendKind B>
-        inline __attribute__((always_inline)) void s_shadeFast(FastShade& f, const RasterState& st, BYTE* row, int x,
-                                                               std::uint32_t texel)
-        {
-            const std::uint32_t colour = f.identity ? texel : combine(st, texel);
-            const std::uint32_t a = colour >> 24;
-            if (a < f.minAlpha)
-                return;
-            std::uint32_t* d = reinterpret_cast<std::uint32_t*>(row) + x;
-            if (B == BlendKind::Off || a == 255)
-                *d = colour | f.alphaOr;
-            else
-                *d = blendSrcAlpha(colour, *d | f.alphaOr) | f.alphaOr;
-            ++f.written;
-        }
-
-        template <SampleFilter F, bool Persp, BlendKind B, bool Fast>
-        inline __attribute__((always_inline)) void s_pixel(const SpanContext& c, FastShade& f, BYTE* row,
-                                                           std::uint16_t* zrow, int x, double z, std::uint32_t texel)
-        {
-            if (Fast)
-                s_shadeFast<B>(f, *c.state, row, x, texel);
-            else
-                s_shade<B>(c, row, zrow, x, z, texel);
-        }
-
-        template <SampleFilter F, bool Persp, BlendKind B, bool Fast>
-        void s_span(const SpanContext& c, int y, int x0, int x1)
+        // A span one pixel at a time through the pixel pipeline: the
+        // reference, and the way for depth buffers and 16-bit targets.
+        template <SampleFilter F, bool Persp, BlendKind B>
+        void s_pixelSpan(const SpanContext& c, int y, int x0, int x1)
         {
             const RasterState& st = *c.state;
             const RasterTexture& tex = st.texture;
@@ -232,21 +217,13 @@ namespace d3d8
             std::uint16_t* zrow = st.depth.bits ? st.depth.bits + static_cast<std::ptrdiff_t>(y) * st.depth.pitch
                                                 : nullptr;
             const double px = x0, py = y;
-            FastShade f(c);
-            // Pixels written go to the counter once a span.
-            struct Flush
-            {
-                const SpanContext& c;
-                FastShade& f;
-                ~Flush() { *c.pixels += f.written; }
-            } flush{c, f};
             double z = c.z.at(px, py);
             const double dz = c.z.dx;
 
             if (!c.textured)
             {
                 for (int x = x0; x <= x1; ++x, z += dz)
-                    s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, 0xFFFFFFFFu);
+                    s_shade<B>(c, row, zrow, x, z, 0xFFFFFFFFu);
                 return;
             }
 
@@ -259,21 +236,10 @@ namespace d3d8
                     s + ds * (x1 - x0) < (static_cast<std::int64_t>(tex.width) << 16) && t >= 0 &&
                     (t >> 16) < tex.height)
                 {
-                    // A row of the texture walked without addressing: the
-                    // usual case of a sprite drawn inside its texture.
+                    // A row of the texture walked without addressing.
                     const std::uint32_t* texRow = tex.texels + (t >> 16) * tex.pitch;
-                    if (Fast && ds == 65536 && B != BlendKind::General)
-                    {
-                        // Texel for pixel: four at a time.
-                        const SpanBlend::Settings settings = {
-                            f.identity, {st.k[0], st.k[1], st.k[2], st.k[3]}, f.minAlpha, f.alphaOr,
-                            B == BlendKind::SrcAlphaInvSrcAlpha};
-                        f.written += SpanBlend::copyRow(settings, texRow + (s >> 16),
-                                                        reinterpret_cast<std::uint32_t*>(row) + x0, x1 - x0 + 1);
-                        return;
-                    }
                     for (int x = x0; x <= x1; ++x, s += ds, z += dz)
-                        s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texRow[s >> 16]);
+                        s_shade<B>(c, row, zrow, x, z, texRow[s >> 16] | tex.alphaOr);
                     return;
                 }
                 for (int x = x0; x <= x1; ++x, s += ds, t += dt, z += dz)
@@ -281,7 +247,7 @@ namespace d3d8
                     const std::uint32_t texel = F == SampleFilter::Point
                                                     ? samplePoint(tex, s, t, st.addressU, st.addressV)
                                                     : sampleLinear(tex, s, t, st.addressU, st.addressV);
-                    s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texel);
+                    s_shade<B>(c, row, zrow, x, z, texel);
                 }
                 return;
             }
@@ -295,56 +261,107 @@ namespace d3d8
                 const std::int64_t t = s_toFixed(tw * inv - c.offset);
                 const std::uint32_t texel = F == SampleFilter::Point ? samplePoint(tex, s, t, st.addressU, st.addressV)
                                                                      : sampleLinear(tex, s, t, st.addressU, st.addressV);
-                s_pixel<F, Persp, B, Fast>(c, f, row, zrow, x, z, texel);
+                s_shade<B>(c, row, zrow, x, z, texel);
+            }
+        }
+
+        // A span of a 32-bit target without depth: sampled a chunk at a time
+        // into a row of texels, which the row loops blend.
+        template <SampleFilter F, bool Persp>
+        void s_rowSpan(const SpanContext& c, int y, int x0, int x1)
+        {
+            const RasterState& st = *c.state;
+            const RasterTexture& tex = st.texture;
+            const SpanBlend::Settings& rows = *c.rows;
+            std::uint32_t* target =
+                reinterpret_cast<std::uint32_t*>(st.target.bits + static_cast<std::ptrdiff_t>(y) * st.target.pitch) + x0;
+            const int count = x1 - x0 + 1;
+            if (!c.textured)
+            {
+                for (int i = 0; i < count; i += s_chunk)
+                    *c.pixels += rows.row(rows, s_white.texels, target + i, std::min(s_chunk, count - i));
+                return;
+            }
+            alignas(32) std::uint32_t texels[s_chunk];
+            const double px = x0, py = y;
+            if (!Persp)
+            {
+                std::int64_t s = s_toFixed(c.s.at(px, py) - c.offset);
+                std::int64_t t = s_toFixed(c.t.at(px, py) - c.offset);
+                const std::int64_t ds = s_toFixed(c.s.dx), dt = s_toFixed(c.t.dx);
+                if (F == SampleFilter::Point && ds == 65536 && dt == 0 && s >= 0 && t >= 0 && (t >> 16) < tex.height &&
+                    (s >> 16) + count <= tex.width)
+                {
+                    // Texel for pixel along a row of the texture: the row
+                    // loops read the texture itself.
+                    *c.pixels += rows.row(rows, tex.texels + (t >> 16) * tex.pitch + (s >> 16), target, count);
+                    return;
+                }
+                for (int i = 0; i < count; i += s_chunk)
+                {
+                    const int n = std::min(s_chunk, count - i);
+                    if (F == SampleFilter::Point)
+                        SpanSample::pointRow(tex, st.addressU, st.addressV, s, t, ds, dt, n, texels);
+                    else
+                        SpanSample::linearRow(*c.kernels, tex, st.addressU, st.addressV, s, t, ds, dt, n, texels);
+                    *c.pixels += rows.row(rows, texels, target + i, n);
+                    s += ds * n;
+                    t += dt * n;
+                }
+                return;
+            }
+            double sw = c.s.at(px, py), tw = c.t.at(px, py), rw = c.w.at(px, py);
+            const double dsw = c.s.dx, dtw = c.t.dx, drw = c.w.dx;
+            for (int i = 0; i < count; i += s_chunk)
+            {
+                const int n = std::min(s_chunk, count - i);
+                for (int j = 0; j < n; ++j, sw += dsw, tw += dtw, rw += drw)
+                {
+                    const double inv = 1.0 / rw;
+                    const std::int64_t s = s_toFixed(sw * inv - c.offset);
+                    const std::int64_t t = s_toFixed(tw * inv - c.offset);
+                    texels[j] = F == SampleFilter::Point ? samplePoint(tex, s, t, st.addressU, st.addressV)
+                                                         : sampleLinear(tex, s, t, st.addressU, st.addressV);
+                }
+                *c.pixels += rows.row(rows, texels, target + i, n);
             }
         }
 
         using SpanFunction = void (*)(const SpanContext&, int, int, int);
 
         template <SampleFilter F, bool Persp>
-        SpanFunction s_pickBlend(BlendKind blend, bool fast)
+        SpanFunction s_pickBlend(BlendKind blend, bool rows)
         {
+            if (rows)
+                return &s_rowSpan<F, Persp>;
             switch (blend)
             {
-            case BlendKind::Off:
-                return fast ? &s_span<F, Persp, BlendKind::Off, true> : &s_span<F, Persp, BlendKind::Off, false>;
-            case BlendKind::SrcAlphaInvSrcAlpha:
-                return fast ? &s_span<F, Persp, BlendKind::SrcAlphaInvSrcAlpha, true>
-                            : &s_span<F, Persp, BlendKind::SrcAlphaInvSrcAlpha, false>;
-            default:
-                return &s_span<F, Persp, BlendKind::General, false>;
+            case BlendKind::Off: return &s_pixelSpan<F, Persp, BlendKind::Off>;
+            case BlendKind::SrcAlphaInvSrcAlpha: return &s_pixelSpan<F, Persp, BlendKind::SrcAlphaInvSrcAlpha>;
+            default: return &s_pixelSpan<F, Persp, BlendKind::General>;
             }
         }
 
-        SpanFunction s_pickSpan(SampleFilter filter, bool perspective, BlendKind blend, bool fast)
+        SpanFunction s_pickSpan(SampleFilter filter, bool perspective, BlendKind blend, bool rows)
         {
             if (filter == SampleFilter::Point)
-                return perspective ? s_pickBlend<SampleFilter::Point, true>(blend, fast)
-                                   : s_pickBlend<SampleFilter::Point, false>(blend, fast);
-            return perspective ? s_pickBlend<SampleFilter::Linear, true>(blend, fast)
-                               : s_pickBlend<SampleFilter::Linear, false>(blend, fast);
+                return perspective ? s_pickBlend<SampleFilter::Point, true>(blend, rows)
+                                   : s_pickBlend<SampleFilter::Point, false>(blend, rows);
+            return perspective ? s_pickBlend<SampleFilter::Linear, true>(blend, rows)
+                               : s_pickBlend<SampleFilter::Linear, false>(blend, rows);
         }
 
-        // The alpha test as "alpha >= threshold", when it is one.
-        bool s_alphaThreshold(const RasterState& st, std::uint32_t* threshold)
-        {
-            if (!st.alphaTest)
-            {
-                *threshold = 0;
-                return true;
-            }
-            switch (st.alphaFunc)
-            {
-            case D3DCMP_ALWAYS: *threshold = 0; return true;
-            case D3DCMP_GREATEREQUAL: *threshold = st.alphaRef; return true;
-            case D3DCMP_GREATER: *threshold = st.alphaRef + 1u; return true;
-            default: return false;
-            }
-        }
-
+        // |value - floor(value + 0.5)| < 1e-7, the floor taken without the
+        // library call where the value fits 62 bits.
         bool s_isWhole(double value)
         {
-            return std::fabs(value - std::floor(value + 0.5)) < 1e-7;
+            const double t = value + 0.5;
+            if (!(std::fabs(t) < 4.0e18))
+                return std::fabs(value - std::floor(t)) < 1e-7;
+            std::int64_t i = static_cast<std::int64_t>(t);
+            if (static_cast<double>(i) > t)
+                --i;
+            return std::fabs(value - static_cast<double>(i)) < 1e-7;
         }
     }
 
@@ -353,9 +370,11 @@ namespace d3d8
         SpanContext ctx;
         ctx.state = &state_;
         ctx.identity = modulateIdentity_;
-        ctx.packed32 = PixelFormat8::bitsPerPixel(state_.target.format) == 32;
+        ctx.packed32 = packed32_;
         ctx.alphaOr = state_.target.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
         ctx.pixels = &pixelsWritten_;
+        ctx.rows = &rowSettings_;
+        ctx.kernels = kernels_;
         return ctx;
     }
 
@@ -364,21 +383,56 @@ namespace d3d8
         state_ = state;
         modulateIdentity_ = state.colourUsesTexel && state.alphaUsesTexel && state.k[0] == 255 &&
                             state.k[1] == 255 && state.k[2] == 255 && state.k[3] == 255;
-        if (!state.blend)
-            blendKind_ = BlendKind::Off;
-        else if (state.srcBlend == D3DBLEND_SRCALPHA && state.destBlend == D3DBLEND_INVSRCALPHA &&
-                 state.blendOp == D3DBLENDOP_ADD)
-            blendKind_ = BlendKind::SrcAlphaInvSrcAlpha;
-        else
-            blendKind_ = BlendKind::General;
+        blendKind_ = blendKind(state);
+        packed32_ = PixelFormat8::bitsPerPixel(state.target.format) == 32;
+        const SpanPath path = SpanPaths::active();
+        rowSpans_ = path != SpanPath::Pixel;
+        rowSettings_ = SpanBlend::settingsFor(state_, blendKind_, path);
+        kernels_ = &SpanKernelTables::of(path);
+    }
+
+    bool Rasterizer::drawTexelRect_(const SpanContext& ctx, bool rows, std::int64_t left, std::int64_t top,
+                                    std::int64_t right, std::int64_t bottom)
+    {
+        if (!rows)
+            return false;
+        const RasterTexture& tex = state_.texture;
+        const std::int64_t s0 = s_toFixed(ctx.s.at(double(left), double(top)));
+        const std::int64_t t0 = s_toFixed(ctx.t.at(double(left), double(top)));
+        const int width = static_cast<int>(right - left + 1), height = static_cast<int>(bottom - top + 1);
+        const std::int64_t x0 = s0 >> 16, y0 = t0 >> 16;
+        if (x0 < 0 || y0 < 0 || x0 + width > tex.width || y0 + height > tex.height)
+            return false;
+
+        // Each row span finds its first texel from the planes; the sprite's
+        // rows step one texel row each only while no row's start crosses a
+        // texel edge. The starts drift from the first row's by the planes'
+        // departure from a whole step, plus rounding: far enough from an
+        // edge that cannot matter, otherwise each row is asked.
+        const double rowsAfter = static_cast<double>(height - 1);
+        const double driftS = std::fabs(ctx.s.dy) * 65536.0 * rowsAfter + 4.0;
+        const double driftT = std::fabs(ctx.t.dy - 1.0) * 65536.0 * rowsAfter + 4.0;
+        const double fs = static_cast<double>(s0 & 0xFFFF), ft = static_cast<double>(t0 & 0xFFFF);
+        if (fs < driftS || fs + driftS >= 65536.0 || ft < driftT || ft + driftT >= 65536.0)
+            for (std::int64_t py = top + 1; py <= bottom; ++py)
+                if ((s_toFixed(ctx.s.at(double(left), double(py))) >> 16) != x0 ||
+                    (s_toFixed(ctx.t.at(double(left), double(py))) >> 16) != y0 + (py - top))
+                    return false;
+
+        std::uint32_t* target =
+            reinterpret_cast<std::uint32_t*>(state_.target.bits + static_cast<std::ptrdiff_t>(top) * state_.target.pitch) +
+            left;
+        pixelsWritten_ += rowSettings_.rect(rowSettings_, tex.texels + y0 * tex.pitch + x0, tex.pitch, target,
+                                            state_.target.pitch / 4, width, height);
+        return true;
     }
 
     bool Rasterizer::insideClip_(const ClipVertex& v) const
     {
-        for (int plane = 0; plane < s_planeCount; ++plane)
-            if (s_distance(v, plane) < 0.0f)
-                return false;
-        return true;
+        // s_distance for every plane at once.
+        const float band = s_guard * v.w;
+        return !(v.z < 0.0f || v.w - v.z < 0.0f || v.x + band < 0.0f || band - v.x < 0.0f || v.y + band < 0.0f ||
+                 band - v.y < 0.0f || v.w - 1e-6f < 0.0f);
     }
 
     Rasterizer::ScreenVertex Rasterizer::project_(const ClipVertex& v) const
@@ -397,6 +451,10 @@ namespace d3d8
     void Rasterizer::drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c)
     {
         if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
+            return;
+        // Not a number or infinite anywhere: no pixels, which clipping could
+        // not promise (its intersections would carry the NaN on).
+        if (!s_finite(a) || !s_finite(b) || !s_finite(c))
             return;
         if (insideClip_(a) && insideClip_(b) && insideClip_(c))
         {
@@ -443,16 +501,21 @@ namespace d3d8
         }
     }
 
-    void Rasterizer::rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                                        const PixelRect* rect)
+    void Rasterizer::rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c)
     {
         const ScreenVertex* v[3] = {&a, &b, &c};
         std::int64_t X[3], Y[3];
         for (int i = 0; i < 3; ++i)
         {
-            X[i] = static_cast<std::int64_t>(std::llround(v[i]->x * s_subPixels));
-            Y[i] = static_cast<std::int64_t>(std::llround(v[i]->y * s_subPixels));
+            X[i] = s_snap(v[i]->x);
+            Y[i] = s_snap(v[i]->y);
         }
+        rasterizeSnapped_(v, X, Y, nullptr);
+    }
+
+    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
+                                       const PixelRect* rect)
+    {
         std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
         if (area == 0)
             return;
@@ -465,20 +528,6 @@ namespace d3d8
             std::swap(X[1], X[2]);
             std::swap(Y[1], Y[2]);
             area = -area;
-        }
-
-        // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
-        // 0 on top and left edges and 1 elsewhere (the top-left rule).
-        std::int64_t stepX[3], rowBase[3], rowStep[3], bias[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            const int n = (k + 1) % 3;
-            const std::int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
-            stepX[k] = -dy * 256;
-            // E(px, py) = dx (py 256 - Yk) + dy Xk - dy 256 px
-            rowBase[k] = -dx * Y[k] + dy * X[k];
-            rowStep[k] = dx * 256;
-            bias[k] = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
         }
 
         const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -545,50 +594,31 @@ namespace d3d8
             }
         }
 
-        const bool fast = ctx.packed32 && !state_.depth.bits && state_.writeMask == 0xFFFFFFFFu &&
-                          s_alphaThreshold(state_, &ctx.minAlpha);
-        const SpanFunction span = s_pickSpan(ctx.filter, perspective, blendKind_, fast);
-        if (rect && fast && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
-            blendKind_ != BlendKind::General && s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 &&
-            s_toFixed(ctx.s.dy) == 0 && s_toFixed(ctx.t.dx) == 0)
-        {
-            // A sprite drawn texel for pixel: whole texture rows straight
-            // onto target rows, when they stay inside the texture.
-            const RasterTexture& tex = state_.texture;
-            const std::int64_t s0 = s_toFixed(ctx.s.at(double(left), double(top))) >> 16;
-            const std::int64_t t0 = s_toFixed(ctx.t.at(double(left), double(top))) >> 16;
-            if (s0 >= 0 && t0 >= 0 && s0 + (right - left) < tex.width && t0 + (bottom - top) < tex.height)
-            {
-                const SpanBlend::Settings settings = {
-                    modulateIdentity_, {state_.k[0], state_.k[1], state_.k[2], state_.k[3]}, ctx.minAlpha,
-                    ctx.alphaOr, blendKind_ == BlendKind::SrcAlphaInvSrcAlpha};
-                const int count = static_cast<int>(right - left + 1);
-                for (std::int64_t py = top; py <= bottom; ++py)
-                {
-                    std::uint32_t* target = reinterpret_cast<std::uint32_t*>(
-                                                state_.target.bits + static_cast<std::ptrdiff_t>(py) * state_.target.pitch) +
-                                            left;
-                    // Each target row is a short run in a page of its own,
-                    // too short for the hardware to prefetch: ask for a row
-                    // a few ahead while this one blends.
-                    if (py + s_prefetchRows <= bottom)
-                    {
-                        const BYTE* ahead = reinterpret_cast<const BYTE*>(target) + s_prefetchRows * state_.target.pitch;
-                        for (int b = 0; b < count * 4; b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                        __builtin_prefetch(ahead + count * 4 - 1, 1);
-                    }
-                    pixelsWritten_ += SpanBlend::copyRow(settings, tex.texels + (t0 + py - top) * tex.pitch + s0, target,
-                                                         count);
-                }
-                return;
-            }
-        }
+        const bool rows = rowSpans_ && ctx.packed32 && !state_.depth.bits;
+        const SpanFunction span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
+        if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
+            s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 && s_toFixed(ctx.s.dy) == 0 &&
+            s_toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))
+            return;
         if (rect)
         {
             for (std::int64_t py = top; py <= bottom; ++py)
                 span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
             return;
+        }
+
+        // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
+        // 0 on top and left edges and 1 elsewhere (the top-left rule).
+        std::int64_t stepX[3], rowBase[3], rowStep[3], bias[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const int n = (k + 1) % 3;
+            const std::int64_t dx = X[n] - X[k], dy = Y[n] - Y[k];
+            stepX[k] = -dy * 256;
+            // E(px, py) = dx (py 256 - Yk) + dy Xk - dy 256 px
+            rowBase[k] = -dx * Y[k] + dy * X[k];
+            rowStep[k] = dx * 256;
+            bias[k] = ((dy == 0 && dx > 0) || dy < 0) ? 0 : 1;
         }
 
         // Per edge and row: with A = stepX, a rising edge bounds the span on
@@ -631,17 +661,26 @@ namespace d3d8
     {
         if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
             return false;
-        for (const ClipVertex& v : t)
-            if (v.w != t[0].w || !insideClip_(v))
-                return false;   // perspective or clipping: the triangle path
-
+        // A quad's six vertices are four: each is projected once.
         ScreenVertex sv[6];
         std::int64_t X[6], Y[6];
         for (int i = 0; i < 6; ++i)
         {
+            int same = 0;
+            while (same < i && std::memcmp(&t[same], &t[i], sizeof(ClipVertex)) != 0)
+                ++same;
+            if (same < i)
+            {
+                sv[i] = sv[same];
+                X[i] = X[same];
+                Y[i] = Y[same];
+                continue;
+            }
+            if (t[i].w != t[0].w || !s_finite(t[i]) || !insideClip_(t[i]))
+                return false;   // perspective or clipping: the triangle path
             sv[i] = project_(t[i]);
-            X[i] = static_cast<std::int64_t>(std::llround(sv[i].x * s_subPixels));
-            Y[i] = static_cast<std::int64_t>(std::llround(sv[i].y * s_subPixels));
+            X[i] = s_snap(sv[i].x);
+            Y[i] = s_snap(sv[i].y);
         }
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
@@ -692,7 +731,9 @@ namespace d3d8
 
         // Left and top edges own their pixel centres, right and bottom not.
         const PixelRect rect = {s_ceilDiv(x0, 256), s_ceilDiv(y0, 256), s_ceilDiv(x1, 256) - 1, s_ceilDiv(y1, 256) - 1};
-        rasterizeTriangle_(sv[0], sv[1], sv[2], &rect);
+        const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
+        std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
+        rasterizeSnapped_(firstTriangle, firstX, firstY, &rect);
         return true;
     }
 
@@ -725,7 +766,7 @@ namespace d3d8
 
     void Rasterizer::drawPoint(const ClipVertex& a)
     {
-        if (!state_.target.bits || !insideClip_(a))
+        if (!state_.target.bits || !s_finite(a) || !insideClip_(a))
             return;
         const ScreenVertex s = project_(a);
         shadeSinglePixel_(static_cast<int>(std::floor(s.x + 0.5)), static_cast<int>(std::floor(s.y + 0.5)), s.z,
@@ -734,7 +775,7 @@ namespace d3d8
 
     void Rasterizer::drawLine(const ClipVertex& a, const ClipVertex& b)
     {
-        if (!state_.target.bits)
+        if (!state_.target.bits || !s_finite(a) || !s_finite(b))
             return;
         // Parametric clipping of the segment against every plane.
         float t0 = 0.0f, t1 = 1.0f;

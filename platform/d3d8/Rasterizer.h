@@ -7,18 +7,26 @@
 // perspective-correct texture coordinates. Positions snap to 1/256 pixel.
 
 #include "platform/d3d8/RasterState.h"
+#include "platform/d3d8/SpanBlend.h"
 
 namespace d3d8
 {
     struct SpanContext;
+    struct SpanKernels;
 
     class Rasterizer
     {
     public:
+        Rasterizer() = default;
+        Rasterizer(const Rasterizer&) = delete;   // the row settings point into the state
+        Rasterizer& operator=(const Rasterizer&) = delete;
+
         // The state holds until the next call; the memory it points to must
-        // stay valid while drawing.
+        // stay valid while drawing. It is drawn by the span path active at
+        // the call.
         void setState(const RasterState& state);
 
+        // A primitive with a NaN or infinity in any vertex draws nothing.
         void drawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
         // Two triangles that together form a screen-aligned rectangle with
@@ -47,17 +55,27 @@ namespace d3d8
             std::int64_t left, top, right, bottom;
         };
 
-        // With `rect`, the rows and columns come from it instead of the edges.
-        void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                                const PixelRect* rect = nullptr);
+        void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+        // The same with the positions already snapped to 1/256 pixel (X, Y);
+        // with `rect`, the rows and columns come from it instead of the edges.
+        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
+                               const PixelRect* rect);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
+        // A sprite laid texel on pixel, one call for all its rows; false,
+        // with nothing drawn, where the row spans must draw it.
+        bool drawTexelRect_(const SpanContext& context, bool rows, std::int64_t left, std::int64_t top,
+                            std::int64_t right, std::int64_t bottom);
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
         SpanContext baseContext_();
 
         RasterState state_;
         bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
         BlendKind blendKind_ = BlendKind::Off;
+        bool packed32_ = true;            // a 32-bit target
+        bool rowSpans_ = false;           // the path goes by rows where the target allows (32-bit, no depth)
+        SpanBlend::Settings rowSettings_;
+        const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
 
         friend struct SpanContext;

@@ -1,30 +1,70 @@
 #pragma once
 
-// The engine's commonest span, four pixels at a time with SSE2: a row of
-// texels laid one to one onto a row of a 32-bit target, through the texture
-// factor, the alpha threshold and the source-alpha blend (or none). Same
-// arithmetic as PixelPipeline, lane by lane.
+// The pixel pipeline a row at a time, for 32-bit targets without a depth
+// buffer: a row of texels through the texture stage, the alpha test, the
+// blend and the write mask onto a row of the target. The vector paths work
+// four or eight pixels at once with the pipeline's own arithmetic lane by
+// lane, so every path writes the same pixels as the pixel pipeline.
 
-#include "platform/d3d8/D3D8Types.h"
+#include "platform/d3d8/RasterState.h"
+#include "platform/d3d8/SpanPath.h"
 
 namespace d3d8
 {
     namespace SpanBlend
     {
-        struct Settings
-        {
-            bool identity;            // the texture factor is opaque white
-            std::uint8_t k[4];        // a, r, g, b factor
-            std::uint32_t minAlpha;   // pixels with less alpha are not written
-            std::uint32_t alphaOr;    // 0xFF000000 for targets without alpha
-            bool blend;               // source alpha over inverse source alpha
-        };
-
-        // Sets `count` 32-bit pixels to one value, sixteen bytes a store.
-        void fillRow(std::uint32_t* target, int count, std::uint32_t value);
+        struct Settings;
 
         // Writes `count` pixels; returns how many passed the alpha test.
-        std::uint64_t copyRow(const Settings& settings, const std::uint32_t* texels, std::uint32_t* target,
-                              int count);
+        using RowFunction = std::uint64_t (*)(const Settings& settings, const std::uint32_t* texels,
+                                              std::uint32_t* target, int count);
+
+        // The same over `height` rows; pitches in pixels.
+        using RectFunction = std::uint64_t (*)(const Settings& settings, const std::uint32_t* texels, int texelPitch,
+                                               std::uint32_t* target, int targetPitch, int width, int height);
+
+        // Everything the rows need, resolved once a state change.
+        struct Settings
+        {
+            const RasterState* state = nullptr;   // what the scalar loops run the pixel pipeline on
+            BlendKind blend = BlendKind::Off;
+
+            // colour = (texel | texelOr) * k / 255 per channel; texelOr holds
+            // the texture's unused alpha and the channels the stage takes
+            // from k alone (255 in them leaves k). `identity`: every k is 255.
+            std::uint32_t textureAlphaOr = 0;
+            std::uint32_t texelOr = 0;
+            std::uint8_t k[4] = {255, 255, 255, 255};   // a, r, g, b
+            bool identity = true;
+
+            // The alpha test as alpha > alphaLow and alpha < alphaHigh,
+            // inverted when alphaInvert is set. A bare threshold (alphaHigh
+            // 256, not inverted) has loops of its own.
+            int alphaLow = -1;
+            int alphaHigh = 256;
+            bool alphaInvert = false;
+
+            std::uint32_t writeMask = 0xFFFFFFFFu;
+            std::uint32_t alphaOr = 0;   // 0xFF000000 for targets without alpha
+
+            // Chosen by `select`: the loops for this state on one path, and
+            // those that take rows shorter than a vector: the four-pixel
+            // loop for the eight-pixel one, the scalar loop below four.
+            RowFunction row = nullptr;
+            RectFunction rect = nullptr;
+            RowFunction narrowRow = nullptr;
+            RowFunction scalarRow = nullptr;
+
+            bool thresholdOnly() const { return alphaHigh == 256 && !alphaInvert; }
+        };
+
+        // The settings for `state` (whose texture, if any, is sampled) on `path`.
+        Settings settingsFor(const RasterState& state, BlendKind blend, SpanPath path);
+
+        // Points the settings' loops at `path`'s (Pixel takes the scalar loops).
+        void select(Settings& settings, SpanPath path);
+
+        // Sets `count` 32-bit pixels to one value.
+        void fillRow(std::uint32_t* target, int count, std::uint32_t value);
     }
 }

@@ -596,3 +596,156 @@ TEST(RasterGolden, SpriteRectanglesCoverWhatTheirTwoTrianglesCover)
         EXPECT_EQ(images[1], images[0]) << "rectangle " << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
     }
 }
+
+TEST(RasterGolden, TexelAlignedSpritesKeepWhatTheStageTakesFromTheFactor)
+{
+    // A sprite laid texel on pixel goes by rows; a stage that takes colour
+    // or alpha from the texture factor alone must still ignore the texels
+    // there, as everywhere else.
+    struct Case
+    {
+        DWORD colourOp, colourArg, alphaOp, alphaArg;
+        std::uint32_t texel, expected;
+    };
+    const std::uint32_t factor = 0x80402010u;
+    const Case cases[] = {
+        // Colour from the factor, alpha the texel's times the factor's.
+        {D3DTOP_SELECTARG2, D3DTA_TFACTOR, D3DTOP_MODULATE, D3DTA_TFACTOR, 0xFFC0A060u, 0x80402010u},
+        // Colour the texel's times the factor's, alpha the factor's.
+        {D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TFACTOR, 0x40FF80FFu, 0x80401010u},
+        // Colour the factor's alpha, alpha the texel's.
+        {D3DTOP_SELECTARG2, D3DTA_TFACTOR | D3DTA_ALPHAREPLICATE, D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0x33123456u,
+         0x33808080u},
+    };
+    for (const Case& c : cases)
+    {
+        TestDeviceOptions options;
+        options.format = D3DFMT_A8R8G8B8;
+        TestDevice t(options);
+        t.setEngineState(false);
+        IDirect3DDevice8* d = t.device();
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE_);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE_);
+        d->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, c.colourOp);
+        d->SetTextureStageState(0, D3DTSS_COLORARG2, c.colourArg);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.alphaArg);
+        t.clear(0);
+        d->SetTexture(0, t.texture(8, 8, std::vector<std::uint32_t>(64, c.texel)));
+        t.quad(3.5f, 3.5f, 11.5f, 11.5f);
+        for (UINT y = 4; y < 12; ++y)
+            for (UINT x = 4; x < 12; ++x)
+                ASSERT_EQ(c.expected, t.pixel(x, y)) << "colour op " << c.colourOp << " alpha op " << c.alphaOp << " at "
+                                                     << x << "," << y;
+        d->SetTexture(0, nullptr);
+    }
+}
+
+TEST(RasterGolden, X8TexturesDrawAsOpaqueWhateverTheirAlphaByte)
+{
+    // Render targets and layers are X8R8G8B8 and sampled in place: the
+    // unused byte, whatever it holds, reads as opaque, so such a texture
+    // draws as the same colours in A8R8G8B8 with alpha 255 would.
+    std::vector<std::uint32_t> unused(16 * 16), opaque(16 * 16);
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        const std::uint32_t colour = (static_cast<std::uint32_t>(i) * 0x0A0F05u) & 0x00FFFFFFu;
+        unused[i] = (static_cast<std::uint32_t>(i * 37) << 24) | colour;
+        opaque[i] = 0xFF000000u | colour;
+    }
+    struct Case
+    {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool linear;
+    };
+    const Case cases[] = {{"texel on pixel", 3.5f, 3.5f, 19.5f, 19.5f, false},
+                          {"scaled", 1.5f, 2.5f, 25.5f, 26.5f, true},
+                          {"shifted", 3.25f, 3.75f, 19.25f, 19.75f, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint32_t> images[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            TestDeviceOptions options;
+            options.width = options.height = 32;
+            TestDevice t(options);
+            t.setEngineState(c.linear);
+            t.clear(0xFF102030u);
+            t.device()->SetTexture(0, t.texture(16, 16, pass == 0 ? unused : opaque,
+                                                pass == 0 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8));
+            t.quad(c.x0, c.y0, c.x1, c.y1);
+            for (UINT y = 0; y < 32; ++y)
+                for (UINT x = 0; x < 32; ++x)
+                    images[pass].push_back(t.pixel(x, y));
+            t.device()->SetTexture(0, nullptr);
+        }
+        EXPECT_EQ(images[1], images[0]) << c.name;
+    }
+}
+
+TEST(RasterGolden, VerticesThatAreNotNumbersDrawNothing)
+{
+    // A NaN or an infinity anywhere in a vertex (from a script's arithmetic)
+    // draws no pixel of its primitive; the rest of the draw goes on as if
+    // that primitive were not there.
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Vertex a{4.5f, 4.5f, 0, 0, 0, 0, 0, 0}, b{12.5f, 4.5f, 0, 0, 0, 0, 1, 0};
+    const Vertex c{12.5f, 12.5f, 0, 0, 0, 0, 1, 1}, d{4.5f, 12.5f, 0, 0, 0, 0, 0, 1};
+    struct Case
+    {
+        const char* name;
+        Vertex bad;
+        D3DPRIMITIVETYPE type;
+    };
+    const Case cases[] = {
+        {"x not a number", {nan, 4.5f, 0, 0, 0, 0, 1, 0}, D3DPT_TRIANGLELIST},
+        {"y infinite", {12.5f, inf, 0, 0, 0, 0, 1, 0}, D3DPT_TRIANGLELIST},
+        {"z not a number", {12.5f, 4.5f, nan, 0, 0, 0, 1, 0}, D3DPT_TRIANGLELIST},
+        {"u not a number", {12.5f, 4.5f, 0, 0, 0, 0, nan, 0}, D3DPT_TRIANGLELIST},
+        {"v infinite", {12.5f, 4.5f, 0, 0, 0, 0, 1, -inf}, D3DPT_TRIANGLELIST},
+        {"strip", {nan, nan, nan, 0, 0, 0, nan, nan}, D3DPT_TRIANGLESTRIP},
+        {"lines", {nan, 4.5f, 0, 0, 0, 0, 1, 0}, D3DPT_LINELIST},
+        {"points", {inf, inf, 0, 0, 0, 0, 0, 0}, D3DPT_POINTLIST},
+    };
+    std::vector<std::uint32_t> texels(4 * 4, W);
+    for (const Case& k : cases)
+    {
+        std::vector<std::uint32_t> images[2];
+        std::uint64_t written[2] = {0, 0};
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            // Pass 1 draws what should remain: the primitives without the
+            // bad vertex (a degenerate triangle in its place in the strip).
+            TestDevice t;
+            t.setEngineState(true);
+            t.device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            t.clear(0);
+            t.device()->SetTexture(0, t.texture(4, 4, texels));
+            switch (k.type)
+            {
+            case D3DPT_TRIANGLELIST:   // a sprite with one bad corner
+                t.draw(pass == 0 ? std::vector<Vertex>{a, k.bad, c, a, c, d} : std::vector<Vertex>{a, c, d});
+                break;
+            case D3DPT_TRIANGLESTRIP:
+                t.draw({pass == 0 ? k.bad : a, a, b, c}, k.type);
+                break;
+            case D3DPT_LINELIST:
+                t.draw(pass == 0 ? std::vector<Vertex>{k.bad, a, b, c} : std::vector<Vertex>{b, c}, k.type);
+                break;
+            default:
+                t.draw(pass == 0 ? std::vector<Vertex>{k.bad, a} : std::vector<Vertex>{a}, k.type);
+                break;
+            }
+            written[pass] = t.device()->pixelsWritten();
+            for (UINT y = 0; y < 16; ++y)
+                for (UINT x = 0; x < 16; ++x)
+                    images[pass].push_back(t.pixel(x, y));
+            t.device()->SetTexture(0, nullptr);
+        }
+        EXPECT_NE(0u, written[1]) << k.name;
+        EXPECT_EQ(written[1], written[0]) << k.name;
+        EXPECT_EQ(images[1], images[0]) << k.name;
+    }
+}

@@ -1,0 +1,418 @@
+// Every span path against the pixel pipeline: rows of random texels blended
+// onto random targets, rows of samples, and whole random sprites drawn
+// through the device, each compared pixel for pixel (and pixels counted)
+// with what the scalar pipeline gives. A path the processor lacks is
+// skipped.
+
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanBlend.h"
+#include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/SpanPath.h"
+#include "platform/d3d8/SpanSample.h"
+#include "tests/platform/d3d8/TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+using namespace d3d8test;
+
+namespace d3d8
+{
+    // For gtest's messages.
+    void PrintTo(SpanPath path, std::ostream* out) { *out << SpanPaths::name(path); }
+}
+
+namespace
+{
+    // The same numbers on every machine (xorshift).
+    class Random
+    {
+    public:
+        explicit Random(std::uint64_t seed) : state_(seed) {}
+
+        std::uint32_t next()
+        {
+            state_ ^= state_ << 13;
+            state_ ^= state_ >> 7;
+            state_ ^= state_ << 17;
+            return static_cast<std::uint32_t>(state_ >> 16);
+        }
+        int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+        bool oneIn(int n) { return below(n) == 0; }
+        float between(float a, float b) { return a + (b - a) * static_cast<float>(below(1 << 20)) / (1 << 20); }
+
+    private:
+        std::uint64_t state_;
+    };
+
+    // Makes a path the active one for a scope.
+    class ActivePath
+    {
+    public:
+        explicit ActivePath(SpanPath path) : previous_(SpanPaths::active()) { EXPECT_TRUE(SpanPaths::use(path)); }
+        ~ActivePath() { SpanPaths::use(previous_); }
+
+    private:
+        SpanPath previous_;
+    };
+
+    // Texels in runs of one kind, as sprites have them: clear, opaque, or
+    // anything, so that whole vectors of each occur.
+    std::vector<std::uint32_t> s_texels(Random& r, int count)
+    {
+        std::vector<std::uint32_t> out;
+        while (static_cast<int>(out.size()) < count)
+        {
+            const int kind = r.below(4), run = 1 + r.below(12);
+            for (int i = 0; i < run && static_cast<int>(out.size()) < count; ++i)
+            {
+                const std::uint32_t colour = r.next() & 0x00FFFFFFu;
+                const std::uint32_t alpha = kind == 0 ? 0u : (kind == 1 ? 255u : r.next() & 0xFFu);
+                out.push_back((alpha << 24) | colour);
+            }
+        }
+        return out;
+    }
+
+    const D3DCMPFUNC s_alphaFuncs[] = {D3DCMP_NEVER,   D3DCMP_LESS,     D3DCMP_EQUAL,        D3DCMP_LESSEQUAL,
+                                       D3DCMP_GREATER, D3DCMP_NOTEQUAL, D3DCMP_GREATEREQUAL, D3DCMP_ALWAYS};
+
+    // The state of row `index`: the blend given, the alpha test and the write
+    // mask in turn through every kind, the rest at random.
+    RasterState s_rowState(Random& r, bool blend, D3DBLENDOP op, D3DBLEND src, D3DBLEND dest, int index)
+    {
+        RasterState st;
+        st.target.format = r.oneIn(2) ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+        st.blend = blend;
+        st.blendOp = op;
+        st.srcBlend = src;
+        st.destBlend = dest;
+        // Disabled, then each function.
+        const int test = index % 9;
+        st.alphaTest = test != 0;
+        if (test != 0)
+            st.alphaFunc = s_alphaFuncs[test - 1];
+        const BYTE refs[] = {0, 1, 127, 254, 255};
+        st.alphaRef = r.oneIn(2) ? refs[r.below(5)] : static_cast<BYTE>(r.next());
+        // Red, green, blue and alpha bits in every combination.
+        const int writes = (index / 9) % 16;
+        st.writeMask = ((writes & 1) ? 0x00FF0000u : 0) | ((writes & 2) ? 0x0000FF00u : 0) |
+                       ((writes & 4) ? 0x000000FFu : 0) | ((writes & 8) ? 0xFF000000u : 0);
+        if (r.oneIn(2))
+            for (BYTE& k : st.k)
+                k = r.oneIn(4) ? 255 : static_cast<BYTE>(r.next());
+        st.colourUsesTexel = !r.oneIn(4);
+        st.alphaUsesTexel = !r.oneIn(4);
+        st.texture.alphaOr = r.oneIn(4) ? 0xFF000000u : 0u;
+        return st;
+    }
+
+    std::string s_describe(const RasterState& st, int width)
+    {
+        std::ostringstream o;
+        o << "width " << width << " target " << st.target.format << " blend " << st.blend << " op " << st.blendOp
+          << " src " << st.srcBlend << " dest " << st.destBlend << " alpha test " << st.alphaTest << " func "
+          << st.alphaFunc << " ref " << int(st.alphaRef) << " mask " << std::hex << st.writeMask << " k "
+          << int(st.k[0]) << "," << int(st.k[1]) << "," << int(st.k[2]) << "," << int(st.k[3]) << std::dec
+          << " texel colour " << st.colourUsesTexel << " alpha " << st.alphaUsesTexel << " texture alpha "
+          << std::hex << st.texture.alphaOr;
+        return o.str();
+    }
+
+    // The scalar pixel pipeline, a pixel at a time; blending always through
+    // the general formula, so the source-alpha loops answer to it too.
+    std::uint64_t s_reference(const RasterState& st, const std::uint32_t* texels, std::uint32_t* target, int count)
+    {
+        const std::uint32_t alphaOr = st.target.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        std::uint64_t passed = 0;
+        for (int x = 0; x < count; ++x)
+        {
+            const std::uint32_t colour = PixelPipeline::combine(st, texels[x] | st.texture.alphaOr);
+            if (st.alphaTest && !PixelPipeline::compare(st.alphaFunc, colour >> 24, st.alphaRef))
+                continue;
+            target[x] = PixelPipeline::blendWrite(st, st.blend ? BlendKind::General : BlendKind::Off, colour, target[x],
+                                                  alphaOr);
+            ++passed;
+        }
+        return passed;
+    }
+
+    struct Blend
+    {
+        bool on;
+        D3DBLENDOP op;
+        D3DBLEND src, dest;
+    };
+
+    // Blending off, then every pair of the thirteen factors under each operation.
+    std::vector<Blend> s_everyBlend()
+    {
+        std::vector<Blend> out = {{false, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ZERO}};
+        const D3DBLENDOP ops[] = {D3DBLENDOP_ADD, D3DBLENDOP_SUBTRACT, D3DBLENDOP_REVSUBTRACT, D3DBLENDOP_MIN,
+                                  D3DBLENDOP_MAX};
+        for (const D3DBLENDOP op : ops)
+            for (int src = D3DBLEND_ZERO; src <= int(D3DBLEND_BOTHINVSRCALPHA); ++src)
+                for (int dest = D3DBLEND_ZERO; dest <= int(D3DBLEND_BOTHINVSRCALPHA); ++dest)
+                    out.push_back({true, op, static_cast<D3DBLEND>(src), static_cast<D3DBLEND>(dest)});
+        return out;
+    }
+
+    class SpanPathTest : public ::testing::TestWithParam<SpanPath>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!SpanPaths::available(GetParam()))
+                GTEST_SKIP() << "this processor has no " << SpanPaths::name(GetParam());
+        }
+    };
+
+    std::string s_pathName(const ::testing::TestParamInfo<SpanPath>& info) { return SpanPaths::name(info.param); }
+}
+
+TEST_P(SpanPathTest, RowsWriteWhatThePixelPipelineWrites)
+{
+    Random r(0x5eed0001u);
+    int index = 0;
+    for (const Blend& b : s_everyBlend())
+        for (int width = 1; width <= 40; ++width, ++index)
+        {
+            const RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
+            const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+            const std::vector<std::uint32_t> texels = s_texels(r, width);
+            std::vector<std::uint32_t> target(width), expected;
+            for (std::uint32_t& p : target)
+                p = r.next();
+            expected = target;
+            const std::uint64_t passed = s_reference(st, texels.data(), expected.data(), width);
+            ASSERT_EQ(passed, settings.row(settings, texels.data(), target.data(), width)) << s_describe(st, width);
+            ASSERT_EQ(expected, target) << s_describe(st, width);
+        }
+}
+
+TEST_P(SpanPathTest, RectanglesWriteWhatTheirRowsWrite)
+{
+    // Texel and target rows apart by their pitches, the target's gaps untouched.
+    Random r(0x5eed0002u);
+    const std::vector<Blend> blends = s_everyBlend();
+    for (int index = 0; index < 600; ++index)
+    {
+        const Blend& b = index % 3 == 0 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
+        const RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
+        const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+        const int width = 1 + r.below(40), height = 1 + r.below(12);
+        const int texelPitch = width + r.below(5), targetPitch = width + r.below(5);
+        const std::vector<std::uint32_t> texels = s_texels(r, texelPitch * height);
+        std::vector<std::uint32_t> target(targetPitch * height), expected;
+        for (std::uint32_t& p : target)
+            p = r.next();
+        expected = target;
+        std::uint64_t passed = 0;
+        for (int y = 0; y < height; ++y)
+            passed += s_reference(st, texels.data() + y * texelPitch, expected.data() + y * targetPitch, width);
+        ASSERT_EQ(passed, settings.rect(settings, texels.data(), texelPitch, target.data(), targetPitch, width, height))
+            << s_describe(st, width) << " height " << height;
+        ASSERT_EQ(expected, target) << s_describe(st, width) << " height " << height;
+    }
+}
+
+TEST_P(SpanPathTest, SampledRowsAreThePixelPipelinesSamples)
+{
+    // Rows inside and across every edge, one to one, magnified, minified,
+    // flipped and turned, under each addressing mode.
+    Random r(0x5eed0003u);
+    const SpanKernels& kernels = SpanKernelTables::of(GetParam());
+    const D3DTEXTUREADDRESS modes[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP, D3DTADDRESS_BORDER,
+                                       D3DTADDRESS_MIRRORONCE};
+    const std::int64_t steps[] = {65536, 43691, 32768, 65535, 1, 0, -65536, -43691, 98304, 200000};
+    for (int index = 0; index < 4000; ++index)
+    {
+        RasterTexture t;
+        t.width = 1 + r.below(index % 2 ? 40 : 12);
+        t.height = 1 + r.below(index % 3 ? 40 : 4);
+        t.pitch = t.width + r.below(3);
+        t.alphaOr = r.oneIn(3) ? 0xFF000000u : 0u;
+        const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
+        t.texels = texels.data();
+        const D3DTEXTUREADDRESS au = modes[index % 5], av = modes[(index / 5) % 5];
+        const std::int64_t s = static_cast<std::int64_t>(r.between(-3.0f, t.width + 3.0f) * 65536.0f);
+        const std::int64_t u = static_cast<std::int64_t>(r.between(-3.0f, t.height + 3.0f) * 65536.0f);
+        const std::int64_t ds = r.oneIn(4) ? static_cast<std::int64_t>(r.between(-2.0f, 2.0f) * 65536.0f) : steps[r.below(10)];
+        const std::int64_t du = r.oneIn(2) ? 0 : static_cast<std::int64_t>(r.between(-1.5f, 1.5f) * 65536.0f);
+        const int count = 1 + r.below(index % 7 ? 40 : 300);
+        std::vector<std::uint32_t> linear(count), point(count);
+        SpanSample::linearRow(kernels, t, au, av, s, u, ds, du, count, linear.data());
+        SpanSample::pointRow(t, au, av, s, u, ds, du, count, point.data());
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(PixelPipeline::sampleLinear(t, s + ds * i, u + du * i, au, av), linear[i])
+                << "bilinear pixel " << i << " of " << count << ", texture " << t.width << "x" << t.height << " pitch "
+                << t.pitch << ", s " << s << " t " << u << " ds " << ds << " dt " << du << ", modes " << au << " " << av;
+            ASSERT_EQ(PixelPipeline::samplePoint(t, s + ds * i, u + du * i, au, av), point[i])
+                << "point pixel " << i << " of " << count << ", texture " << t.width << "x" << t.height;
+        }
+    }
+}
+
+namespace
+{
+    // A target's bytes and the pixels counted as written.
+    struct Frame
+    {
+        std::vector<BYTE> bytes;
+        std::uint64_t written = 0;
+    };
+
+    // One random scene on `path`: a target of random format and contents,
+    // then draws of sprites laid texel on pixel, scaled, turned, and loose
+    // triangles, each under a random state.
+    Frame s_scene(std::uint64_t seed, SpanPath path)
+    {
+        ActivePath active(path);
+        Random r(seed);
+        const D3DFORMAT formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5};
+        TestDeviceOptions options;
+        options.width = 48 + r.below(40);
+        options.height = 32 + r.below(32);
+        options.format = formats[r.below(3)];
+        options.depth = r.oneIn(4);
+        TestDevice t(options);
+        IDirect3DDevice8* d = t.device();
+
+        IDirect3DSurface8* target = d->backBuffer();
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(D3D_OK, target->LockRect(&locked, nullptr, 0));
+        for (UINT y = 0; y < options.height; ++y)
+            for (int x = 0; x < locked.Pitch; ++x)
+                static_cast<BYTE*>(locked.pBits)[y * locked.Pitch + x] = static_cast<BYTE>(r.next());
+        target->UnlockRect();
+        if (options.depth)
+            d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, r.between(0.3f, 1.0f), 0);
+
+        // Sampled in place (A8R8G8B8, X8R8G8B8 with any alpha byte) or
+        // through a converted copy (A4R4G4B4).
+        const D3DFORMAT textureFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4};
+        const D3DFORMAT textureFormat = textureFormats[r.below(3)];
+        const UINT tw = r.oneIn(2) ? 1u << r.below(7) : 1 + r.below(40), th = r.oneIn(2) ? 1u << r.below(7) : 1 + r.below(40);
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(D3D_OK, d->CreateTexture(tw, th, 1, 0, textureFormat, D3DPOOL_MANAGED, &texture));
+        EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
+        const int bytes = textureFormat == D3DFMT_A4R4G4B4 ? 2 : 4;
+        const std::vector<std::uint32_t> texels = s_texels(r, static_cast<int>(tw * th));
+        for (UINT y = 0; y < th; ++y)
+            for (UINT x = 0; x < tw; ++x)
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * bytes, &texels[y * tw + x], bytes);
+        texture->UnlockRect(0);
+
+        const std::vector<Blend> blends = s_everyBlend();
+        const DWORD ops[] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2};
+        const DWORD args[] = {D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_DIFFUSE, D3DTA_TFACTOR | D3DTA_ALPHAREPLICATE};
+        for (int draw = 0; draw < 4; ++draw)
+        {
+            // The engine's state two times in three, anything otherwise.
+            t.setEngineState(r.oneIn(2));
+            d->SetRenderState(D3DRS_ZENABLE, options.depth && r.oneIn(2) ? TRUE_ : FALSE_);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->SetRenderState(D3DRS_TEXTUREFACTOR, r.oneIn(2) ? 0xFFFFFFFFu : r.next());
+            d->SetTextureStageState(0, D3DTSS_ADDRESSU, 1 + r.below(5));
+            d->SetTextureStageState(0, D3DTSS_ADDRESSV, 1 + r.below(5));
+            if (!r.oneIn(3))
+            {
+                const Blend& b = blends[r.below(static_cast<int>(blends.size()))];
+                d->SetRenderState(D3DRS_ALPHABLENDENABLE, b.on ? TRUE_ : FALSE_);
+                d->SetRenderState(D3DRS_SRCBLEND, b.src);
+                d->SetRenderState(D3DRS_DESTBLEND, b.dest);
+                d->SetRenderState(D3DRS_BLENDOP, b.op);
+                d->SetRenderState(D3DRS_ALPHATESTENABLE, r.oneIn(2));
+                d->SetRenderState(D3DRS_ALPHAFUNC, s_alphaFuncs[r.below(8)]);
+                d->SetRenderState(D3DRS_ALPHAREF, r.below(256));
+                d->SetRenderState(D3DRS_COLORWRITEENABLE, r.below(16));
+                d->SetTextureStageState(0, D3DTSS_COLOROP, ops[r.below(3)]);
+                d->SetTextureStageState(0, D3DTSS_COLORARG1, args[r.below(4)]);
+                d->SetTextureStageState(0, D3DTSS_ALPHAOP, ops[r.below(3)]);
+                d->SetTextureStageState(0, D3DTSS_ALPHAARG2, args[r.below(4)]);
+            }
+            d->SetTexture(0, r.oneIn(8) ? nullptr : texture);
+
+            std::vector<Vertex> vertices;
+            for (int sprite = 0; sprite < 3; ++sprite)
+            {
+                const int shape = r.below(5);
+                // Corners on half pixels (texels on pixels), on whole ones
+                // with rows that drift across texel edges, or anywhere.
+                float x = r.oneIn(2) ? r.below(options.width + 8) - 4.5f : r.between(-8.0f, options.width + 0.0f);
+                float y = r.oneIn(2) ? r.below(options.height + 8) - 4.5f : r.between(-8.0f, options.height + 0.0f);
+                if (shape == 4)
+                {
+                    // Pixel centres on texel edges.
+                    x = static_cast<float>(r.below(options.width) - 4);
+                    y = static_cast<float>(r.below(options.height) - 4);
+                }
+                const float scale = shape == 1 ? (r.oneIn(2) ? 1.5f : r.between(0.3f, 3.0f)) : 1.0f;
+                const float w = (shape == 4 || r.oneIn(2) ? tw : r.between(1.0f, 40.0f)) * scale;
+                const float h = (shape == 4 || r.oneIn(2) ? th : r.between(1.0f, 30.0f)) * scale;
+                float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+                if (shape == 4)
+                {
+                    // Steps a millionth off a texel a pixel.
+                    u1 += static_cast<float>(r.below(15) - 7) * 1e-6f;
+                    v1 += static_cast<float>(r.below(15) - 7) * 1e-6f;
+                }
+                else if (r.oneIn(3))
+                {
+                    u0 = r.between(-1.0f, 1.0f);
+                    v0 = r.between(-1.0f, 1.0f);
+                    u1 = r.between(-1.0f, 2.0f);
+                    v1 = r.between(-1.0f, 2.0f);
+                }
+                const float z = r.between(0.0f, 1.0f);
+                if (shape == 3)
+                {
+                    for (int k = 0; k < 6; ++k)
+                        vertices.push_back({r.between(-10.0f, options.width + 10.0f), r.between(-10.0f, options.height + 10.0f),
+                                            r.between(-0.1f, 1.1f), 0, 0, 0, r.between(-1.0f, 2.0f), r.between(-1.0f, 2.0f)});
+                    continue;
+                }
+                const float angle = shape == 2 ? r.between(0.0f, 6.28f) : 0.0f;
+                const float c = std::cos(angle), s = std::sin(angle), cx = x + w / 2, cy = y + h / 2;
+                const float corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+                const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+                Vertex q[4];
+                for (int k = 0; k < 4; ++k)
+                    q[k] = {shape == 2 ? cx + corners[k][0] * c - corners[k][1] * s : cx + corners[k][0],
+                            shape == 2 ? cy + corners[k][0] * s + corners[k][1] * c : cy + corners[k][1],
+                            z, 0, 0, 0, uv[k][0], uv[k][1]};
+                vertices.insert(vertices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            }
+            t.draw(vertices);
+        }
+        d->SetTexture(0, nullptr);
+
+        Frame frame;
+        frame.written = d->pixelsWritten();
+        EXPECT_EQ(D3D_OK, target->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+        const BYTE* bits = static_cast<const BYTE*>(locked.pBits);
+        frame.bytes.assign(bits, bits + static_cast<std::size_t>(locked.Pitch) * options.height);
+        target->UnlockRect();
+        texture->Release();
+        return frame;
+    }
+}
+
+TEST_P(SpanPathTest, SpritesDrawAsThePixelPathDrawsThem)
+{
+    for (std::uint64_t scene = 1; scene <= 400; ++scene)
+    {
+        const std::uint64_t seed = 0x5eed0004u + scene * 7919u;
+        const Frame expected = s_scene(seed, SpanPath::Pixel);
+        const Frame drawn = s_scene(seed, GetParam());
+        ASSERT_EQ(expected.written, drawn.written) << "scene " << scene;
+        ASSERT_EQ(expected.bytes, drawn.bytes) << "scene " << scene;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, SpanPathTest, ::testing::Values(SpanPath::Scalar, SpanPath::Sse2, SpanPath::Avx2),
+                         s_pathName);
