@@ -40,12 +40,17 @@ namespace Tovik
         , m_window( 0, 0 )
         , m_currentHotSpot( nullptr )
         , m_ownHotSpot( nullptr )
+        , m_retiredHotSpot( nullptr )
         , m_hiddenByScript( false )
     {
     }
 
     Arrow::~Arrow()
     {
+        if( m_retiredHotSpot != nullptr )
+        {
+            m_retiredHotSpot->destroy();
+        }
     }
 
     void * Arrow::genObject( void * _data )
@@ -99,6 +104,15 @@ namespace Tovik
         if( m_currentHotSpot != nullptr )
         {
             removeChildren( m_currentHotSpot );
+            if( m_currentHotSpot == m_ownHotSpot && m_currentHotSpot != _hotspot )
+            {
+                // Only one is kept: an earlier one is never picked again.
+                if( m_retiredHotSpot != nullptr )
+                {
+                    m_retiredHotSpot->destroy();
+                }
+                m_retiredHotSpot = m_ownHotSpot;
+            }
         }
         addChildren( _hotspot );
         if( _hotspot != nullptr )

@@ -37,7 +37,8 @@ namespace Tovik
         void onMouseEnter();
 
         // Takes the current hot spot out of the children (it is only
-        // unlinked) and makes this one the current, activated child.
+        // unlinked) and makes this one the current, activated child. A hot
+        // spot the arrow made itself, once taken out, goes with the arrow.
         void addHotSpot( HotSpot * _hotspot );
         HotSpot * getCurrentHotSpot() const;
 
@@ -66,6 +67,9 @@ namespace Tovik
         HotSpot * m_currentHotSpot;
         // The hot spot the arrow made itself, while it is the current one.
         HotSpot * m_ownHotSpot;
+        // The one addHotSpot took out of the children: active and
+        // registered with the picker, but nothing else holds it.
+        HotSpot * m_retiredHotSpot;
         bool m_hiddenByScript;
     };
 }

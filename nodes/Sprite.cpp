@@ -104,6 +104,10 @@ namespace Tovik
     {
         if( _name == m_imageResourceName )
         {
+            // The same image starts again at its first frame, drawn at once,
+            // without a recompile.
+            m_currentImageIndex = 0;
+            updateSprite_();
             return;
         }
         m_currentImageIndex = 0;

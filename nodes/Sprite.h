@@ -35,7 +35,7 @@ namespace Tovik
         // for the next compile while there is no image.
         virtual void setImageIndex( unsigned int _index );
         virtual unsigned int getImageIndex() const;
-        // A new name starts again at frame 0 and recompiles the node.
+        // Starts again at frame 0; a new name also recompiles the node.
         virtual void setImageResource( const std::string & _name );
         // The frame's maximum size; (0, 0) and a log line without an image.
         virtual mt::vec2f getImageSize();

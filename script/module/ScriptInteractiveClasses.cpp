@@ -4,6 +4,9 @@
 #include "script/module/ScriptModuleHost.h"
 
 #include "foundation/Holder.h"
+#include "nodes/Arrow.h"
+#include "nodes/HotSpot.h"
+#include "nodes/Point.h"
 #include "scene/Scene.h"
 
 namespace Tovik
@@ -18,6 +21,21 @@ namespace Tovik
         }
     }
 
+    void ScriptInteractiveClasses::wrapArrow( const char * _name )
+    {
+        ScriptKindClass<Arrow, pyshim::bases<Node>>( _name )
+            .def( "setOffsetClick", &Arrow::setOffsetClick )
+            .def( "getOffsetClick", &Arrow::getOffsetClick )
+            .def( "addHotSpot", &Arrow::addHotSpot )
+            .def( "getCurrentHotSpot", &Arrow::getCurrentHotSpot );
+    }
+
+    void ScriptInteractiveClasses::wrapPoint( const char * _name )
+    {
+        ScriptKindClass<Point, pyshim::bases<Node>>( _name )
+            .def( "testHotSpot", &Point::testHotSpot );
+    }
+
     void ScriptInteractiveClasses::wrapScene( const char * _name )
     {
         ScriptKindClass<Scene, pyshim::bases<Node>>( _name )
@@ -30,5 +48,15 @@ namespace Tovik
             .def( "renderSelf", &s_renderSelf )
             .def( "blockInput", &Scene::blockInput )
             .def( "getBlockInput", &Scene::getBlockInput );
+    }
+
+    void ScriptInteractiveClasses::wrapHotSpot( const char * _name )
+    {
+        ScriptKindClass<HotSpot, pyshim::bases<Node>>( _name )
+            .def( "enableGlobalMouseEvent", &HotSpot::enableGlobalMouseEvent )
+            .def( "enableGlobalKeyEvent", &HotSpot::enableGlobalKeyEvent )
+            .def( "addPoint", &HotSpot::addPoint )
+            .def( "clearPoints", &HotSpot::clearPoints )
+            .def( "pick", &HotSpot::pick );
     }
 }

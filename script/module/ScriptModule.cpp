@@ -4,6 +4,7 @@
 
 #include "foundation/Holder.h"
 #include "foundation/XmlElementListenerMethod.h"
+#include "nodes/Arrow.h"
 #include "nodes/Entity.h"
 #include "pyshim/type_cast.h"
 #include "scene/Game.h"
@@ -25,6 +26,24 @@ namespace Tovik
             {
             }
             return nullptr;
+        }
+
+        // The node of the kind behind a new instance, named as the script
+        // engine names the kind, with the instance as its script object; or
+        // null, with nothing changed.
+        template<class T>
+        T * s_adoptNode( PyObject * _instance, const char * _type )
+        {
+            T * node = s_extractNode<T>( _instance );
+            if( node == nullptr )
+            {
+                return nullptr;
+            }
+            node->setType( _type );
+            // The node already holds an instance its constructor made its
+            // own: then only the caller's reference goes.
+            node->setEmbedding( _instance );
+            return node;
         }
     }
 
@@ -61,38 +80,33 @@ namespace Tovik
 
     Entity * ScriptModule::adoptEntity( PyObject * _instance, const std::string & _type )
     {
-        Entity * entity = s_extractNode<Entity>( _instance );
+        Entity * entity = s_adoptNode<Entity>( _instance, "Entity" );
         if( entity == nullptr )
         {
             releaseInstance_( _instance );
             return nullptr;
         }
         entity->setName( _type );
-        entity->setType( "Entity" );
-        // As for a scene: the instance its constructor made its own keeps
-        // its one reference, the caller's goes.
-        entity->setEmbedding( _instance );
         return entity;
     }
 
     Arrow * ScriptModule::adoptArrow( PyObject * _instance )
     {
-        releaseInstance_( _instance );
-        return nullptr;
+        Arrow * arrow = s_adoptNode<Arrow>( _instance, "Arrow" );
+        if( arrow == nullptr )
+        {
+            releaseInstance_( _instance );
+        }
+        return arrow;
     }
 
     Scene * ScriptModule::adoptScene( PyObject * _instance )
     {
-        Scene * scene = s_extractNode<Scene>( _instance );
+        Scene * scene = s_adoptNode<Scene>( _instance, "Scene" );
         if( scene == nullptr )
         {
             releaseInstance_( _instance );
-            return nullptr;
         }
-        scene->setType( "Scene" );
-        // The scene already holds an instance its constructor made its own:
-        // then only the caller's reference goes.
-        scene->setEmbedding( _instance );
         return scene;
     }
 

@@ -30,8 +30,7 @@ namespace Tovik
         void registerModule() override;
         std::string getEntityFile( const std::string & _type ) override;
 
-        // Arrows come with their kind: until then no instance is one, and
-        // each is released as of another kind.
+        // An instance of another kind is released.
         Entity * adoptEntity( PyObject * _instance, const std::string & _type ) override;
         Arrow * adoptArrow( PyObject * _instance ) override;
         Scene * adoptScene( PyObject * _instance ) override;

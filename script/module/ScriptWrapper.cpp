@@ -1,6 +1,7 @@
 #include "script/module/ScriptWrapper.h"
 
 #include "script/module/ScriptClassWrapperKind.h"
+#include "script/module/ScriptDrawingClasses.h"
 #include "script/module/ScriptHelper.h"
 #include "script/module/ScriptInteractiveClasses.h"
 #include "script/module/ScriptMethod.h"
@@ -8,8 +9,13 @@
 #include "script/module/ScriptPhysicalClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
+#include "nodes/Animation.h"
+#include "nodes/Arrow.h"
 #include "nodes/Entity.h"
+#include "nodes/HotSpot.h"
+#include "nodes/Point.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/Sprite.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -39,9 +45,13 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter", "TextField", "Arrow", "Point".
+            // "Emitter", "SoundEmitter", "TextField".
+            { "Arrow", &ScriptInteractiveClasses::wrapArrow },
+            { "Point", &ScriptInteractiveClasses::wrapPoint },
             { "Scene", &ScriptInteractiveClasses::wrapScene },
-            // "HotSpot", "Sprite", "Animation".
+            { "HotSpot", &ScriptInteractiveClasses::wrapHotSpot },
+            { "Sprite", &ScriptDrawingClasses::wrapSprite },
+            { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
             // "TilePolygon", "Video", "Window".
         };
@@ -57,6 +67,14 @@ namespace Tovik
         // converter but no class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
+        registerScriptKind<HotSpot>( "HotSpot" );
+        // "Light2D", "ShadowCaster2D".
+        registerScriptKind<Sprite>( "Sprite" );
+        registerScriptKind<Animation>( "Animation" );
+        registerScriptKind<Arrow>( "Arrow" );
+        // "TextField", "SoundEmitter", "Emitter".
+        registerScriptKind<Point>( "Point" );
+        // "TilePolygon", "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 

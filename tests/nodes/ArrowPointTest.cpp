@@ -180,8 +180,25 @@ namespace
         EXPECT_TRUE( own->isActivate() );
         picker().update( added );
         EXPECT_EQ( std::count( picker().getTraps().begin(), picker().getTraps().end(), own ), 1 );
-        own->destroy();
+
+        // A compile makes one of its own again; taking that one out as well
+        // destroys the first, which could never be picked again.
+        ASSERT_TRUE( node->recompile() );
+        HotSpot * second = node->getCurrentHotSpot();
+        EXPECT_NE( second, added );
+        HotSpot * third = make<HotSpot>( "HotSpot", "third" );
+        forget( third );
+        node->addHotSpot( third );
+        picker().update( third );
         EXPECT_EQ( std::count( picker().getTraps().begin(), picker().getTraps().end(), own ), 0 );
+        EXPECT_EQ( std::count( picker().getTraps().begin(), picker().getTraps().end(), second ), 1 );
+
+        // Nothing else holds it: it goes with the arrow, and the picker
+        // forgets it with the arrow's other hot spots.
+        node->destroy();
+        forget( node );
+        EXPECT_EQ( std::count( picker().getTraps().begin(), picker().getTraps().end(), own ), 0 );
+        EXPECT_TRUE( picker().getTraps().empty() );
     }
 
     TEST_F( ArrowPointTest, HidingFromAScriptOutlastsTheWindowsEdge )

@@ -369,10 +369,15 @@ namespace
         EXPECT_EQ( node->getImageSize(), mt::vec2f( 64.f, 48.f ) );
         EXPECT_EQ( two->compiles, 1 );
 
-        // The same name recompiles nothing and keeps the frame.
+        // The same name recompiles nothing and goes back to the first
+        // frame, which is drawn at once.
         node->setImageResource( "Two" );
         EXPECT_EQ( two->compiles, 1 );
-        EXPECT_EQ( node->getImageIndex(), 1u );
+        EXPECT_EQ( node->getImageIndex(), 0u );
+        EXPECT_EQ( node->getImageSize(), mt::vec2f( 30.f, 20.f ) );
+        std::vector<DrawnVertex> corners = quadCorners( drawOnce( node ) );
+        ASSERT_EQ( corners.size(), 4u );
+        EXPECT_EQ( corners[2].x - corners[0].x, 30.f );
 
         // Another name starts at frame 0, gives the old image back and stays active.
         node->setImageResource( "Other" );

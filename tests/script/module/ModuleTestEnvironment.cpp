@@ -7,6 +7,8 @@
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
+#include "nodes/NodeKinds.h"
+#include "scene/NodeImageSourceInterface.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
 
@@ -48,6 +50,7 @@ namespace TovikTest
 
                 m_scenes.reset( new Tovik::SceneManager() );
                 Tovik::registerNodeTypes( *m_scenes );
+                Tovik::registerNodeKinds( *m_scenes );
                 Tovik::Holder<Tovik::SceneManager>::set( m_scenes.get() );
 
                 m_module.reset( new Tovik::ScriptModule() );
@@ -63,6 +66,7 @@ namespace TovikTest
                 m_module.reset();
                 m_scenes.reset();
                 Tovik::Holder<Tovik::SceneManager>::clear();
+                Tovik::Holder<Tovik::NodeImageSourceInterface>::clear();
                 Tovik::Holder<Tovik::ScriptModuleHost>::clear();
                 Tovik::Holder<Tovik::LogEngine>::clear();
                 m_logEngine.reset();

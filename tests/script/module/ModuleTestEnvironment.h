@@ -3,8 +3,8 @@
 // The script engine started as the program starts it, once per test process:
 // the engine module's layer behind it, a recording log system at verbose
 // level 4 behind Holder<LogEngine> (so script output lands there), a scene
-// manager as the node factory and a fake application behind
-// Holder<ScriptModuleHost>.
+// manager as the node factory of every node kind and a fake application
+// behind Holder<ScriptModuleHost>.
 
 #include "tests/support/RecordingLogSystem.h"
 

@@ -104,7 +104,7 @@ namespace
             Tovik::Entity * entity = pyshim::extract<Tovik::Entity *>( object( "e" ) );
             ASSERT_NE( nullptr, entity );
             EXPECT_EQ( "Entity", entity->getType() );
-            EXPECT_TRUE( entity->isEmbedding( object( "e" ) ) );
+            EXPECT_TRUE( embeds( entity, "e" ) );
             EXPECT_EQ( nullptr, entity->getParent() );
             ASSERT_TRUE( run( "e.destroy()\n" ) );
         }

@@ -1,48 +1,34 @@
 #pragma once
 
-// The module's tests with 2-D physics: the node kinds registered, an XML
-// engine, a world made by the Box2D back-end (gravity 10 m/s^2, down) or by
-// the recording fake, and entity modules written to a folder of the test's
-// own at the head of the module path.
+// The module's tests with 2-D physics: an XML engine, a world made by the
+// Box2D back-end (gravity 10 m/s^2, down) or by the recording fake, and
+// entity modules in the test's script folder.
 
-#include "tests/script/module/ModuleTestEnvironment.h"
+#include "tests/script/module/ScriptFolderTest.h"
 #include "tests/support/FakePhysicSystem2D.h"
 
 #include "engine/PhysicEngine2D.h"
 #include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/XmlElementListenerMethod.h"
-#include "nodes/NodeKinds.h"
 #include "nodes/RigidBody2D.h"
 #include "scene/SceneManager.h"
-#include "script/ScriptEngine.h"
 #include "systems/physics_box2d/Box2DPhysicSystem.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <list>
-#include <memory>
 #include <string>
 
 namespace TovikTest
 {
     class PhysicsModuleTest
-        : public ModuleTest
+        : public ScriptFolderTest
     {
     protected:
         void SetUp() override
         {
-            ModuleTest::SetUp();
-            // The first registration of a kind stays: later tests add nothing.
-            Tovik::registerNodeKinds( *manager() );
+            ScriptFolderTest::SetUp();
             Tovik::Holder<Tovik::XmlEngine>::set( &xmlEngine );
             usePhysics( box2dEngine );
-
-            char pattern[] = "/tmp/tovik-physics-module-XXXXXX";
-            ASSERT_NE( nullptr, mkdtemp( pattern ) );
-            folder = pattern;
-            engine()->setModulePath( std::list<std::string>{ folder } );
-            ASSERT_TRUE( run( "import sys\nfrom Tovik import vec2f\n"
+            ASSERT_TRUE( run( "from Tovik import vec2f\n"
                               "def xy(v):\n"
                               "    return (round(Tovik.getVec2fX(v), 3), round(Tovik.getVec2fY(v), 3))\n" ) ) << takeOutput();
         }
@@ -53,13 +39,7 @@ namespace TovikTest
             fakeEngine.destroyScene();
             Tovik::Holder<Tovik::PhysicEngine2D>::clear();
             Tovik::Holder<Tovik::XmlEngine>::clear();
-            std::system( ( "rm -rf '" + folder + "'" ).c_str() );
-            ModuleTest::TearDown();
-        }
-
-        static Tovik::ScriptEngine * engine()
-        {
-            return Tovik::Holder<Tovik::ScriptEngine>::get();
+            ScriptFolderTest::TearDown();
         }
 
         static Tovik::SceneManager * manager()
@@ -79,7 +59,7 @@ namespace TovikTest
         // registry knows it (without a description file).
         void entityType( const std::string & _type, const std::string & _source )
         {
-            std::ofstream( folder + "/" + _type + ".py" ) << "import Tovik\nfrom Tovik import vec2f\n" << _source;
+            write( _type + ".py", std::string( "from Tovik import vec2f\n" ) + _source );
             engine()->registerEntityType( _type );
         }
 
@@ -121,6 +101,5 @@ namespace TovikTest
         Tovik::PhysicEngine2D box2dEngine{ &box2d };
         FakePhysicSystem2D fake;
         Tovik::PhysicEngine2D fakeEngine{ &fake };
-        std::string folder;
     };
 }

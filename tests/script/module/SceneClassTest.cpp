@@ -1,4 +1,4 @@
-#include "tests/script/module/ModuleTestEnvironment.h"
+#include "tests/script/module/ScriptFolderTest.h"
 
 #include "foundation/Holder.h"
 #include "pyshim/type_cast.h"
@@ -9,62 +9,14 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <list>
-
 using namespace TovikTest;
 using ::testing::HasSubstr;
 
 namespace
 {
-    // Script modules on disk, in a folder of the test's own that is the
-    // first entry of the module path.
     class SceneClass
-        : public ModuleTest
+        : public ScriptFolderTest
     {
-    protected:
-        void SetUp() override
-        {
-            ModuleTest::SetUp();
-            char pattern[] = "/tmp/tovik-scene-class-XXXXXX";
-            ASSERT_NE( nullptr, mkdtemp( pattern ) );
-            folder = pattern;
-            engine()->setModulePath( std::list<std::string>{ folder } );
-            // Every instance a script class makes notes itself here, weakly.
-            ASSERT_TRUE( run( "import sys, weakref\nsys.made = []\n" ) );
-        }
-
-        void TearDown() override
-        {
-            std::system( ( "rm -rf '" + folder + "'" ).c_str() );
-            ModuleTest::TearDown();
-        }
-
-        static Tovik::ScriptEngine * engine()
-        {
-            return Tovik::Holder<Tovik::ScriptEngine>::get();
-        }
-
-        void write( const std::string & _path, const std::string & _source )
-        {
-            const std::string::size_type slash = _path.rfind( '/' );
-            if( slash != std::string::npos )
-            {
-                std::system( ( "mkdir -p '" + folder + "/" + _path.substr( 0, slash ) + "'" ).c_str() );
-            }
-            std::ofstream( folder + "/" + _path ) << "import sys, weakref, Tovik\n" << _source;
-        }
-
-        // Whether every instance made so far has gone. The traceback of the
-        // last printed error holds its frames, so that goes first.
-        bool allReleased()
-        {
-            return run( "sys.last_value = sys.last_traceback = None\n" )
-                && value( "[r for r in sys.made if r() is not None]" ) == "[]";
-        }
-
-        std::string folder;
     };
 
     TEST_F( SceneClass, AScriptMadeNodeIsItsNodesScriptObjectUnderTheKindsTypeName )
@@ -77,10 +29,7 @@ namespace
             Tovik::Scene * scene = pyshim::extract<Tovik::Scene *>( object( name ) );
             ASSERT_NE( scene, nullptr ) << name;
             EXPECT_EQ( scene->getType(), "Scene" ) << name;
-            EXPECT_TRUE( scene->isEmbedding( object( name ) ) ) << name;
-            PyObject * embedding = scene->getEmbedding();
-            EXPECT_EQ( embedding, object( name ) ) << name;
-            Py_DECREF( embedding );
+            EXPECT_TRUE( embeds( scene, name ) ) << name;
         }
         EXPECT_EQ( value( "(m.own(), isinstance(m, Tovik.Scene), s.mark)" ), "('menu', True, 1)" );
         ASSERT_TRUE( run( "s.destroy()\nm.destroy()\n" ) ) << takeOutput();
@@ -143,8 +92,8 @@ namespace
 
     TEST_F( SceneClass, AnotherKindsInstanceIsReleasedWithTheNodeItsConstructorMade )
     {
-        // A scene instance is neither an arrow nor an entity: the scene its
-        // constructor made goes with it.
+        // A scene instance is neither an arrow nor an entity, and the scene
+        // its constructor made goes with it.
         write( "Cursor/Arrow.py", "class Arrow(Tovik.Scene):\n    def __init__(self):\n        sys.made.append(weakref.ref(self))\n" );
         EXPECT_EQ( nullptr, engine()->createArrow( "Cursor.Arrow" ) );
         EXPECT_TRUE( allReleased() );
@@ -189,5 +138,46 @@ namespace
         EXPECT_EQ( node->getParent(), nullptr );
 
         ASSERT_TRUE( run( "hero.destroy()\ns.destroy()\n" ) ) << takeOutput();
+    }
+
+    TEST_F( SceneClass, AScriptDerivedSceneGetsItsCallbacksWithoutANodeArgument )
+    {
+        write( "Hall/Scene.py",
+            "class Scene(Tovik.Scene):\n"
+            "    def __init__(self):\n"
+            "        self.calls = []\n"
+            "    def onActivate(self): self.calls.append(('activate', self.isActivate()))\n"
+            "    def onDeactivate(self): self.calls.append(('deactivate',))\n"
+            "    def onUpdate(self, time): self.calls.append(('update', time))\n"
+            "    def onHandleKeyEvent(self, key, char, pressed): self.calls.append(('key', key, char, pressed)); return True\n"
+            "    def onHandleMouseButtonEvent(self, button, pressed): self.calls.append(('button', button, pressed)); return False\n"
+            "    def onHandleMouseButtonEventEnd(self, button, pressed): self.calls.append(('buttonEnd', button, pressed)); return False\n"
+            "    def onHandleMouseMove(self, x, y, wheel): self.calls.append(('move', x, y, wheel)); return True\n"
+            "    def onMouseLeave(self): self.calls.append(('leave',)); return False\n"
+            "    def onMouseEnter(self): self.calls.append(('enter',)); return False\n"
+            "    def onFocus(self, focused): self.calls.append(('focus', focused)); return False\n" );
+        Tovik::Scene * scene = engine()->createScene( "Hall.Scene" );
+        ASSERT_NE( scene, nullptr ) << takeOutput();
+        bind( "hall", scene->getEmbedding() );
+
+        // The game names a scene before it plays it.
+        scene->setName( "Hall" );
+        ASSERT_TRUE( scene->activate() );
+        scene->update( 16.f );
+        EXPECT_TRUE( scene->handleKeyEvent( 30, 97, true ) );
+        EXPECT_FALSE( scene->handleMouseButtonEvent( 0, false ) );
+        scene->handleMouseButtonEventEnd( 0, false );
+        EXPECT_TRUE( scene->handleMouseMove( 1.f, 2.f, -1 ) );
+        scene->onMouseLeave();
+        scene->onMouseEnter();
+        scene->onFocus( false );
+        scene->deactivate();
+        EXPECT_EQ( value( "hall.calls" ),
+            "[('activate', True), ('update', 16.0), ('key', 30, 97, 1), ('button', 0, 0), ('buttonEnd', 0, 0), "
+            "('move', 1.0, 2.0, -1), ('leave',), ('enter',), ('focus', 0), ('deactivate',)]" );
+        EXPECT_EQ( takeOutput(), "" );
+
+        Py_CLEAR( m_ns );
+        scene->destroy();
     }
 }
