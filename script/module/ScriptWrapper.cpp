@@ -6,6 +6,7 @@
 #include "script/module/ScriptInteractiveClasses.h"
 #include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
+#include "script/module/ScriptOpponentClasses.h"
 #include "script/module/ScriptPhysicalClasses.h"
 #include "script/module/ScriptValueClasses.h"
 
@@ -40,7 +41,9 @@ namespace Tovik
             { "Color", &ScriptValueClasses::wrapColor },
             { "Joint2D", &ScriptValueClasses::wrapJoint2D },
             { "Identity", &ScriptValueClasses::wrapIdentity },
-            // "ReversiAI", "CornersAI", "C4AI": the opponents.
+            { "ReversiAI", &ScriptOpponentClasses::wrapReversiAI },
+            { "CornersAI", &ScriptOpponentClasses::wrapCornersAI },
+            { "C4AI", &ScriptOpponentClasses::wrapC4AI },
             { "Allocator2D", &ScriptNodeClasses::wrapAllocator2D },
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },

@@ -728,3 +728,52 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         EXPECT_TRUE( inOrder( log, c.lines, missing ) ) << "missing: " << missing << "\n" << log;
     }
 }
+
+TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered )
+{
+    // The personality plays one whole game a frame and checks each answer
+    // by the game's rules; a broken rule leaves a traceback.
+    s_writePersonalityGame( folder, "TovikScriptOpponents" + std::to_string( getpid() ), "Personality",
+                            s_read( TOVIK_MAIN_FIXTURES "/OpponentsPersonality.py" ) );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    ASSERT_TRUE( whileWindowOpen( run, [&]() {
+        // A guard against a hang only: the sanitizer builds run slowly.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 180 );
+        auto going = [&]() {
+            const std::string log = s_read( folder + "/Tovik.log" );
+            return log.find( "opponents: done\n" ) == std::string::npos && log.find( "Traceback" ) == std::string::npos;
+        };
+        while( going() && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+        }
+        EXPECT_FALSE( run.ended() ) << s_read( errors );
+    } ) ) << s_read( errors );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    const std::string refusal = "refused (invalid argument: the script value does not convert to the engine type)";
+    const std::string log = s_read( folder + "/Tovik.log" );
+    std::string missing;
+    EXPECT_TRUE( inOrder( log, {
+        "opponents: start\n",
+        "opponents: reversi whole game: ok, ",
+        "opponents: corners whole game: ok, won by side ",
+        "opponents: connect whole game on 7x6: ok, ",
+        "opponents: connect whole game on 4x3: ok, ",
+        "opponents: c4 without a game: False 0\n",
+        "opponents: c4 new game over a game: [True, True, True, True, False]\n",
+        "opponents: c4 levels 0 -5 21 1000: [True, True, True, True]\n",
+        "opponents: c4 outputs: accepted | " + refusal + " | accepted | " + refusal + " | " + refusal + "\n",
+        "opponents: c4 drops after the refusals: 4\n",
+        "opponents: c4 dropped during a game\n",
+        "opponents: reversi marks off the board: True\n",
+        "opponents: reversi depths 0 -3 1000 and end game 1000: [True, True, True, True] True\n",
+        "opponents: reversi depth 0 from the start: True\n",
+        "opponents: corners depths 0 -4 -2147483648 after moves off the board: [True, True, True]\n",
+        "opponents: done\n",
+        "opponents: finalize\n" }, missing ) )
+        << "missing: " << missing << "\n" << log;
+    EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+}

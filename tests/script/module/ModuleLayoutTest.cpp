@@ -62,8 +62,9 @@ namespace
             "classes = [n for n in names if isinstance(getattr(Tovik, n), type)]\n"
             "functions = [n for n in names if n not in classes]\n" ) );
         EXPECT_EQ( value( "classes" ),
-            "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'Allocator2D', 'Node', 'Allocator3D', "
-            "'Arrow', 'Point', 'Scene', 'HotSpot', 'Sprite', 'Animation', 'RigidBody2D', 'Entity', 'ScriptLogger']" );
+            "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'ReversiAI', 'CornersAI', 'C4AI', "
+            "'Allocator2D', 'Node', 'Allocator3D', 'Arrow', 'Point', 'Scene', 'HotSpot', 'Sprite', 'Animation', "
+            "'RigidBody2D', 'Entity', 'ScriptLogger']" );
         EXPECT_EQ( value( "functions" ),
             "['createDistanceJoint', 'createHingeJoint', 'createMouseJoint', 'destroyJoint', "
             "'randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
