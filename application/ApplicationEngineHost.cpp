@@ -54,4 +54,19 @@ namespace Tovik
     {
         return m_application.getDebugMask();
     }
+
+    void ApplicationEngineHost::setFullscreenMode( bool _fullscreen )
+    {
+        m_application.setFullscreenMode( _fullscreen );
+    }
+
+    void ApplicationEngineHost::minimizeWindow()
+    {
+        m_application.minimizeWindow();
+    }
+
+    void ApplicationEngineHost::setMouseBounded( bool _bounded )
+    {
+        m_application.setMouseBounded( _bounded );
+    }
 }

@@ -11,7 +11,7 @@ namespace Tovik
     // Application as the input and render engines and the script
     // interface see it: the resolutions a mouse binding and a mode switch
     // use, the player's cursor, the window's restyling after a switch, the
-    // particles switch and the debug bits.
+    // particles switch, the debug bits and the window requests of scripts.
     class ApplicationEngineHost final
         : public InputEngineHost
         , public RenderEngineHost
@@ -31,6 +31,9 @@ namespace Tovik
 
         void setParticlesEnabled( bool _enabled ) override;
         unsigned int getDebugMask() const override;
+        void setFullscreenMode( bool _fullscreen ) override;
+        void minimizeWindow() override;
+        void setMouseBounded( bool _bounded ) override;
 
     private:
         Application & m_application;

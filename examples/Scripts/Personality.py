@@ -1,11 +1,17 @@
 # The sample game's personality module: the engine calls onInit once at
 # start-up (the game starts only when it answers True), onUpdate every frame
-# with the frame time in milliseconds, and onFinalize when the game ends.
-# What it prints goes to Tovik.log (and to the console with -console).
+# with the frame time in milliseconds, and onFinalize when the game ends; it
+# asks onHandleKeyEvent first about every key. What it prints goes to
+# Tovik.log (and to the console with -console).
 
 import Tovik
 
 REPORT_EVERY_MS = 5000.0
+
+# F2 saves what the window shows as "screenshot.png" in the user data folder.
+KEY_F2 = 0x3C
+SCREEN_WIDTH = 640
+SCREEN_HEIGHT = 480
 
 frames = 0
 elapsed = 0.0
@@ -26,6 +32,19 @@ def onUpdate(timing):
     if since_report >= REPORT_EVERY_MS:
         print("Tovik sample: %d frames in %.1f s" % (frames, elapsed / 1000.0))
         since_report = 0.0
+
+
+def onHandleKeyEvent(key, char, isDown):
+    if key != KEY_F2:
+        return False
+    if isDown:
+        shot = Tovik.createShot("Screenshot", Tovik.vec2f(0, 0), Tovik.vec2f(SCREEN_WIDTH, SCREEN_HEIGHT))
+        Tovik.writeImageToFile("Screenshot", 0, "screenshot.png")
+        # The sprite showing the shot belongs to no layer: it is not kept.
+        if shot is not None:
+            shot.destroy()
+        print("Tovik sample: screenshot saved")
+    return True
 
 
 def onFinalize():

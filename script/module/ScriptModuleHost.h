@@ -13,6 +13,12 @@ namespace Tovik
         // The debug-drawing bits the function keys toggle in developer mode.
         virtual unsigned int getDebugMask() const = 0;
 
+        // The window, as scripts ask for it: full screen or not, minimised,
+        // and the mouse kept inside it.
+        virtual void setFullscreenMode( bool _fullscreen ) = 0;
+        virtual void minimizeWindow() = 0;
+        virtual void setMouseBounded( bool _bounded ) = 0;
+
     protected:
         ~ScriptModuleHost() = default;
     };

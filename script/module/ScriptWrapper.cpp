@@ -90,14 +90,46 @@ namespace Tovik
             entry.wrap( entry.name );
         }
 
-        // The engine functions, after every class, in their order: scene
-        // changes, the 2-D camera, nodes from XML, schedules, the cursor,
-        // resources, the window, shots, blowing, then the joints; keys and
-        // the viewport follow them.
+        // The engine functions, after every class, in their order. Those of
+        // a service still to come keep their place as a comment.
+        //
+        // "setCurrentScene", "setCurrentSceneCb", "getCurrentScene",
+        // "setCamera2DPosition", "getCamera2DPosition", "setCamera2DDirection",
+        // "setCamera2DTarget", "enableCamera2DFollowing", "setCamera2DBounds":
+        // scene changes and the 2-D camera.
+        pyshim::def( "createNodeFromXml", &ScriptMethod::createNodeFromXml );
+        // "schedule", "scheduleTimer", "scheduleRemove", "scheduleRemoveAll",
+        // "scheduleStopAll", "scheduleResumeAll", "scheduleFreeze",
+        // "getMouseX", "getMouseY", "setCursorPosition", "getArrow":
+        // schedules and the cursor.
+        pyshim::def( "directResourceCompile", &ScriptMethod::directResourceCompile );
+        pyshim::def( "directResourceRelease", &ScriptMethod::directResourceRelease );
+        pyshim::def( "directResourceUnload", &ScriptMethod::directResourceUnload );
+        pyshim::def( "directResourceFileCompile", &ScriptMethod::s_directResourceFileCompile );
+        pyshim::def( "directResourceFileRelease", &ScriptMethod::s_directResourceFileRelease );
+        pyshim::def( "directResourceFileUnload", &ScriptMethod::s_directResourceFileUnload );
+        // "quitApplication".
+        pyshim::def( "createShot", &ScriptMethod::createShot );
+        pyshim::def( "setFullscreenMode", &ScriptMethod::setFullscreenMode );
+        pyshim::def( "getFullscreenMode", &ScriptMethod::s_getFullscreenMode );
+        pyshim::def( "addResourceListener", &ScriptMethod::addResourceListener );
+        pyshim::def( "removeResourceListener", &ScriptMethod::removeResourceListener );
+        pyshim::def( "renderOneFrame", &ScriptMethod::renderOneFrame );
+        pyshim::def( "writeImageToFile", &ScriptMethod::writeImageToFile );
+        pyshim::def( "createResourceFromXml", &ScriptMethod::createResourceFromXml );
+        pyshim::def( "createImageResource", &ScriptMethod::s_createImageResource );
+        pyshim::def( "createFolder", &ScriptMethod::createFolder );
+        pyshim::def( "deleteFolder", &ScriptMethod::deleteFolder );
+        pyshim::def( "screenToLocal", &ScriptMethod::screenToLocal );
+        pyshim::def( "minimizeWindow", &ScriptMethod::minimizeWindow );
+        pyshim::def( "setMouseBounded", &ScriptMethod::s_setMouseBounded );
+        // "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback": blowing.
         pyshim::def( "createDistanceJoint", &ScriptMethod::s_createDistanceJoint );
         pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
         pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
         pyshim::def( "destroyJoint", &ScriptMethod::s_destroyJoint );
+        // "isKeyDown": keys.
+        pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
 
     void ScriptWrapper::helperWrap()

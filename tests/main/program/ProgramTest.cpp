@@ -777,3 +777,51 @@ TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered
         << "missing: " << missing << "\n" << log;
     EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
 }
+
+TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
+{
+    // -dev: the user data folder is the game folder's "User".
+    ProgramRun run( folder, { "-verbose", "-console", "-dev" }, errors );
+
+    Display * display = XOpenDisplay( server.displayName().c_str() );
+    ASSERT_NE( nullptr, display );
+    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
+    const Window window = waitForGameWindow( display, run );
+    ASSERT_NE( 0ul, window ) << s_read( errors );
+    XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
+    XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+    const KeyCode f2 = XKeysymToKeycode( display, XK_F2 );
+    XTestFakeKeyEvent( display, f2, True, CurrentTime );
+    XTestFakeKeyEvent( display, f2, False, CurrentTime );
+    XSync( display, False );
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+    while( s_read( folder + "/Tovik.log" ).find( "Tovik sample: screenshot saved\n" ) == std::string::npos
+        && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+    {
+        std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+    }
+    s_closeWindow( display, window );
+    XCloseDisplay( display );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
+
+    const std::string log = s_read( folder + "/Tovik.log" );
+    EXPECT_EQ( 1u, s_count( log, "Tovik sample: screenshot saved\n" ) ) << log;
+
+    // A PNG of the whole content, 640 x 480 (its header's width and height,
+    // big-endian after the signature and the chunk's length and type).
+    const std::string png = s_read( folder + "/User/screenshot.png" );
+    ASSERT_GT( png.size(), 24u ) << log;
+    EXPECT_EQ( png.substr( 1, 3 ), "PNG" );
+    auto be32 = [&png]( size_t _at ) {
+        return ( unsigned( static_cast<unsigned char>( png[_at] ) ) << 24 ) | ( unsigned( static_cast<unsigned char>( png[_at + 1] ) ) << 16 )
+            | ( unsigned( static_cast<unsigned char>( png[_at + 2] ) ) << 8 ) | unsigned( static_cast<unsigned char>( png[_at + 3] ) );
+    };
+    EXPECT_EQ( 640u, be32( 16 ) );
+    EXPECT_EQ( 480u, be32( 20 ) );
+
+    // The shot's own cache file went with its resource at shut-down.
+    EXPECT_FALSE( std::ifstream( folder + "/User/cache_Screenshot.png" ).good() );
+}

@@ -2,11 +2,97 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
 using namespace TovikTest;
 using ::testing::HasSubstr;
 
 namespace
 {
+    // One name of the module.
+    struct ModuleEntry
+    {
+        const char * name;
+        bool isClass;
+    };
+
+    // The whole module in registration order: nodeWrap's classes and
+    // functions, helperWrap's, soundWrap's, entityWrap's class and
+    // functions, and the script logger's class.
+    const ModuleEntry s_inventory[] = {
+        { "vec2f", true }, { "vec3f", true }, { "quatf", true }, { "Color", true }, { "Joint2D", true },
+        { "Identity", true }, { "ReversiAI", true }, { "CornersAI", true }, { "C4AI", true },
+        { "Allocator2D", true }, { "Node", true }, { "Allocator3D", true }, { "SceneNode3D", true },
+        { "RenderMesh", true }, { "Camera3D", true }, { "Emitter", true }, { "SoundEmitter", true },
+        { "TextField", true }, { "Arrow", true }, { "Point", true }, { "Scene", true }, { "HotSpot", true },
+        { "Sprite", true }, { "Animation", true }, { "RigidBody2D", true }, { "TilePolygon", true },
+        { "Video", true }, { "Window", true },
+
+        { "setCurrentScene", false }, { "setCurrentSceneCb", false }, { "getCurrentScene", false },
+        { "setCamera2DPosition", false }, { "getCamera2DPosition", false }, { "setCamera2DDirection", false },
+        { "setCamera2DTarget", false }, { "enableCamera2DFollowing", false }, { "setCamera2DBounds", false },
+        { "createNodeFromXml", false }, { "schedule", false }, { "scheduleTimer", false },
+        { "scheduleRemove", false }, { "scheduleRemoveAll", false }, { "scheduleStopAll", false },
+        { "scheduleResumeAll", false }, { "scheduleFreeze", false }, { "getMouseX", false },
+        { "getMouseY", false }, { "setCursorPosition", false }, { "getArrow", false },
+        { "directResourceCompile", false }, { "directResourceRelease", false },
+        { "directResourceUnload", false }, { "directResourceFileCompile", false },
+        { "directResourceFileRelease", false }, { "directResourceFileUnload", false },
+        { "quitApplication", false }, { "createShot", false }, { "setFullscreenMode", false },
+        { "getFullscreenMode", false }, { "addResourceListener", false }, { "removeResourceListener", false },
+        { "renderOneFrame", false }, { "writeImageToFile", false }, { "createResourceFromXml", false },
+        { "createImageResource", false }, { "createFolder", false }, { "deleteFolder", false },
+        { "screenToLocal", false }, { "minimizeWindow", false }, { "setMouseBounded", false },
+        { "setBlow", false }, { "getBlow", false }, { "setEnoughBlow", false }, { "setBlowCallback", false },
+        { "createDistanceJoint", false }, { "createHingeJoint", false }, { "createMouseJoint", false },
+        { "destroyJoint", false }, { "isKeyDown", false }, { "isInViewport", false },
+
+        { "randint", false }, { "sqrtf", false }, { "absf", false }, { "cosf", false }, { "sinf", false },
+        { "tanf", false }, { "acosf", false }, { "atanf", false }, { "getVec2fX", false },
+        { "getVec2fY", false }, { "getVec3fX", false }, { "getVec3fY", false }, { "getVec3fZ", false },
+        { "getA", false }, { "getR", false }, { "getG", false }, { "getB", false },
+        { "getTimeString", false }, { "addSetting", false }, { "changeSetting", false },
+        { "getSetting", false }, { "createAccount", false }, { "selectAccount", false },
+        { "deleteAccount", false }, { "saveAccount", false }, { "saveAccounts", false },
+        { "saveAccountsInfo", false }, { "getDataPath", false }, { "getCurrentAccountName", false },
+        { "setParticlesEnabled", false }, { "unicode", false }, { "getTextByKey", false },
+
+        { "soundSetVolume", false }, { "soundGetVolume", false }, { "soundMute", false },
+        { "commonSetVolume", false }, { "commonGetVolume", false }, { "musicPlayList", false },
+        { "musicPlayTrack", false }, { "musicGetNumTracks", false }, { "musicSetVolume", false },
+        { "musicGetVolume", false }, { "musicStop", false }, { "musicShuffle", false },
+        { "musicGetPlaying", false }, { "musicVolumeTo", false }, { "musicGetPosMs", false },
+        { "musicSetPosMs", false },
+
+        { "Entity", true }, { "createEntity", false }, { "createEntityFromXml", false },
+
+        { "ScriptLogger", true },
+    };
+
+    // What is not bound yet. Whoever binds a name takes it out here; when
+    // the set is empty the module is complete.
+    const std::set<std::string> s_stillMissing = {
+        // The 3-D kinds.
+        "SceneNode3D", "RenderMesh", "Camera3D",
+        // The node kinds still to come.
+        "Emitter", "SoundEmitter", "TextField", "TilePolygon", "Video", "Window",
+        // Scene changes, the camera, schedules, the cursor, quitting.
+        "setCurrentScene", "setCurrentSceneCb", "getCurrentScene", "setCamera2DPosition",
+        "getCamera2DPosition", "setCamera2DDirection", "setCamera2DTarget", "enableCamera2DFollowing",
+        "setCamera2DBounds", "schedule", "scheduleTimer", "scheduleRemove", "scheduleRemoveAll",
+        "scheduleStopAll", "scheduleResumeAll", "scheduleFreeze", "getMouseX", "getMouseY",
+        "setCursorPosition", "getArrow", "quitApplication",
+        // Blowing, keys.
+        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "isKeyDown",
+        // Sound and music.
+        "soundSetVolume", "soundGetVolume", "soundMute", "commonSetVolume", "commonGetVolume",
+        "musicPlayList", "musicPlayTrack", "musicGetNumTracks", "musicSetVolume", "musicGetVolume",
+        "musicStop", "musicShuffle", "musicGetPlaying", "musicVolumeTo", "musicGetPosMs", "musicSetPosMs",
+    };
+
     class ModuleLayout
         : public ModuleTest
     {
@@ -55,22 +141,43 @@ namespace
         EXPECT_THAT( output, HasSubstr( "KeyError: 'lost'\n" ) );
     }
 
-    TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrder )
+    TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrderAndNothingElse )
     {
-        ASSERT_TRUE( run(
-            "names = [n for n in Tovik.__dict__ if not n.startswith('__')]\n"
-            "classes = [n for n in names if isinstance(getattr(Tovik, n), type)]\n"
-            "functions = [n for n in names if n not in classes]\n" ) );
-        EXPECT_EQ( value( "classes" ),
-            "['vec2f', 'vec3f', 'quatf', 'Color', 'Joint2D', 'Identity', 'ReversiAI', 'CornersAI', 'C4AI', "
-            "'Allocator2D', 'Node', 'Allocator3D', 'Arrow', 'Point', 'Scene', 'HotSpot', 'Sprite', 'Animation', "
-            "'RigidBody2D', 'Entity', 'ScriptLogger']" );
-        EXPECT_EQ( value( "functions" ),
-            "['createDistanceJoint', 'createHingeJoint', 'createMouseJoint', 'destroyJoint', "
-            "'randint', 'sqrtf', 'absf', 'cosf', 'sinf', 'tanf', 'acosf', 'atanf', 'getVec2fX', 'getVec2fY', "
-            "'getVec3fX', 'getVec3fY', 'getVec3fZ', 'getA', 'getR', 'getG', 'getB', 'getTimeString', 'addSetting', "
-            "'changeSetting', 'getSetting', 'createAccount', 'selectAccount', 'deleteAccount', 'saveAccount', "
-            "'saveAccounts', 'saveAccountsInfo', 'getDataPath', 'getCurrentAccountName', 'setParticlesEnabled', "
-            "'unicode', 'getTextByKey', 'createEntity', 'createEntityFromXml']" );
+        // Each name in the module, in registration order, less what is still
+        // to be bound, class or function as the inventory says.
+        std::string expected = "[";
+        std::string missing;
+        int classes = 0;
+        int functions = 0;
+        for( const ModuleEntry & entry : s_inventory )
+        {
+            ( entry.isClass ? classes : functions ) += 1;
+            if( s_stillMissing.count( entry.name ) != 0 )
+            {
+                missing += std::string( missing.empty() ? "" : ", " ) + entry.name;
+                continue;
+            }
+            expected += std::string( expected.size() == 1 ? "" : ", " ) + "('" + entry.name + "', " + ( entry.isClass ? "True" : "False" ) + ")";
+        }
+        expected += "]";
+
+        // The inventory is the module's whole table; the missing names are
+        // all in it.
+        EXPECT_EQ( 30, classes );
+        EXPECT_EQ( 102, functions );
+        for( const std::string & name : s_stillMissing )
+        {
+            EXPECT_TRUE( std::any_of( std::begin( s_inventory ), std::end( s_inventory ),
+                [&name]( const ModuleEntry & _entry ) { return name == _entry.name; } ) ) << name;
+        }
+
+        SCOPED_TRACE( "still to be bound: " + missing );
+        EXPECT_EQ( value( "[(n, isinstance(v, type)) for n, v in Tovik.__dict__.items() if not n.startswith('__')]" ), expected );
+
+        // Every function is one the binder made.
+        EXPECT_EQ( value( "sorted({type(v).__name__ for n, v in Tovik.__dict__.items() if not n.startswith('__') and not isinstance(v, type)})" ),
+            "['builtin_function_or_method']" );
+        // The camera's following switch has a script name of its own.
+        EXPECT_EQ( value( "hasattr(Tovik, 'enableCamera2DTargetFollowing')" ), "False" );
     }
 }

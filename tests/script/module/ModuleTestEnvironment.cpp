@@ -35,6 +35,21 @@ namespace TovikTest
             {
                 return s_application.debugMask;
             }
+
+            void setFullscreenMode( bool _fullscreen ) override
+            {
+                s_application.windowRequests.push_back( std::string( "fullscreen " ) + ( _fullscreen ? "1" : "0" ) );
+            }
+
+            void minimizeWindow() override
+            {
+                s_application.windowRequests.push_back( "minimize" );
+            }
+
+            void setMouseBounded( bool _bounded ) override
+            {
+                s_application.windowRequests.push_back( std::string( "bounded " ) + ( _bounded ? "1" : "0" ) );
+            }
         };
 
         class ModuleEnvironment

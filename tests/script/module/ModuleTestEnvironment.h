@@ -26,6 +26,9 @@ namespace TovikTest
     {
         bool particles = true;
         unsigned int debugMask = 0;
+        // The window requests, in call order: "fullscreen 1", "minimize",
+        // "bounded 0".
+        std::vector<std::string> windowRequests;
     };
     FakeApplication & fakeApplication();
 
