@@ -55,6 +55,11 @@ namespace Tovik
         return m_application.getDebugMask();
     }
 
+    void ApplicationEngineHost::quit()
+    {
+        m_application.quit();
+    }
+
     void ApplicationEngineHost::setFullscreenMode( bool _fullscreen )
     {
         m_application.setFullscreenMode( _fullscreen );

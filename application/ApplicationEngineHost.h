@@ -31,6 +31,7 @@ namespace Tovik
 
         void setParticlesEnabled( bool _enabled ) override;
         unsigned int getDebugMask() const override;
+        void quit() override;
         void setFullscreenMode( bool _fullscreen ) override;
         void minimizeWindow() override;
         void setMouseBounded( bool _bounded ) override;

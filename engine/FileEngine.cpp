@@ -93,6 +93,11 @@ namespace Tovik
         return m_interface->joinPath( _base, _path );
     }
 
+    bool FileEngine::replaceFile( const std::string & _source, const std::string & _target )
+    {
+        return m_interface->replaceFile( _source, _target );
+    }
+
     std::pair<void *, int> FileEngine::getFileBuffer( const std::string & _name )
     {
         DataStreamInterface * stream = m_interface->openFile( _name );

@@ -46,6 +46,7 @@ namespace Tovik
 
         bool isAbsolutePath( const std::string & _path );
         std::string joinPath( const std::string & _base, const std::string & _path );
+        bool replaceFile( const std::string & _source, const std::string & _target );
 
     public:
         // The whole file and its size in bytes; a null pointer and 0 when it

@@ -71,6 +71,12 @@ namespace Tovik
         // path alone when base is empty or path is absolute, else base + "/" + path.
         virtual std::string joinPath( const std::string & _base, const std::string & _path ) = 0;
 
+        // Moves the file source onto target in one step, replacing what
+        // target held, so that a reader finds the old file or the new one,
+        // never a part. Both are names as openOutStream takes them. False,
+        // with target untouched, when it cannot.
+        virtual bool replaceFile( const std::string & _source, const std::string & _target ) = 0;
+
     protected:
         ~FileSystemInterface() = default;
     };

@@ -71,6 +71,11 @@ namespace Tovik
         return m_offsetClick;
     }
 
+    Node * Arrow::getArrowNode()
+    {
+        return this;
+    }
+
     void Arrow::setWindow( const Resolution & _window )
     {
         m_window = _window;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/ArrowInterface.h"
 #include "scene/Node.h"
 
 #include "foundation/Resolution.h"
@@ -12,9 +13,11 @@ namespace Tovik
     // The mouse cursor as a node, in screen coordinates. Its look is its
     // child nodes; what it points at is its own hot spot, a single point at
     // the click point, which the mouse picker compares with every other hot
-    // spot. The node sits at the click point plus the click offset.
+    // spot. The node sits at the click point plus the click offset. The
+    // game and the player drive it through ArrowInterface.
     class Arrow
         : public Node
+        , public ArrowInterface
     {
     public:
         Arrow();
@@ -27,20 +30,22 @@ namespace Tovik
         void setOffsetClick( const mt::vec2f & _offset );
         const mt::vec2f & getOffsetClick() const;
 
+        Node * getArrowNode() override;
+
         // The area the mouse moves the cursor in.
-        void setWindow( const Resolution & _window );
+        void setWindow( const Resolution & _window ) override;
 
         // Moves by the amount, kept inside the window (edges included).
-        void onMouseMove( float _dx, float _dy );
-        void onMouseLeave();
+        void onMouseMove( float _dx, float _dy ) override;
+        void onMouseLeave() override;
         // Shows the cursor again unless a script hid it.
-        void onMouseEnter();
+        void onMouseEnter() override;
 
         // Takes the current hot spot out of the children (it is only
         // unlinked) and makes this one the current, activated child. A hot
         // spot the arrow made itself, once taken out, goes with the arrow.
         void addHotSpot( HotSpot * _hotspot );
-        HotSpot * getCurrentHotSpot() const;
+        HotSpot * getCurrentHotSpot() const override;
 
     public:
         // From a script: also decides whether entering the window shows it.

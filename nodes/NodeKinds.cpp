@@ -2,6 +2,7 @@
 
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
+#include "nodes/ArrowFactory.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/NodeImageSource.h"
@@ -32,5 +33,7 @@ namespace Tovik
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;
         Holder<NodeImageSourceInterface>::set( &s_imageSource );
+        static ArrowFactory s_arrowFactory;
+        Holder<ArrowFactoryInterface>::set( &s_arrowFactory );
     }
 }

@@ -5,8 +5,9 @@ namespace Tovik
     class SceneManager;
 
     // Registers every node kind of this layer with the node factory under
-    // its class name, and makes the resource manager the nodes' image
-    // source (Holder<NodeImageSourceInterface>). The shell calls it once,
+    // its class name, makes the resource manager the nodes' image source
+    // (Holder<NodeImageSourceInterface>) and the script engine the game's
+    // arrow factory (Holder<ArrowFactoryInterface>). The shell calls it once,
     // after the scene graph's own registerNodeTypes.
     void registerNodeKinds( SceneManager & _manager );
 }

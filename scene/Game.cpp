@@ -1,15 +1,14 @@
 #include "scene/Game.h"
 
+#include "scene/Account.h"
 #include "scene/Amplifier.h"
+#include "scene/ArrowInterface.h"
+#include "scene/LightSystemFactoryInterface.h"
 #include "scene/Player.h"
 #include "scene/Scene.h"
 
-#include "engine/XmlEngine.h"
 #include "foundation/ConfigFile.h"
 #include "foundation/Holder.h"
-#include "foundation/LoggerOperator.h"
-#include "foundation/XmlElement.h"
-#include "foundation/XmlElementListenerMethod.h"
 #include "resources/ResourceFactoryParam.h"
 #include "resources/ResourceImageDefault.h"
 #include "resources/ResourceManager.h"
@@ -22,6 +21,20 @@ namespace Tovik
     {
         const char * const s_gameSection = "GAME";
         const char * const s_whitePixel = "WhitePixel";
+
+        // The names of a registry's entries, for walks whose scripts may
+        // change it: each name is looked up again.
+        template<class M>
+        std::vector<std::string> s_namesOf( const M & _registry )
+        {
+            std::vector<std::string> names;
+            names.reserve( _registry.size() );
+            for( const auto & entry : _registry )
+            {
+                names.push_back( entry.first );
+            }
+            return names;
+        }
     }
 
     Game::Game()
@@ -30,6 +43,7 @@ namespace Tovik
         , m_title( "Game" )
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
+        , m_defaultArrow( nullptr )
         , m_bits( 0 )
         , m_fullscreen( true )
         , m_vsync( false )
@@ -38,6 +52,9 @@ namespace Tovik
         , m_FSAAQuality( 0 )
         , m_hasWindowPanel( true )
         , m_physicSystemName( "None" )
+        , m_lightSystemFactory( nullptr )
+        , m_loadingAccounts( false )
+        , m_currentAccount( nullptr )
         , m_whitePixel( nullptr )
     {
         m_player = new Player();
@@ -51,10 +68,17 @@ namespace Tovik
     {
         this->release();
 
+        m_currentAccount = nullptr;
+        for( TMapAccounts::value_type & entry : m_accounts )
+        {
+            delete entry.second;
+        }
+        m_accounts.clear();
+
         // A scene's scripts may give scenes back while it goes, its own
         // included: each is looked up again, and leaves the map before it is
         // destroyed.
-        for( const std::string & name : this->sceneNames_() )
+        for( const std::string & name : s_namesOf( m_scenes ) )
         {
             TMapScenes::iterator it = m_scenes.find( name );
             if( it == m_scenes.end() || it->second->isSubScene() == true )
@@ -66,6 +90,21 @@ namespace Tovik
             scene->release();
             scene->destroy();
         }
+
+        // Whatever an arrow's scripts do meanwhile, each goes once.
+        for( const std::string & name : s_namesOf( m_arrows ) )
+        {
+            TMapArrows::iterator it = m_arrows.find( name );
+            if( it == m_arrows.end() )
+            {
+                continue;
+            }
+            Node * arrow = it->second->getArrowNode();
+            m_arrows.erase( it );
+            arrow->release();
+            arrow->destroy();
+        }
+        m_defaultArrow = nullptr;
 
         if( Holder<Amplifier>::get() == m_amplifier )
         {
@@ -81,7 +120,14 @@ namespace Tovik
         delete m_player;
         m_player = nullptr;
 
+        if( m_lightSystemFactory != nullptr )
+        {
+            m_lightSystemFactory->destroyLightSystem();
+            m_lightSystemFactory = nullptr;
+        }
+
         m_scenes.clear();
+        m_arrows.clear();
 
         // The script engine's import cache owns the module.
         m_personality = nullptr;
@@ -139,6 +185,8 @@ namespace Tovik
         this->registerEvent( EVENT_MOUSE_BUTTON, "onHandleMouseButtonEvent", m_personality );
         this->registerEvent( EVENT_MOUSE_MOVE, "onHandleMouseMove", m_personality );
 
+        this->loadAccounts();
+
         return true;
     }
 
@@ -182,6 +230,8 @@ namespace Tovik
     {
         this->createWhitePixel_();
 
+        m_defaultArrow = this->getArrow( m_defaultArrowName );
+
         if( m_player->init( m_contentResolution ) == false )
         {
             return false;
@@ -221,8 +271,18 @@ namespace Tovik
             scriptEngine->callModuleFunction( m_personality, m_finilizeFunctionName, "()" );
         }
 
-        // "onDeactivate" may destroy scenes: each is looked up again.
-        for( const std::string & name : this->sceneNames_() )
+        // "onDeactivate" may destroy arrows and scenes: each is looked up
+        // again.
+        for( const std::string & name : s_namesOf( m_arrows ) )
+        {
+            TMapArrows::iterator it = m_arrows.find( name );
+            if( it != m_arrows.end() )
+            {
+                it->second->getArrowNode()->deactivate();
+            }
+        }
+
+        for( const std::string & name : s_namesOf( m_scenes ) )
         {
             TMapScenes::iterator it = m_scenes.find( name );
             if( it != m_scenes.end() )
@@ -230,17 +290,6 @@ namespace Tovik
                 it->second->deactivate();
             }
         }
-    }
-
-    std::vector<std::string> Game::sceneNames_() const
-    {
-        std::vector<std::string> names;
-        names.reserve( m_scenes.size() );
-        for( const auto & entry : m_scenes )
-        {
-            names.push_back( entry.first );
-        }
-        return names;
     }
 
     void Game::update( float _time )
@@ -323,19 +372,23 @@ namespace Tovik
 
     void Game::onFullscreen( bool _fullscreen )
     {
-        // The setting is stored on the current account, and there are no
-        // accounts yet.
-        (void)_fullscreen;
+        if( m_currentAccount != nullptr )
+        {
+            m_currentAccount->changeSetting( "FullScreen", _fullscreen == true ? "1" : "0" );
+        }
     }
 
     bool Game::hasArrow() const
     {
-        return false;
+        return m_player != nullptr && m_player->getArrow() != nullptr;
     }
 
     void Game::setArrowPosition( const mt::vec2f & _position )
     {
-        (void)_position;
+        if( ArrowInterface * arrow = m_player != nullptr ? m_player->getArrow() : nullptr )
+        {
+            arrow->getArrowNode()->setLocalPosition( _position );
+        }
     }
 
     const Resolution & Game::getResourceResolution() const
@@ -421,306 +474,8 @@ namespace Tovik
         return m_personality;
     }
 
-    void Game::registerResources( const std::string & _baseDir )
+    ArrowInterface * Game::getDefaultArrow() const
     {
-        for( const std::string & resourceList : m_listResourceLocation )
-        {
-            this->readResourceFile( resourceList );
-        }
-
-        m_modulePath.clear();
-        for( const TListStrings * folders : { &m_pathScripts, &m_pathEntities, &m_pathScenes, &m_pathArrows } )
-        {
-            for( const std::string & folder : *folders )
-            {
-                m_modulePath.push_back( _baseDir + folder );
-            }
-        }
-
-        if( ScriptEngine * scriptEngine = Holder<ScriptEngine>::get() )
-        {
-            scriptEngine->setModulePath( m_modulePath );
-        }
-
-        if( TextManager * textManager = Holder<TextManager>::get() )
-        {
-            for( const std::string & textPack : m_pathTexts )
-            {
-                textManager->loadResourceFile( textPack );
-            }
-        }
-
-        ResourceManager * resourceManager = Holder<ResourceManager>::get();
-        for( const auto & declaration : m_resourcesDeclaration )
-        {
-            const std::string file = this->getPathResource( declaration.first );
-            m_pathResourceFiles.push_back( file );
-
-            if( resourceManager != nullptr )
-            {
-                resourceManager->loadResource( this->getCategoryResource( file ), declaration.first, file );
-            }
-        }
-
-        for( const auto & declaration : m_arrowsDeclaration )
-        {
-            this->loadArrow( declaration.first );
-        }
-    }
-
-    void Game::readResourceFile( const std::string & _path )
-    {
-        const std::string::size_type slash = _path.find_last_of( '/' );
-        m_currentResourceFolder = slash == std::string::npos ? std::string() : _path.substr( 0, slash + 1 );
-
-        XmlEngine * xmlEngine = Holder<XmlEngine>::get();
-        if( xmlEngine == nullptr
-            || xmlEngine->parseXmlFile( _path, makeXmlElementListener( this, &Game::loaderResourceFile ) ) == false )
-        {
-            LoggerOperator( __FILE__, 0 )( "Invalid resource file \"%s\"", _path.c_str() );
-        }
-    }
-
-    void Game::loaderResourceFile( XmlElement * _element )
-    {
-        if( _element != nullptr && _element->compareTitle( "Resources" ) )
-        {
-            _element->pushListener( makeXmlElementListener( this, &Game::loaderResourceFile_ ) );
-        }
-    }
-
-    void Game::addBlockPath_( XmlElement * _element, TListStrings & _paths )
-    {
-        std::string path;
-        for( _element->beginAttributes(); _element->validAttributes(); _element->nextAttributes() )
-        {
-            if( _element->compareAttributeKey( "Path" ) )
-            {
-                path = _element->getAttributeValue();
-            }
-        }
-
-        _paths.push_back( m_currentResourceFolder + path );
-    }
-
-    void Game::loaderResourceFile_( XmlElement * _element )
-    {
-        if( _element == nullptr )
-        {
-            return;
-        }
-
-        if( _element->compareTitle( "Scenes" ) )
-        {
-            this->addBlockPath_( _element, m_pathScenes );
-            _element->pushListener( makeXmlElementListener( this, &Game::loaderScenes_ ) );
-        }
-        else if( _element->compareTitle( "Arrows" ) )
-        {
-            this->addBlockPath_( _element, m_pathArrows );
-            _element->pushListener( makeXmlElementListener( this, &Game::loaderArrows_ ) );
-        }
-        else if( _element->compareTitle( "Entities" ) )
-        {
-            this->addBlockPath_( _element, m_pathEntities );
-            _element->pushListener( makeXmlElementListener( this, &Game::loaderEntities_ ) );
-        }
-        else if( _element->compareTitle( "Resource" ) )
-        {
-            this->addBlockPath_( _element, m_pathResources );
-            _element->pushListener( makeXmlElementListener( this, &Game::loaderResources_ ) );
-        }
-        else if( _element->compareTitle( "Scripts" ) )
-        {
-            this->addBlockPath_( _element, m_pathScripts );
-        }
-        else if( _element->compareTitle( "Text" ) )
-        {
-            this->addBlockPath_( _element, m_pathTexts );
-        }
-    }
-
-    void Game::declare_( XmlElement * _element, TMapDeclarations & _declarations, const TListStrings & _paths )
-    {
-        if( _element != nullptr && _paths.empty() == false )
-        {
-            _declarations[_element->getTitle()] = _paths.back();
-        }
-    }
-
-    void Game::loaderScenes_( XmlElement * _element )
-    {
-        this->declare_( _element, m_scenesDeclaration, m_pathScenes );
-    }
-
-    void Game::loaderArrows_( XmlElement * _element )
-    {
-        this->declare_( _element, m_arrowsDeclaration, m_pathArrows );
-    }
-
-    void Game::loaderEntities_( XmlElement * _element )
-    {
-        this->declare_( _element, m_entitiesDeclaration, m_pathEntities );
-    }
-
-    void Game::loaderResources_( XmlElement * _element )
-    {
-        this->declare_( _element, m_resourcesDeclaration, m_pathResources );
-    }
-
-    std::string Game::getPath_( const TMapDeclarations & _declarations, const std::string & _name ) const
-    {
-        TMapDeclarations::const_iterator it = _declarations.find( _name );
-        if( it == _declarations.end() )
-        {
-            return std::string();
-        }
-
-        return it->second + "/" + _name;
-    }
-
-    std::string Game::getPathScene( const std::string & _name ) const
-    {
-        return this->getPath_( m_scenesDeclaration, _name );
-    }
-
-    std::string Game::getPathArrow( const std::string & _name ) const
-    {
-        return this->getPath_( m_arrowsDeclaration, _name );
-    }
-
-    std::string Game::getPathEntity( const std::string & _name ) const
-    {
-        return this->getPath_( m_entitiesDeclaration, _name );
-    }
-
-    std::string Game::getPathResource( const std::string & _name ) const
-    {
-        const std::string path = this->getPath_( m_resourcesDeclaration, _name );
-        if( path.empty() == true )
-        {
-            return path;
-        }
-
-        return path + ".resource";
-    }
-
-    std::string Game::getCategoryResource( const std::string & _path ) const
-    {
-        const std::string::size_type slash = _path.find( '/' );
-        if( slash == std::string::npos )
-        {
-            return std::string();
-        }
-
-        return _path.substr( 0, slash + 1 );
-    }
-
-    bool Game::loadArrow( const std::string & _name )
-    {
-        // Arrows are made from their script class, which the script engine
-        // cannot make yet.
-        LoggerOperator( __FILE__, 0 )( "Can't create arrow \"%s\"", _name.c_str() );
-
-        return false;
-    }
-
-    Scene * Game::getScene( const std::string & _name )
-    {
-        TMapScenes::iterator it = m_scenes.find( _name );
-        if( it != m_scenes.end() )
-        {
-            it->second->incrementReference();
-            return it->second;
-        }
-
-        // Scenes are made from their script class, which the script engine
-        // cannot make yet.
-        LoggerOperator( __FILE__, 0 )( "Can't create scene \"%s\"", _name.c_str() );
-
-        return nullptr;
-    }
-
-    void Game::destroyScene( const std::string & _name )
-    {
-        TMapScenes::iterator it = m_scenes.find( _name );
-        if( it == m_scenes.end() )
-        {
-            return;
-        }
-
-        Scene * scene = it->second;
-        if( scene->decrementReference() > 0 )
-        {
-            return;
-        }
-
-        m_scenes.erase( it );
-        scene->destroy();
-    }
-
-    const Game::TListStrings & Game::getResourcePaths() const
-    {
-        return m_listResourceLocation;
-    }
-
-    const Game::TListStrings & Game::getScriptsPaths() const
-    {
-        return m_pathScripts;
-    }
-
-    const Game::TListStrings & Game::getArrowPaths() const
-    {
-        return m_pathArrows;
-    }
-
-    const Game::TListStrings & Game::getEntitiesPaths() const
-    {
-        return m_pathEntities;
-    }
-
-    const Game::TListStrings & Game::getScenesPaths() const
-    {
-        return m_pathScenes;
-    }
-
-    const Game::TListStrings & Game::getResourcesPaths() const
-    {
-        return m_pathResources;
-    }
-
-    const Game::TListStrings & Game::getTextsPaths() const
-    {
-        return m_pathTexts;
-    }
-
-    const Game::TListStrings & Game::getResourceFilePaths() const
-    {
-        return m_pathResourceFiles;
-    }
-
-    const Game::TMapDeclarations & Game::getSceneDeclarations() const
-    {
-        return m_scenesDeclaration;
-    }
-
-    const Game::TMapDeclarations & Game::getArrowDeclarations() const
-    {
-        return m_arrowsDeclaration;
-    }
-
-    const Game::TMapDeclarations & Game::getEntityDeclarations() const
-    {
-        return m_entitiesDeclaration;
-    }
-
-    const Game::TMapDeclarations & Game::getResourceDeclarations() const
-    {
-        return m_resourcesDeclaration;
-    }
-
-    const Game::TListStrings & Game::getModulePath() const
-    {
-        return m_modulePath;
+        return m_defaultArrow;
     }
 }

@@ -18,7 +18,11 @@ class XmlElement;
 
 namespace Tovik
 {
+    class Node;
+    class Account;
     class Amplifier;
+    class ArrowInterface;
+    class LightSystemFactoryInterface;
     class Player;
     class ResourceReference;
     class Scene;
@@ -28,7 +32,8 @@ namespace Tovik
     // registries its resource lists declare, its personality module and the
     // player it drives every frame. There is one, reached through
     // Holder<Game>; it makes the player (Holder<Player>) and the music
-    // player (Holder<Amplifier>) and deletes them.
+    // player (Holder<Amplifier>) and deletes them. It owns its arrows,
+    // scenes and accounts.
     class Game final
         : public InputHandler
         , public Eventable
@@ -40,6 +45,9 @@ namespace Tovik
 
     public:
         Game();
+        // Releases (as release does), deletes the accounts, releases and
+        // destroys every scene that is not a sub-scene and every arrow, then
+        // deletes the music player, the player and the lights' registry.
         ~Game();
 
         Game( const Game & ) = delete;
@@ -52,11 +60,16 @@ namespace Tovik
         bool loader( const std::string & _path ) override;
         // Reads the resource lists and hands their declarations on.
         void registerResources( const std::string & _baseDir ) override;
-        // Imports the personality module and registers its input handlers
-        // as the game's events; false, with no module and no accounts, when
-        // it cannot be imported.
+        // Imports the personality module, registers its input handlers as
+        // the game's events and loads the accounts; false, with no module
+        // and no accounts, when it cannot be imported.
         bool loadPersonality() override;
+        // The white pixel, the default arrow, the player, then the
+        // personality's init function, whose answer it returns.
         bool init() override;
+        // Gives back the white pixel, calls the personality's finalise
+        // function, then deactivates every arrow and every scene, each in
+        // name order.
         void release();
 
     public:
@@ -71,8 +84,12 @@ namespace Tovik
         void handleMouseEnter() override;
         void handleMouseLeave() override;
         void onFocus( bool _focus ) override;
+        // Stores the window mode in the current account's setting
+        // "FullScreen" ("1" or "0"); nothing without a current account.
         void onFullscreen( bool _fullscreen ) override;
 
+        // The player's cursor, which the input engine places where the
+        // pointer is when it frees the mouse.
         bool hasArrow() const override;
         void setArrowPosition( const mt::vec2f & _position ) override;
 
@@ -95,6 +112,9 @@ namespace Tovik
 
         Player * getPlayer() const;
         PyObject * getPersonality() const;
+        // The arrow the game file names as DefaultArrow, once init has
+        // looked it up; null when it is not registered.
+        ArrowInterface * getDefaultArrow() const;
 
     public:
         // Parses one resource list into the declarations; a list that cannot
@@ -116,12 +136,27 @@ namespace Tovik
         // The path up to and including its first "/"; empty without one.
         std::string getCategoryResource( const std::string & _path ) const;
 
+        // Makes the arrow from its module name + ".Arrow", reads its
+        // "Arrow.xml" (a missing or broken one is only a warning) and
+        // registers it; a name registered already keeps its first arrow.
+        // False, with a log line, when no arrow can be made.
         bool loadArrow( const std::string & _name );
+        // Null for an unregistered name.
+        ArrowInterface * getArrow( const std::string & _name ) const;
+        // Forgets the arrow; it is neither released nor destroyed.
+        void removeArrow( const std::string & _name );
 
-        // One more holder of the scene, made on first use; null when it
-        // cannot be made. The last destroyScene destroys it.
+        // One more holder of the scene, made on first use from its module
+        // name + ".Scene" and named, its "Scene.xml" read (a missing or
+        // broken one is only a warning). Null, with a log line, for a name no
+        // resource list declares or one whose script makes no scene; the
+        // next call tries again. The last destroyScene destroys it.
         Scene * getScene( const std::string & _name );
+        // Drops one holder; at the last, the scene is destroyed (neither
+        // deactivated nor released: its holders do that).
         void destroyScene( const std::string & _name );
+        // Null when the scene is not made.
+        Scene * findScene( const std::string & _name ) const;
 
         const TListStrings & getResourcePaths() const;
         const TListStrings & getScriptsPaths() const;
@@ -140,6 +175,37 @@ namespace Tovik
         // The module search path registerResources built, in its order.
         const TListStrings & getModulePath() const;
 
+    public:
+        // Null before an account is made or selected and after the current
+        // one is deleted.
+        Account * getCurrentAccount() const;
+        // Makes the account, its folder and, unless the accounts are being
+        // loaded, its settings file and the list; it becomes current and the
+        // personality's "onCreateAccount" declares its settings. A name
+        // taken already, or one that cannot be a folder of its own in the
+        // user data folder, is refused with a log line.
+        void createAccount( const std::string & _name );
+        // Makes the account current, then loads and applies its settings.
+        void selectAccount( const std::string & _name );
+        // Deletes the account with its folder (only ever a folder of the
+        // user data folder), then writes the list.
+        void deleteAccount( const std::string & _name );
+        void saveAccount( const std::string & _name );
+        // Every account's settings file, in name order.
+        void saveAccounts();
+        // Writes "Accounts.ini": every account in creation order and the
+        // current one.
+        void saveAccountsInfo();
+        // Makes every account "Accounts.ini" lists, without saving, and
+        // selects the one it names as the default; nothing without the
+        // file. Called once, by loadPersonality.
+        void loadAccounts();
+        // Reads the names and the default name of the file; false when it
+        // cannot be read.
+        bool loaderAccounts_( const std::string & _path );
+        // In creation order.
+        const TListStrings & getAccountNames() const;
+
     private:
         // Appends folder + Path of the block to the list.
         void addBlockPath_( XmlElement * _element, TListStrings & _paths );
@@ -148,8 +214,11 @@ namespace Tovik
         void createWhitePixel_();
         // The script engine when the personality has the function, else null.
         ScriptEngine * personalityEngine_( const std::string & _function ) const;
-        // The names of the held scenes, for walks whose scripts may change them.
-        std::vector<std::string> sceneNames_() const;
+        // Parses the file into the node's loader; false when it cannot.
+        bool parseLoader_( const std::string & _file, Node * _node );
+        // The account's folder in the user data folder; empty while that
+        // folder is not known.
+        std::string accountFolder_( const std::string & _name ) const;
 
     private:
         Player * m_player;
@@ -166,6 +235,10 @@ namespace Tovik
         std::string m_finilizeFunctionName;
         // Borrowed from the script engine's import cache.
         PyObject * m_personality;
+        ArrowInterface * m_defaultArrow;
+
+        typedef std::map<std::string, ArrowInterface *> TMapArrows;
+        TMapArrows m_arrows;
 
         typedef std::map<std::string, Scene *> TMapScenes;
         TMapScenes m_scenes;
@@ -194,6 +267,16 @@ namespace Tovik
         int m_FSAAQuality;
         bool m_hasWindowPanel;
         std::string m_physicSystemName;
+
+        // The factory that made the lights' registry, which deletes it.
+        LightSystemFactoryInterface * m_lightSystemFactory;
+
+        TListStrings m_accountNames;
+        typedef std::map<std::string, Account *> TMapAccounts;
+        TMapAccounts m_accounts;
+        bool m_loadingAccounts;
+        std::string m_defaultAccountName;
+        Account * m_currentAccount;
 
         ResourceReference * m_whitePixel;
     };

@@ -287,13 +287,24 @@ namespace Tovik
 
         // The script sees the scene active while it runs "onActivate".
         m_active = Node::_activate();
+        // The script may give this scene back to the game, which destroys it.
+        DeathWatch watch( this );
         callMethod( "onActivate", "()" );
+        if( watch.dead() == true )
+        {
+            return false;
+        }
         return m_active;
     }
 
     void Scene::_deactivate()
     {
+        DeathWatch watch( this );
         callMethod( "onDeactivate", "()" );
+        if( watch.dead() == true )
+        {
+            return;
+        }
         // Gives back the debug outline the base's activation made.
         Node::_deactivate();
     }

@@ -3,9 +3,14 @@
 # with the frame time in milliseconds, and onFinalize when the game ends; it
 # asks onHandleKeyEvent first about every key. What it prints goes to
 # Tovik.log (and to the console with -console).
+#
+# The player's account is made at the first start; its setting "Visits"
+# counts the starts and is saved in the account's settings.ini, in the user
+# data folder, so the next start reads it back.
 
 import Tovik
 
+ACCOUNT = "Player"
 REPORT_EVERY_MS = 5000.0
 
 # F2 saves what the window shows as "screenshot.png" in the user data folder.
@@ -18,9 +23,25 @@ elapsed = 0.0
 since_report = 0.0
 
 
+def applyVisits(key, value):
+    print("Tovik sample: %s is %s" % (key, value))
+
+
+def onCreateAccount(name):
+    # The account is current while its settings are declared.
+    Tovik.addSetting("Visits", "0", applyVisits)
+
+
 def onInit():
     print("Tovik sample: hello at", Tovik.getTimeString())
-    print("Tovik sample: a die rolls", Tovik.randint(1, 7))
+    if Tovik.getCurrentAccountName() == "":
+        Tovik.createAccount(ACCOUNT)
+        print("Tovik sample: made the account", ACCOUNT)
+    visits = int(Tovik.getSetting("Visits") or "0") + 1
+    Tovik.changeSetting("Visits", str(visits))
+    Tovik.saveAccount(Tovik.getCurrentAccountName())
+    print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
+    Tovik.setCurrentScene("Menu", False)
     return True
 
 

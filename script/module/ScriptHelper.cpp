@@ -2,7 +2,12 @@
 
 #include "script/module/ScriptModuleHost.h"
 
+#include "scene/Account.h"
+#include "scene/Game.h"
+
+#include "engine/FileEngine.h"
 #include "foundation/Holder.h"
+#include "foundation/LoggerOperator.h"
 #include "foundation/Random.h"
 #include "foundation/Utils.h"
 
@@ -126,54 +131,108 @@ namespace Tovik
         return text;
     }
 
-    // The game keeps no accounts yet: there is never a current account to
-    // declare, change or read a setting on, nor one to make, select, delete
-    // or save.
-    void ScriptHelper::s_addSetting( const std::string &, const std::string &, PyObject * )
+    namespace
     {
+        Account * s_currentAccount()
+        {
+            Game * game = Holder<Game>::get();
+            return game != nullptr ? game->getCurrentAccount() : nullptr;
+        }
     }
 
-    void ScriptHelper::s_changeSetting( const std::string &, const std::string & )
+    void ScriptHelper::s_addSetting( const std::string & _key, const std::string & _default, PyObject * _callable )
     {
+        Account * account = s_currentAccount();
+        if( account == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: there is no current account. Can't add setting \"%s\"", _key.c_str() );
+            return;
+        }
+        account->addSetting( _key, _default, _callable );
     }
 
-    const std::string & ScriptHelper::s_getSetting( const std::string & )
+    void ScriptHelper::s_changeSetting( const std::string & _key, const std::string & _value )
     {
-        return Utils::emptyString();
+        Account * account = s_currentAccount();
+        if( account == nullptr )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: there is no current account. Can't change setting \"%s\"", _key.c_str() );
+            return;
+        }
+        account->changeSetting( _key, _value );
     }
 
-    void ScriptHelper::s_createAccount( const std::string & )
+    const std::string & ScriptHelper::s_getSetting( const std::string & _key )
     {
+        Account * account = s_currentAccount();
+        return account != nullptr ? account->getSetting( _key ) : Utils::emptyString();
     }
 
-    void ScriptHelper::s_selectAccount( const std::string & )
+    void ScriptHelper::s_createAccount( const std::string & _name )
     {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->createAccount( _name );
+        }
     }
 
-    void ScriptHelper::s_deleteAccount( const std::string & )
+    void ScriptHelper::s_selectAccount( const std::string & _name )
     {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->selectAccount( _name );
+        }
     }
 
-    void ScriptHelper::s_saveAccount( const std::string & )
+    void ScriptHelper::s_deleteAccount( const std::string & _name )
     {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->deleteAccount( _name );
+        }
+    }
+
+    void ScriptHelper::s_saveAccount( const std::string & _name )
+    {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->saveAccount( _name );
+        }
     }
 
     void ScriptHelper::s_saveAccounts()
     {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->saveAccounts();
+        }
     }
 
     void ScriptHelper::s_saveAccountsInfo()
     {
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->saveAccountsInfo();
+        }
     }
 
     std::string ScriptHelper::s_getDataPath()
     {
-        return std::string();
+        Account * account = s_currentAccount();
+        FileEngine * fileEngine = Holder<FileEngine>::get();
+        if( account == nullptr || fileEngine == nullptr )
+        {
+            return std::string();
+        }
+
+        // The folder the account's settings file is written to.
+        return fileEngine->getAppDataPath() + "/" + account->getName();
     }
 
     const std::string & ScriptHelper::s_getCurrentAccountName()
     {
-        return Utils::emptyString();
+        Account * account = s_currentAccount();
+        return account != nullptr ? account->getName() : Utils::emptyString();
     }
 
     void ScriptHelper::s_setParticlesEnabled( bool _enabled )

@@ -12,11 +12,11 @@
 namespace Tovik
 {
     // The helper functions of the engine module, each bound under its name
-    // less "s_" or "mt_" (ScriptWrapper::helperWrap). The account, setting
-    // and text functions act on what the game holds: until the game keeps
-    // accounts and text packs there is no current account (the setting and
-    // account queries answer "", the changes do nothing) and no text (keys
-    // answer "").
+    // less "s_" or "mt_" (ScriptWrapper::helperWrap). The account and
+    // setting functions act on the game's accounts and its current one:
+    // while none is current the queries answer "" and the setting changes
+    // do nothing but log. Until the game keeps text packs no key has a text
+    // (keys answer "").
     class ScriptHelper
     {
     public:
@@ -60,8 +60,8 @@ namespace Tovik
         static void s_saveAccount( const std::string & _name );
         static void s_saveAccounts();
         static void s_saveAccountsInfo();
-        // The current account's folder in the user data folder; "" while no
-        // account is current.
+        // The current account's folder in the user data folder, joined with
+        // "/"; "" while no account is current.
         static std::string s_getDataPath();
         static const std::string & s_getCurrentAccountName();
 

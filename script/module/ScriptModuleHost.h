@@ -13,6 +13,9 @@ namespace Tovik
         // The debug-drawing bits the function keys toggle in developer mode.
         virtual unsigned int getDebugMask() const = 0;
 
+        // Ends the main loop: the game shuts down after the frame.
+        virtual void quit() = 0;
+
         // The window, as scripts ask for it: full screen or not, minimised,
         // and the mouse kept inside it.
         virtual void setFullscreenMode( bool _fullscreen ) = 0;

@@ -92,23 +92,34 @@ namespace Tovik
 
         // The engine functions, after every class, in their order. Those of
         // a service still to come keep their place as a comment.
-        //
-        // "setCurrentScene", "setCurrentSceneCb", "getCurrentScene",
-        // "setCamera2DPosition", "getCamera2DPosition", "setCamera2DDirection",
-        // "setCamera2DTarget", "enableCamera2DFollowing", "setCamera2DBounds":
-        // scene changes and the 2-D camera.
+        pyshim::def( "setCurrentScene", &ScriptMethod::setCurrentScene );
+        pyshim::def( "setCurrentSceneCb", &ScriptMethod::s_setCurrentSceneCb );
+        pyshim::def( "getCurrentScene", &ScriptMethod::getCurrentScene );
+        pyshim::def( "setCamera2DPosition", &ScriptMethod::setCamera2DPosition );
+        pyshim::def( "getCamera2DPosition", &ScriptMethod::s_getCamera2DPosition );
+        pyshim::def( "setCamera2DDirection", &ScriptMethod::setCamera2DDirection );
+        pyshim::def( "setCamera2DTarget", &ScriptMethod::s_setCamera2DTarget );
+        pyshim::def( "enableCamera2DFollowing", &ScriptMethod::s_enableCamera2DTargetFollowing );
+        pyshim::def( "setCamera2DBounds", &ScriptMethod::s_setCamera2DBounds );
         pyshim::def( "createNodeFromXml", &ScriptMethod::createNodeFromXml );
-        // "schedule", "scheduleTimer", "scheduleRemove", "scheduleRemoveAll",
-        // "scheduleStopAll", "scheduleResumeAll", "scheduleFreeze",
-        // "getMouseX", "getMouseY", "setCursorPosition", "getArrow":
-        // schedules and the cursor.
+        pyshim::def( "schedule", &ScriptMethod::schedule );
+        pyshim::def( "scheduleTimer", &ScriptMethod::s_scheduleTimer );
+        pyshim::def( "scheduleRemove", &ScriptMethod::scheduleRemove );
+        pyshim::def( "scheduleRemoveAll", &ScriptMethod::scheduleRemoveAll );
+        pyshim::def( "scheduleStopAll", &ScriptMethod::scheduleStopAll );
+        pyshim::def( "scheduleResumeAll", &ScriptMethod::scheduleResumeAll );
+        pyshim::def( "scheduleFreeze", &ScriptMethod::s_scheduleFreeze );
+        pyshim::def( "getMouseX", &ScriptMethod::getMouseX );
+        pyshim::def( "getMouseY", &ScriptMethod::getMouseY );
+        pyshim::def( "setCursorPosition", &ScriptMethod::s_setCursorPosition );
+        pyshim::def( "getArrow", &ScriptMethod::getArrow );
         pyshim::def( "directResourceCompile", &ScriptMethod::directResourceCompile );
         pyshim::def( "directResourceRelease", &ScriptMethod::directResourceRelease );
         pyshim::def( "directResourceUnload", &ScriptMethod::directResourceUnload );
         pyshim::def( "directResourceFileCompile", &ScriptMethod::s_directResourceFileCompile );
         pyshim::def( "directResourceFileRelease", &ScriptMethod::s_directResourceFileRelease );
         pyshim::def( "directResourceFileUnload", &ScriptMethod::s_directResourceFileUnload );
-        // "quitApplication".
+        pyshim::def( "quitApplication", &ScriptMethod::quitApplication );
         pyshim::def( "createShot", &ScriptMethod::createShot );
         pyshim::def( "setFullscreenMode", &ScriptMethod::setFullscreenMode );
         pyshim::def( "getFullscreenMode", &ScriptMethod::s_getFullscreenMode );

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -304,9 +305,7 @@ namespace Tovik
     OutStreamInterface * FileSystem::openOutStream( const std::string & _name, bool _binary )
     {
         std::string name = s_toSlashes( _name );
-        std::string path = ( m_appDataPath.empty() || isAbsolutePath( name ) )
-            ? name
-            : m_appDataPath + "/" + name;
+        std::string path = outputPath_( name );
 
         // Names come from content and scripts: what they write stays in the
         // folder relative names go to (the user data folder once it is set,
@@ -424,6 +423,34 @@ namespace Tovik
         }
 
         return _base + "/" + _path;
+    }
+
+    bool FileSystem::replaceFile( const std::string & _source, const std::string & _target )
+    {
+        const std::string source = s_toSlashes( _source );
+        const std::string target = s_toSlashes( _target );
+        if( writesInside_( source ) == false || writesInside_( target ) == false )
+        {
+            if( m_logSystem != nullptr )
+            {
+                m_logSystem->logMessage( "Can't move \"" + _source + "\" to \"" + _target + "\": it lies outside the user data folder\n", 0 );
+            }
+            return false;
+        }
+
+        const std::string from = locateOutput_( outputPath_( source ) );
+        const std::string to = locateOutput_( outputPath_( target ) );
+        return ::rename( from.c_str(), to.c_str() ) == 0;
+    }
+
+    std::string FileSystem::outputPath_( const std::string & _name ) const
+    {
+        if( m_appDataPath.empty() || ( _name.empty() == false && _name[0] == '/' ) || ( _name.size() > 1 && _name[1] == ':' ) )
+        {
+            return _name;
+        }
+
+        return m_appDataPath + "/" + _name;
     }
 
     std::string FileSystem::locate_( const std::string & _name )

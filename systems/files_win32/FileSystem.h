@@ -54,6 +54,8 @@ namespace Tovik
         const std::string & getAppDataPath() override;
         bool isAbsolutePath( const std::string & _path ) override;
         std::string joinPath( const std::string & _base, const std::string & _path ) override;
+        // rename(2) within one file system, which replaces in one step.
+        bool replaceFile( const std::string & _source, const std::string & _target ) override;
 
     private:
         // The existing entry a name for reading stands for; empty when none.
@@ -65,6 +67,9 @@ namespace Tovik
         // relative names go to: a relative one climbs no higher than it, an
         // absolute one lies below it.
         bool writesInside_( const std::string & _name ) const;
+        // Where an output name (with "/" separators) lies: below the
+        // application-data folder once it is set, unless it is absolute.
+        std::string outputPath_( const std::string & _name ) const;
         // Deletes a file or a folder tree without following links out of it.
         bool removeTree_( const std::string & _path );
         // True for the base folder, the application-data folder, what holds

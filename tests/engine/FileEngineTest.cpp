@@ -99,6 +99,12 @@ TEST_F( FileEngineFixture, ForwardsPathsFoldersAndOutput )
     out->write( 5 );
     engine->closeOutStream( out );
     EXPECT_EQ( folder.read( "xdg/Tovik/Game/Player/settings.ini" ), "volume=5" );
+    out = engine->openOutStream( "Player/settings.ini.tmp", false );
+    ASSERT_NE( out, nullptr );
+    out->write( std::string( "volume=6" ) );
+    engine->closeOutStream( out );
+    EXPECT_TRUE( engine->replaceFile( "Player/settings.ini.tmp", "Player/settings.ini" ) );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/Player/settings.ini" ), "volume=6" );
 
     EXPECT_TRUE( engine->deleteFile( account + "/settings.ini" ) );
     EXPECT_TRUE( engine->deleteFolder( account ) );
@@ -165,6 +171,7 @@ namespace
         const std::string & getAppDataPath() override { return m_path; }
         bool isAbsolutePath( const std::string & ) override { return false; }
         std::string joinPath( const std::string &, const std::string & _path ) override { return _path; }
+        bool replaceFile( const std::string &, const std::string & ) override { return false; }
 
     private:
         std::string m_path;

@@ -30,6 +30,7 @@
 #include "resources/ResourceImage.h"
 #include "resources/ResourceManager.h"
 #include "tests/support/EngineServices.h"
+#include "tests/support/FakeArrow.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -107,7 +108,9 @@ namespace TovikTest
 
             player.reset( new Tovik::Player() );
             Tovik::Holder<Tovik::Player>::set( player.get() );
-            ASSERT_TRUE( player->init( Tovik::Resolution( 1024, 768 ) ) );
+            // A cursor without a hot spot: the picker holds only the tests' own.
+            arrow = new FakeArrow();
+            ASSERT_TRUE( player->init( Tovik::Resolution( 1024, 768 ), arrow ) );
 
             static bool s_bound = false;
             if( s_bound == false )
@@ -155,6 +158,11 @@ namespace TovikTest
 
             player.reset();
             Tovik::Holder<Tovik::Player>::clear();
+            if( arrow != nullptr )
+            {
+                arrow->destroy();
+                arrow = nullptr;
+            }
             Tovik::Holder<Tovik::SceneManager>::clear();
             services.reset();
             Tovik::Holder<Tovik::NodeImageSourceInterface>::clear();
@@ -335,6 +343,7 @@ namespace TovikTest
         Tovik::ResourceManager * resources = nullptr;
         Tovik::SceneManager sceneManager;
         std::unique_ptr<Tovik::Player> player;
+        FakeArrow * arrow = nullptr;
 
     private:
         void loadRoot_( XmlElement * _element )

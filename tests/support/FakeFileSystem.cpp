@@ -222,4 +222,18 @@ namespace TovikTest
         }
         return _base + "/" + _path;
     }
+
+    bool FakeFileSystem::replaceFile( const std::string & _source, const std::string & _target )
+    {
+        for( auto it = m_outStreams.rbegin(); it != m_outStreams.rend(); ++it )
+        {
+            if( it->name == _source )
+            {
+                it->name = _target;
+                m_files[_target] = it->stream->text();
+                return true;
+            }
+        }
+        return false;
+    }
 }

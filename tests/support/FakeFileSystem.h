@@ -72,6 +72,9 @@ namespace TovikTest
         const std::string & getAppDataPath() override;
         bool isAbsolutePath( const std::string & _path ) override;
         std::string joinPath( const std::string & _base, const std::string & _path ) override;
+        // The text last written to source becomes the file target, readable
+        // by openFile; false when nothing was written to source.
+        bool replaceFile( const std::string & _source, const std::string & _target ) override;
 
     private:
         struct InStream

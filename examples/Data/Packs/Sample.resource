@@ -6,4 +6,10 @@
         <Image Path="Fonts/Sample.png"/>
         <OutlineImage Path="Fonts/SampleOutline.png"/>
     </Resource>
+    <!-- Made by tools/make-sample-images.py. -->
+    <Resource Name="Backdrop" Type="ResourceImageDefault"><File Path="Images/Backdrop.png"/></Resource>
+    <Resource Name="Button" Type="ResourceImageDefault"><File Path="Images/Button.png"/></Resource>
+    <Resource Name="Ball" Type="ResourceImageDefault"><File Path="Images/Ball.png"/></Resource>
+    <Resource Name="Star" Type="ResourceImageDefault"><File Path="Images/Star.png"/></Resource>
+    <Resource Name="Cursor" Type="ResourceImageDefault"><File Path="Images/Cursor.png"/></Resource>
 </DataBlock>

@@ -1,265 +1,16 @@
-// The program itself, started as the user starts it: in a copy of the sample
-// game folder, on a private X server.
+// The program's start-up, shut-down and single-instance lock, its game file
+// and personality module, in copies of the sample game folder.
 
-#include "tests/platform/win32/display/XvfbServer.h"
+#include "tests/main/program/ProgramFixture.h"
 
 #include "platform/win32/NamedMutex.h"
 
-#include <gtest/gtest.h>
+#include <memory>
 
-// After the test framework: Xlib defines None, Bool and Status as macros.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <thread>
-#include <vector>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
+using namespace TovikTest;
 
 namespace
 {
-    std::string s_read( const std::string & _path )
-    {
-        std::ifstream file( _path );
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    // What the window manager sends when the user closes the window.
-    void s_closeWindow( Display * _display, Window _window )
-    {
-        XEvent close = {};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = _window;
-        close.xclient.message_type = XInternAtom( _display, "WM_PROTOCOLS", False );
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long( XInternAtom( _display, "WM_DELETE_WINDOW", False ) );
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent( _display, _window, False, NoEventMask, &close );
-        XFlush( _display );
-    }
-
-    // One run of tovik in a folder, its standard error kept in a file.
-    class ProgramRun
-    {
-    public:
-        ProgramRun( const std::string & _folder, const std::vector<std::string> & _arguments, const std::string & _errors )
-        {
-            m_pid = fork();
-            if( m_pid == 0 )
-            {
-                if( chdir( _folder.c_str() ) != 0 )
-                {
-                    _exit( 126 );
-                }
-                const int errors = open( _errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
-                dup2( errors, STDERR_FILENO );
-                const int quiet = open( "/dev/null", O_WRONLY );
-                dup2( quiet, STDOUT_FILENO );
-                std::vector<char *> argv;
-                argv.push_back( const_cast<char *>( "tovik" ) );
-                for( const std::string & argument : _arguments )
-                {
-                    argv.push_back( const_cast<char *>( argument.c_str() ) );
-                }
-                argv.push_back( nullptr );
-                execv( TOVIK_PROGRAM, argv.data() );
-                _exit( 127 );
-            }
-        }
-
-        ~ProgramRun()
-        {
-            if( m_pid > 0 && m_done == false )
-            {
-                kill( m_pid, SIGKILL );
-                waitpid( m_pid, nullptr, 0 );
-            }
-        }
-
-        // Whether it ended within the time; its status then.
-        bool wait( int _seconds )
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( _seconds );
-            while( std::chrono::steady_clock::now() < deadline )
-            {
-                if( this->ended() )
-                {
-                    return true;
-                }
-                std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-            }
-            return false;
-        }
-
-        bool ended()
-        {
-            if( m_done )
-            {
-                return true;
-            }
-            if( waitpid( m_pid, &m_status, WNOHANG ) == m_pid )
-            {
-                m_done = true;
-            }
-            return m_done;
-        }
-
-        bool exitedWithZero() const
-        {
-            return m_done && WIFEXITED( m_status ) && WEXITSTATUS( m_status ) == 0;
-        }
-
-    private:
-        pid_t m_pid = -1;
-        int m_status = 0;
-        bool m_done = false;
-    };
-
-    class Program
-        : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if( XvfbServer::isInstalled() == false )
-            {
-                GTEST_SKIP() << "Xvfb is not installed";
-            }
-            ASSERT_TRUE( server.start( 1024, 768 ) );
-            setenv( "DISPLAY", server.displayName().c_str(), 1 );
-
-            char pattern[] = "/tmp/tovik-program-XXXXXX";
-            ASSERT_NE( nullptr, mkdtemp( pattern ) );
-            folder = pattern;
-            ASSERT_EQ( 0, std::system( ( "cp -r '" TOVIK_EXAMPLES "'/. '" + folder + "'" ).c_str() ) );
-            errors = folder + "/stderr.txt";
-
-            // A title of the test's own: the single-instance lock is named
-            // after it, and other runs of the sample game may hold theirs.
-            // The game file's title is a key of the text pack, whose text is
-            // the title the window and the lock take.
-            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            const std::string key = "TovikSample" + test;
-            title = "Tovik Sample " + test;
-            ASSERT_EQ( 0, std::system( ( "sed -i 's/^Title=.*/Title=" + key + "/' '" + folder + "/Game.ini'" ).c_str() ) );
-            ASSERT_EQ( 0, std::system( ( "sed -i 's/Key=\"TovikSample\" Value=\"Tovik Sample\"/Key=\"" + key + "\" Value=\"" + title
-                + "\"/' '" + folder + "/Data/Texts.xml'" ).c_str() ) );
-        }
-
-        void TearDown() override
-        {
-            if( folder.empty() == false )
-            {
-                std::system( ( "rm -rf '" + folder + "'" ).c_str() );
-            }
-        }
-
-        // The positions of the lines in the text, in order; -1 for a line
-        // that does not follow the previous one.
-        static bool inOrder( const std::string & _text, const std::vector<std::string> & _lines, std::string & _missing )
-        {
-            size_t at = 0;
-            for( const std::string & line : _lines )
-            {
-                const size_t found = _text.find( line, at );
-                if( found == std::string::npos )
-                {
-                    _missing = line;
-                    return false;
-                }
-                at = found + line.size();
-            }
-            return true;
-        }
-
-        // The program's window once start-up has reached the game data (the
-        // window comes first); what findWindow gives when the run ends
-        // first or after 20 s.
-        Window waitForGameWindow( Display * _display, ProgramRun & _run )
-        {
-            Window window = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
-            while( ( window == 0 || s_read( errors ).find( "Initializing Game data...\n" ) == std::string::npos )
-                && _run.ended() == false && std::chrono::steady_clock::now() < deadline )
-            {
-                window = findWindow( _display );
-                std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-            }
-            return window;
-        }
-
-        // Runs _during while the game's window is up, the pointer inside it
-        // (without a window manager the focus follows the pointer, and the
-        // game runs its frames only while it has the focus), then closes
-        // the window as the user does. False when no window came up.
-        bool whileWindowOpen( ProgramRun & _run, const std::function<void ()> & _during )
-        {
-            Display * display = XOpenDisplay( server.displayName().c_str() );
-            if( display == nullptr )
-            {
-                return false;
-            }
-            XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
-            const Window window = waitForGameWindow( display, _run );
-            if( window != 0 )
-            {
-                XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
-                XFlush( display );
-                _during();
-                s_closeWindow( display, window );
-            }
-            XCloseDisplay( display );
-            return window != 0;
-        }
-
-        // The program's top-level window, by its class; 0 when none.
-        static Window findWindow( Display * _display )
-        {
-            Window root = DefaultRootWindow( _display );
-            Window parent = 0;
-            Window * children = nullptr;
-            unsigned int count = 0;
-            Window found = 0;
-            if( XQueryTree( _display, root, &root, &parent, &children, &count ) )
-            {
-                for( unsigned int index = 0; index < count && found == 0; ++index )
-                {
-                    XClassHint hint;
-                    if( XGetClassHint( _display, children[index], &hint ) )
-                    {
-                        if( std::string( hint.res_class ) == "TovikWnd" )
-                        {
-                            found = children[index];
-                        }
-                        XFree( hint.res_name );
-                        XFree( hint.res_class );
-                    }
-                }
-                XFree( children );
-            }
-            return found;
-        }
-
-        XvfbServer server;
-        std::string folder;
-        std::string errors;
-        std::string title;
-    };
-
     const std::vector<std::string> s_startUpLines = {
         "LogSystem initialized successfully\n",
         "Verbose logging mode enabled\n",
@@ -312,16 +63,12 @@ TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
 
     if( window != 0 && s_read( errors ).find( "Initializing Game data...\n" ) != std::string::npos )
     {
-        // Frames run: the client area is black until there is a game.
-        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        // Frames run: the sample game draws its menu over the black.
         XWindowAttributes attributes;
         ASSERT_TRUE( XGetWindowAttributes( display, window, &attributes ) );
         EXPECT_GT( attributes.width, 0 );
         EXPECT_GT( attributes.height, 0 );
-        XImage * shot = XGetImage( display, window, 0, 0, unsigned( attributes.width ), unsigned( attributes.height ), AllPlanes, ZPixmap );
-        ASSERT_NE( nullptr, shot );
-        EXPECT_EQ( 0ul, XGetPixel( shot, attributes.width / 2, attributes.height / 2 ) & 0xFFFFFF );
-        XDestroyImage( shot );
+        EXPECT_TRUE( waitForPixel( display, window, 100, 150, []( unsigned long _pixel ) { return _pixel != 0; } ) );
 
         // The user closes the window.
         s_closeWindow( display, window );
@@ -422,20 +169,19 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     EXPECT_EQ( title, name );
     XFree( name );
 
-    // Frames keep running, and without a scene they are black: white paint
-    // of our own (which makes no expose event) is drawn over.
+    // Frames keep running and draw the menu's backdrop: white paint of our
+    // own (which makes no expose event) is drawn over.
     GC gc = XCreateGC( display, window, 0, nullptr );
     XSetForeground( display, gc, WhitePixel( display, DefaultScreen( display ) ) );
     XFillRectangle( display, window, gc, 0, 0, 640, 480 );
     XFreeGC( display, gc );
     XSync( display, False );
-    std::this_thread::sleep_for( std::chrono::milliseconds( 500 ) );
+    for( const auto & point : { std::make_pair( 5, 5 ), std::make_pair( 100, 150 ) } )
+    {
+        EXPECT_TRUE( waitForPixel( display, window, point.first, point.second,
+                                   []( unsigned long _pixel ) { return _pixel != 0 && _pixel != 0xFFFFFF; } ) );
+    }
     EXPECT_FALSE( run.ended() );
-    XImage * shot = XGetImage( display, window, 0, 0, 640, 480, AllPlanes, ZPixmap );
-    ASSERT_NE( nullptr, shot );
-    EXPECT_EQ( 0ul, XGetPixel( shot, 320, 240 ) & 0xFFFFFF );
-    EXPECT_EQ( 0ul, XGetPixel( shot, 5, 5 ) & 0xFFFFFF );
-    XDestroyImage( shot );
 
     s_closeWindow( display, window );
     XCloseDisplay( display );
@@ -453,7 +199,9 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
         << "missing: " << missing << "\n" << text;
     EXPECT_EQ( std::string::npos, text.find( "Invalid game file" ) );
     const std::string log = s_read( folder + "/Tovik.log" );
-    EXPECT_TRUE( inOrder( log, { "Tovik sample: hello at ", "Tovik sample: goodbye after " }, missing ) )
+    EXPECT_TRUE( inOrder( log, { "Tovik sample: hello at ", "Tovik sample: made the account Player\n",
+                                 "Tovik sample: visit 1 of Player\n", "Tovik sample: in the menu\n",
+                                 "Tovik sample: goodbye after " }, missing ) )
         << "missing: " << missing << "\n" << log;
     EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
     // Its resource list, text pack and pack were read.
@@ -493,11 +241,8 @@ TEST_F( Program, AltEnterFromTheKeyboardSwitchesToFullScreenAndBack )
 
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
 
-    Display * display = XOpenDisplay( server.displayName().c_str() );
+    Display * display = openDisplay();
     ASSERT_NE( nullptr, display );
-    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    ASSERT_TRUE( XTestQueryExtension( display, &eventBase, &errorBase, &major, &minor ) );
 
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window ) << s_read( errors );
@@ -580,7 +325,8 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
         SCOPED_TRACE( c.driver );
         // A title of its own, so no other run holds the game's lock.
         std::ofstream( folder + "/Game.ini" ) << "[GAME]\nTitle=TovikSoundStart" << getpid() << "\nResourceResolutionWidth=320\n"
-                                                 "ResourceResolutionHeight=240\nWidth=320\nHeight=240\nFullscreen=0\n";
+                                                 "ResourceResolutionHeight=240\nWidth=320\nHeight=240\nFullscreen=0\n"
+                                                 "DefaultArrow=Default\nResourceFile=Resources.xml\n";
         setenv( "ALSOFT_DRIVERS", c.driver, 1 );
         setenv( "ALSOFT_CONF", "/dev/null", 1 );
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
@@ -614,17 +360,23 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
 namespace
 {
     // A small game of its own in the test's folder: its title, a resource
-    // list that declares the scripts folder, and one personality module.
+    // list that declares the scripts folder and a cursor, and one
+    // personality module.
     void s_writePersonalityGame( const std::string & _folder, const std::string & _title, const std::string & _module,
                                  const std::string & _source )
     {
         std::ofstream( _folder + "/Game.ini" )
             << "[GAME]\nTitle=" << _title << "\nResourceResolutionWidth=320\nResourceResolutionHeight=240\n"
             << "Width=320\nHeight=240\nBits=32\nFullscreen=0\nPersonalityModule=" << _module << "\n"
-            << "InitFunction=onInit\nUpdateFunction=onUpdate\nFinilizeFunction=onFinalize\nResourceFile=Resources.xml\n";
-        std::ofstream( _folder + "/Resources.xml" ) << "<Resources><Scripts Path=\"Scripts\"/></Resources>\n";
+            << "InitFunction=onInit\nUpdateFunction=onUpdate\nFinilizeFunction=onFinalize\nResourceFile=Resources.xml\n"
+            << "DefaultArrow=Default\n";
+        std::ofstream( _folder + "/Resources.xml" ) << "<Resources><Scripts Path=\"Scripts\"/><Arrows Path=\"Arrows\"><Default/></Arrows></Resources>\n";
         std::system( ( "rm -rf '" + _folder + "/Scripts' && mkdir '" + _folder + "/Scripts'" ).c_str() );
         std::ofstream( _folder + "/Scripts/Personality.py" ) << _source;
+        // The plain cursor a game must have.
+        std::system( ( "rm -rf '" + _folder + "/Arrows' && mkdir -p '" + _folder + "/Arrows/Default'" ).c_str() );
+        std::ofstream( _folder + "/Arrows/Default/Arrow.py" ) << "import Tovik\nclass Arrow(Tovik.Arrow):\n    pass\n";
+        std::ofstream( _folder + "/Arrows/Default/Arrow.xml" ) << "<Arrow/>\n";
     }
 
     size_t s_count( const std::string & _text, const std::string & _line )

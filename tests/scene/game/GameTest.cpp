@@ -13,8 +13,11 @@
 #include "resources/ResourceManager.h"
 #include "resources/ResourceReference.h"
 
+#include "tests/scene/game/GameTestFixture.h"
+#include "tests/scene/game/PersonalityModule.h"
 #include "tests/script/support/ScriptTestEnvironment.h"
 #include "tests/support/EngineServices.h"
+#include "tests/support/FakeArrow.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -28,62 +31,6 @@ namespace
 {
     typedef std::list<std::string> Strings;
     typedef std::map<std::string, std::string> Declarations;
-
-    // A game over in-memory files and the real file, XML, render, resource
-    // and scene managers.
-    class GameTest
-        : public ScriptTest
-    {
-    protected:
-        void SetUp() override
-        {
-            ScriptTest::SetUp();
-
-            m_services.reset( new EngineServices( &m_files, &m_render ) );
-            m_resources = m_services->resources.get();
-            m_scenes.reset( new Tovik::SceneManager() );
-            Tovik::registerNodeTypes( *m_scenes );
-            Tovik::Holder<Tovik::SceneManager>::set( m_scenes.get() );
-        }
-
-        void TearDown() override
-        {
-            m_game.reset();
-            m_scenes.reset();
-            Tovik::Holder<Tovik::SceneManager>::clear();
-            m_services.reset();
-
-            EXPECT_EQ( 0, m_files.openStreamCount() );
-            ScriptTest::TearDown();
-        }
-
-        Tovik::Game & game()
-        {
-            if( m_game == nullptr )
-            {
-                m_game.reset( new Tovik::Game() );
-            }
-            return *m_game;
-        }
-
-        bool loadGame( const std::string & _ini )
-        {
-            m_files.addFile( "Game.ini", _ini );
-            return this->game().loader( "Game.ini" );
-        }
-
-        static bool logged( const std::string & _line )
-        {
-            return loggedAtLevel0( _line );
-        }
-
-        FakeFileSystem m_files;
-        RecordingRenderSystem m_render;
-        std::unique_ptr<EngineServices> m_services;
-        Tovik::ResourceManager * m_resources = nullptr;
-        std::unique_ptr<Tovik::SceneManager> m_scenes;
-        std::unique_ptr<Tovik::Game> m_game;
-    };
 
     TEST_F( GameTest, TheGameFileKeysFillTheSettings )
     {
@@ -220,15 +167,20 @@ namespace
         EXPECT_TRUE( logged( "Invalid resource file \"Missing.xml\"" ) );
         EXPECT_TRUE( logged( "Invalid resource file \"Broken.xml\"" ) );
         EXPECT_FALSE( logged( "Invalid resource file \"Other.xml\"" ) );
-        EXPECT_TRUE( logged( "Can't create arrow \"Default\"" ) );
+        // Each entity type goes to the script engine, which looks for its
+        // module (there is none here), and the declared arrow is made from
+        // its module at once.
+        EXPECT_TRUE( scriptLog().hasWritten( "register entity type \"Ball\"\n" ) );
+        EXPECT_TRUE( scriptLog().hasWritten( "register entity type \"Box\"\n" ) );
+        EXPECT_EQ( ( std::vector<std::string>{ "Default.Arrow" } ), m_arrows.asked );
+        EXPECT_NE( nullptr, g.getArrow( "Default" ) );
     }
 
     TEST_F( GameTest, WithoutAPersonalityTheGameRunsAndThePlayerGetsTheInput )
     {
-        ASSERT_TRUE( this->loadGame( "[GAME]\nPersonalityModule=Game\nResourceResolutionWidth=640\n"
-                                     "ResourceResolutionHeight=480\n" ) );
+        ASSERT_TRUE( this->startGame( "[GAME]\nPersonalityModule=Game\nResourceResolutionWidth=640\n"
+                                      "ResourceResolutionHeight=480\n" ) );
         Tovik::Game & g = this->game();
-        g.registerResources( "" );
 
         EXPECT_FALSE( g.loadPersonality() );
         EXPECT_EQ( nullptr, g.getPersonality() );
@@ -307,7 +259,7 @@ namespace
 
     TEST_F( GameTest, InputWithoutAPersonalityReachesThePlayersGlobalHandlers )
     {
-        ASSERT_TRUE( this->loadGame( "[GAME]\n" ) );
+        ASSERT_TRUE( this->startGame( "[GAME]\n" ) );
         Tovik::Game & g = this->game();
         ASSERT_TRUE( g.init() );
 
@@ -341,8 +293,9 @@ namespace
     {
         m_scenes.reset();
         Tovik::Holder<Tovik::SceneManager>::clear();
-        ASSERT_TRUE( this->loadGame( "[GAME]\n" ) );
+        ASSERT_TRUE( this->startGame( "[GAME]\n" ) );
         EXPECT_FALSE( this->game().init() );
+        EXPECT_FALSE( logged( "Player::init default arrow not found" ) );
     }
 
     TEST_F( GameTest, TheGameMakesTheMusicPlayerAndFadesTheMusicEachFrame )
@@ -350,9 +303,8 @@ namespace
         Tovik::SoundEngine sound( nullptr );
         Tovik::Holder<Tovik::SoundEngine>::set( &sound );
 
-        ASSERT_TRUE( this->loadGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
+        ASSERT_TRUE( this->startGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
         Tovik::Game & g = this->game();
-        g.registerResources( "" );
         ASSERT_TRUE( g.init() );
 
         Tovik::Amplifier * amplifier = Tovik::Holder<Tovik::Amplifier>::get();
@@ -371,21 +323,6 @@ namespace
 
 namespace
 {
-    // A personality module of that name, made from the source as if it had
-    // been imported; "calls" is the test namespace's list.
-    void s_addPersonality( PyObject * _namespace, const std::string & _name, const std::string & _source )
-    {
-        PyObject * module = PyModule_New( _name.c_str() );
-        PyObject * dict = PyModule_GetDict( module );
-        PyDict_SetItemString( dict, "__builtins__", PyEval_GetBuiltins() );
-        PyDict_SetItemString( dict, "calls", PyDict_GetItemString( _namespace, "calls" ) );
-        PyObject * done = PyRun_String( _source.c_str(), Py_file_input, dict, dict );
-        ASSERT_NE( done, nullptr ) << takeScriptOutput();
-        Py_DECREF( done );
-        PyDict_SetItemString( PyImport_GetModuleDict(), _name.c_str(), module );
-        Py_DECREF( module );
-    }
-
     std::string s_personalityIni( const std::string & _module )
     {
         return "[GAME]\nPersonalityModule=" + _module + "\nInitFunction=onInit\nUpdateFunction=onUpdate\n"
@@ -395,15 +332,14 @@ namespace
     TEST_F( GameTest, ThePersonalityStartsTheGameHearsEveryFrameAndEndsWithIt )
     {
         script( "calls = []\n" );
-        s_addPersonality( m_ns, "GamePersonalityFull",
+        addPersonality( m_ns, "GamePersonalityFull",
             "def onInit():\n    calls.append('init')\n    return True\n"
             "def onUpdate(timing):\n    calls.append(('update', timing))\n"
             "def onFinalize():\n    calls.append('finalize')\n"
             "def onHandleKeyEvent(key, char, down):\n    calls.append(('key', key, char, down))\n    return key == 1\n"
             "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n" );
-        ASSERT_TRUE( this->loadGame( s_personalityIni( "GamePersonalityFull" ) ) );
+        ASSERT_TRUE( this->startGame( s_personalityIni( "GamePersonalityFull" ) ) );
         Tovik::Game & g = this->game();
-        g.registerResources( "" );
 
         scriptLog().clear();
         ASSERT_TRUE( g.loadPersonality() );
@@ -447,8 +383,8 @@ namespace
         {
             SCOPED_TRACE( c.name );
             m_game.reset();
-            s_addPersonality( m_ns, c.name, c.source );
-            ASSERT_TRUE( this->loadGame( s_personalityIni( c.name ) ) );
+            addPersonality( m_ns, c.name, c.source );
+            ASSERT_TRUE( this->startGame( s_personalityIni( c.name ) ) );
             ASSERT_TRUE( this->game().loadPersonality() );
             scriptLog().clear();
             EXPECT_EQ( c.started, this->game().init() );

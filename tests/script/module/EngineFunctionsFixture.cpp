@@ -135,13 +135,19 @@ namespace TovikTest
 
         m_game.reset( new Tovik::Game() );
         Tovik::Holder<Tovik::Game>::set( m_game.get() );
-        ASSERT_TRUE( m_game->getPlayer()->init( _content ) );
+        m_arrow = new FakeArrow();
+        ASSERT_TRUE( m_game->getPlayer()->init( _content, m_arrow ) );
     }
 
     void EngineFunctionsTest::stop_()
     {
         m_game.reset();
         Tovik::Holder<Tovik::Game>::clear();
+        if( m_arrow != nullptr )
+        {
+            m_arrow->destroy();
+            m_arrow = nullptr;
+        }
 
         // Every resource goes while the codecs are there: a dynamic image
         // writes its cache file on the way.

@@ -11,6 +11,7 @@
 #include "tests/script/module/ModuleTestEnvironment.h"
 
 #include "tests/support/EngineServices.h"
+#include "tests/support/FakeArrow.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -83,5 +84,7 @@ namespace TovikTest
         std::unique_ptr<Tovik::DecoderManager> m_decoders;
         std::unique_ptr<Tovik::EncoderManager> m_encoders;
         std::unique_ptr<Tovik::Game> m_game;
+        // The player's cursor, without a hot spot of its own.
+        FakeArrow * m_arrow = nullptr;
     };
 }

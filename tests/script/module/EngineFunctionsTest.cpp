@@ -192,7 +192,9 @@ namespace
         ASSERT_TRUE( run( "Tovik.renderOneFrame()\n" ) ) << takeOutput();
         const std::vector<std::string> names = m_recordingRender.callNames();
         ASSERT_FALSE( names.empty() );
-        EXPECT_EQ( names.front(), "lockVertexBuffer" );
+        // The cursor's 2-D layer reaches the system at once; the frame's
+        // objects are queued until the end of the scene.
+        EXPECT_EQ( names.front(), "beginLayer2D" );
         EXPECT_EQ( std::count( names.begin(), names.end(), "beginScene" ), 1 );
         EXPECT_EQ( std::count( names.begin(), names.end(), "endScene" ), 1 );
         EXPECT_EQ( names.back(), "swapBuffers" );

@@ -79,12 +79,6 @@ namespace
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
         "Emitter", "SoundEmitter", "TextField", "TilePolygon", "Video", "Window",
-        // Scene changes, the camera, schedules, the cursor, quitting.
-        "setCurrentScene", "setCurrentSceneCb", "getCurrentScene", "setCamera2DPosition",
-        "getCamera2DPosition", "setCamera2DDirection", "setCamera2DTarget", "enableCamera2DFollowing",
-        "setCamera2DBounds", "schedule", "scheduleTimer", "scheduleRemove", "scheduleRemoveAll",
-        "scheduleStopAll", "scheduleResumeAll", "scheduleFreeze", "getMouseX", "getMouseY",
-        "setCursorPosition", "getArrow", "quitApplication",
         // Blowing, keys.
         "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "isKeyDown",
         // Sound and music.

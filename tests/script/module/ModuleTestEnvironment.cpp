@@ -36,6 +36,11 @@ namespace TovikTest
                 return s_application.debugMask;
             }
 
+            void quit() override
+            {
+                s_application.windowRequests.push_back( "quit" );
+            }
+
             void setFullscreenMode( bool _fullscreen ) override
             {
                 s_application.windowRequests.push_back( std::string( "fullscreen " ) + ( _fullscreen ? "1" : "0" ) );

@@ -27,7 +27,7 @@ namespace TovikTest
         bool particles = true;
         unsigned int debugMask = 0;
         // The window requests, in call order: "fullscreen 1", "minimize",
-        // "bounded 0".
+        // "bounded 0", "quit".
         std::vector<std::string> windowRequests;
     };
     FakeApplication & fakeApplication();

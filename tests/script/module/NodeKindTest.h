@@ -3,6 +3,7 @@
 #include "tests/nodes/FakeImage.h"
 #include "tests/script/module/ScriptFolderTest.h"
 #include "tests/support/EngineServices.h"
+#include "tests/support/FakeArrow.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -63,7 +64,9 @@ namespace TovikTest
 
             player.reset( new Tovik::Player() );
             Tovik::Holder<Tovik::Player>::set( player.get() );
-            ASSERT_TRUE( player->init( Tovik::Resolution( 1024, 768 ) ) );
+            // A cursor without a hot spot: the picker holds only the tests' own.
+            arrow = new FakeArrow();
+            ASSERT_TRUE( player->init( Tovik::Resolution( 1024, 768 ), arrow ) );
 
             ASSERT_TRUE( run(
                 "roots = []\n"
@@ -110,6 +113,11 @@ namespace TovikTest
                 "del roots[:]\n" ) ) << takeOutput();
             player.reset();
             Tovik::Holder<Tovik::Player>::clear();
+            if( arrow != nullptr )
+            {
+                arrow->destroy();
+                arrow = nullptr;
+            }
             services.reset();
             ScriptFolderTest::TearDown();
         }
@@ -194,5 +202,6 @@ namespace TovikTest
         RecordingRenderSystem render;
         std::unique_ptr<EngineServices> services;
         std::unique_ptr<Tovik::Player> player;
+        FakeArrow * arrow = nullptr;
     };
 }

@@ -368,6 +368,41 @@ TEST_F( FileSystemFixture, RefusesOutputNamesThatLeaveTheirFolder )
     EXPECT_FALSE( std::filesystem::exists( folder.path( "escaped" ) ) );
 }
 
+TEST_F( FileSystemFixture, ReplacesAFileInOneStepInsideItsFolder )
+{
+    ASSERT_TRUE( system->inititalize( &log ) );
+    ASSERT_TRUE( system->initAppDataPath( "Tovik/Game", false ) );
+    folder.makeFolder( "xdg/Tovik/Game/Player" );
+    folder.write( "xdg/Tovik/Game/Player/settings.ini", "old" );
+    folder.write( "xdg/Tovik/Game/Player/settings.ini.tmp", "new" );
+
+    // Relative names lie in the user data folder, as openOutStream's do.
+    EXPECT_TRUE( system->replaceFile( "Player\\settings.ini.tmp", "Player/settings.ini" ) );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/Player/settings.ini" ), "new" );
+    EXPECT_FALSE( folder.exists( "xdg/Tovik/Game/Player/settings.ini.tmp" ) );
+
+    // Nothing to move: the target stays as it is.
+    EXPECT_FALSE( system->replaceFile( "Player/missing.tmp", "Player/settings.ini" ) );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/Player/settings.ini" ), "new" );
+
+    // Neither name may leave the folder.
+    folder.write( "keep.txt", "kept" );
+    const std::string outside = folder.path( "keep.txt" );
+    const struct { const char * source; const char * target; } refused[] = {
+        { "Player/settings.ini", "../../../keep.txt" },
+        { "../../../keep.txt", "Player/settings.ini" },
+        { "Player/settings.ini", outside.c_str() },
+    };
+    for( const auto & c : refused )
+    {
+        log.clear();
+        EXPECT_FALSE( system->replaceFile( c.source, c.target ) ) << c.source << " " << c.target;
+        EXPECT_TRUE( log.hasWritten( std::string( "Can't move \"" ) + c.source + "\" to \"" + c.target + "\": it lies outside the user data folder\n" ) );
+    }
+    EXPECT_EQ( folder.read( "keep.txt" ), "kept" );
+    EXPECT_EQ( folder.read( "xdg/Tovik/Game/Player/settings.ini" ), "new" );
+}
+
 TEST_F( FileSystemFixture, AFailedWriteFoundAtCloseIsLogged )
 {
     ASSERT_TRUE( system->inititalize( &log ) );

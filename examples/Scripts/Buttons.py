@@ -1,0 +1,36 @@
+# A listener for a button's hot spot: it lights the button's sprite (the hot
+# spot's parent, dimmed in its scene's description) while the cursor is over
+# it and runs its action when the left button is pressed on it. A node keeps its listener without a
+# reference, so the scene keeps each of its buttons.
+
+import Tovik
+
+LIT = Tovik.Color(1.0, 1.0, 1.0, 1.0)
+PLAIN = Tovik.Color(0.75, 0.75, 0.75, 1.0)
+LEFT_BUTTON = 0
+
+
+class Button:
+    def __init__(self, name, action):
+        self.name = name
+        self.action = action
+
+    def onEnter(self, hotspot):
+        hotspot.getParent().setLocalColor(LIT)
+        print("Tovik sample: the cursor is over", self.name)
+
+    def onLeave(self, hotspot):
+        hotspot.getParent().setLocalColor(PLAIN)
+        print("Tovik sample: the cursor left", self.name)
+
+    def onHandleMouseButtonEvent(self, hotspot, button, pressed):
+        if button != LEFT_BUTTON or not pressed:
+            return False
+        print("Tovik sample: clicked", self.name)
+        self.action()
+        return True
+
+
+def listen(scene, hotspot, button):
+    """Makes the button the listener of the scene's hot spot of that name."""
+    scene.getNode(hotspot).setListener(button)
