@@ -1,5 +1,6 @@
-# The menu: Play changes to the play field (the menu stays, to come back
-# to), Quit ends the game. A row of stars counts the account's visits.
+# The menu: Play changes to the play field and Yard to the physics yard (the
+# menu stays, to come back to), Quit ends the game. A row of stars counts the
+# account's visits.
 
 import Tovik
 import Buttons
@@ -11,9 +12,14 @@ def play():
     Tovik.setCurrentScene("Play", False)
 
 
+def yard():
+    Tovik.setCurrentScene("Yard", False)
+
+
 class Scene(Tovik.Scene):
     def __init__(self):
-        self.buttons = [Buttons.Button("Play", play), Buttons.Button("Quit", Tovik.quitApplication)]
+        self.buttons = [Buttons.Button("Play", play), Buttons.Button("Yard", yard),
+                        Buttons.Button("Quit", Tovik.quitApplication)]
 
     def onLoader(self):
         visits = int(Tovik.getSetting("Visits") or "0")
@@ -24,5 +30,6 @@ class Scene(Tovik.Scene):
 
     def onActivate(self):
         Buttons.listen(self, "PlayButton", self.buttons[0])
-        Buttons.listen(self, "QuitButton", self.buttons[1])
+        Buttons.listen(self, "YardButton", self.buttons[1])
+        Buttons.listen(self, "QuitButton", self.buttons[2])
         print("Tovik sample: in the menu")

@@ -13,6 +13,14 @@ namespace
     const int s_playY = 210;
     const int s_backX = 320;
     const int s_backY = 430;
+    // Off the line the yard's first crate falls along.
+    const int s_yardX = 250;
+    const int s_yardY = 300;
+    // In the yard: the Drop button, and the first crate at rest on the floor.
+    const int s_dropX = 200;
+    const int s_dropY = 430;
+    const int s_restingCrateX = 320;
+    const int s_restingCrateY = 344;
 
     class SampleGame
         : public Program
@@ -31,8 +39,13 @@ namespace
 
         void click( Display * _display )
         {
-            XTestFakeButtonEvent( _display, 1, True, CurrentTime );
-            XTestFakeButtonEvent( _display, 1, False, CurrentTime );
+            holdButton( _display, true );
+            holdButton( _display, false );
+        }
+
+        void holdButton( Display * _display, bool _pressed )
+        {
+            XTestFakeButtonEvent( _display, 1, _pressed ? True : False, CurrentTime );
             XSync( _display, False );
         }
 
@@ -144,5 +157,60 @@ namespace
             << "missing: " << missing << "\n" << second;
         EXPECT_EQ( std::string::npos, second.find( "made the account" ) ) << second;
         EXPECT_EQ( "[SETTINGS]\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
+    }
+
+    TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        pointAt( display, window, 10, 10 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+
+        // The crate of the scene's description falls onto the floor.
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on Floor\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // Pressed, the mouse holds it until the button is let go.
+        pointAt( display, window, s_restingCrateX, s_restingCrateY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Crate1\n" ) );
+        holdButton( display, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: holding Crate1\n" ) );
+        pointAt( display, window, s_restingCrateX, s_restingCrateY - 100 );
+        holdButton( display, false );
+        EXPECT_TRUE( logShows( run, "Tovik sample: let go of Crate1\n" ) );
+
+        // Drop makes one more crate, which falls too.
+        pointAt( display, window, s_dropX, s_dropY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Drop\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: dropped Crate2\n" ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate2 landed on " ) );
+
+        press( display, XK_Escape );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string log = s_read( folder + "/Tovik.log" );
+        std::string missing;
+        EXPECT_TRUE( inOrder( log, {
+            "register entity type \"Crate\"\n", "successful\n", "set current scene \"Yard\"\n", "Tovik sample: in the yard\n",
+            "Tovik sample: Crate1 landed on Floor\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
+            "Tovik sample: dropped Crate2\n", "Tovik sample: Crate2 landed on ", "Tovik sample: in the menu\n" }, missing ) )
+            << "missing: " << missing << "\n" << log;
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Warning: destroyJoint" ) ) << log;
     }
 }
