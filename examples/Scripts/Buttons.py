@@ -1,13 +1,15 @@
 # A listener for a button's hot spot: it lights the button's sprite (the hot
 # spot's parent, dimmed in its scene's description) while the cursor is over
-# it and runs its action when the left button is pressed on it. A node keeps its listener without a
-# reference, so the scene keeps each of its buttons.
+# it and runs its action when the left button is pressed on it. A node keeps
+# its listener without a reference, so the scene keeps each of its buttons.
+# The scenes beside the menu also share their way back to it.
 
 import Tovik
 
 LIT = Tovik.Color(1.0, 1.0, 1.0, 1.0)
 PLAIN = Tovik.Color(0.75, 0.75, 0.75, 1.0)
 LEFT_BUTTON = 0
+ESCAPE = 1
 
 
 class Button:
@@ -34,3 +36,17 @@ class Button:
 def listen(scene, hotspot, button):
     """Makes the button the listener of the scene's hot spot of that name."""
     scene.getNode(hotspot).setListener(button)
+
+
+def back():
+    """The way back from a scene to the menu, which stays loaded."""
+    Tovik.setCurrentScene("Menu", False)
+
+
+def escapeToMenu(key, pressed):
+    """A scene's key handler: Escape goes back to the menu."""
+    if key == ESCAPE and pressed:
+        print("Tovik sample: Escape pressed")
+        back()
+        return True
+    return False

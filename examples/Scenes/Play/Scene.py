@@ -4,16 +4,11 @@
 import Tovik
 import Buttons
 
-ESCAPE = 1
 LEFT, TOP, RIGHT, BOTTOM = 0.0, 50.0, 640.0 - 32.0, 390.0 - 32.0
 
 # Kept here, not on the scene: the scene's buttons hold the actions, and a
 # scene that held itself through them would never be freed.
 ball = {"speed": [0.21, 0.15], "catches": 0}
-
-
-def back():
-    Tovik.setCurrentScene("Menu", False)
 
 
 def faster():
@@ -25,7 +20,7 @@ def faster():
 
 class Scene(Tovik.Scene):
     def __init__(self):
-        self.buttons = [Buttons.Button("Back", back), Buttons.Button("the ball", faster)]
+        self.buttons = [Buttons.Button("Back", Buttons.back), Buttons.Button("the ball", faster)]
 
     def onActivate(self):
         Buttons.listen(self, "BackButton", self.buttons[0])
@@ -47,8 +42,4 @@ class Scene(Tovik.Scene):
         node.setLocalPosition(Tovik.vec2f(x, y))
 
     def onHandleKeyEvent(self, key, char, pressed):
-        if key == ESCAPE and pressed:
-            print("Tovik sample: Escape pressed")
-            back()
-            return True
-        return False
+        return Buttons.escapeToMenu(key, pressed)

@@ -6,15 +6,10 @@ import Tovik
 import Buttons
 import Crate
 
-ESCAPE = 1
 MOST_CRATES = 12
 
 # Crate1 comes with the scene's description.
 crates = {"count": 1}
-
-
-def back():
-    Tovik.setCurrentScene("Menu", False)
 
 
 def drop():
@@ -33,7 +28,7 @@ def drop():
 
 class Scene(Tovik.Scene):
     def __init__(self):
-        self.buttons = [Buttons.Button("Drop", drop), Buttons.Button("Back", back)]
+        self.buttons = [Buttons.Button("Drop", drop), Buttons.Button("Back", Buttons.back)]
 
     def onActivate(self):
         Buttons.listen(self, "DropButton", self.buttons[0])
@@ -50,8 +45,4 @@ class Scene(Tovik.Scene):
         return False
 
     def onHandleKeyEvent(self, key, char, pressed):
-        if key == ESCAPE and pressed:
-            print("Tovik sample: Escape pressed")
-            back()
-            return True
-        return False
+        return Buttons.escapeToMenu(key, pressed)
