@@ -71,6 +71,14 @@ namespace Tovik
 
     void TextField::setText( const std::string & _text )
     {
+        // Without its font the field keeps the text it had: only the
+        // warning is logged (setTextByKey is the way to set a text early).
+        if( m_font == nullptr )
+        {
+            this->layOut_();
+            return;
+        }
+
         m_text = _text;
         this->layOut_();
     }

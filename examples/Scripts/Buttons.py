@@ -9,7 +9,8 @@ import Tovik
 LIT = Tovik.Color(1.0, 1.0, 1.0, 1.0)
 PLAIN = Tovik.Color(0.75, 0.75, 0.75, 1.0)
 LEFT_BUTTON = 0
-ESCAPE = 1
+# The input library's key code of Escape (a DirectInput scan code).
+ESCAPE = 0x01
 
 
 class Button:

@@ -10,6 +10,7 @@
 #include "foundation/LoggerOperator.h"
 #include "foundation/Random.h"
 #include "foundation/Utils.h"
+#include "resources/TextManager.h"
 
 #include <cmath>
 #include <cstdint>
@@ -248,9 +249,14 @@ namespace Tovik
         return _text;
     }
 
-    std::string ScriptHelper::s_getTextByKey( const std::string & )
+    std::string ScriptHelper::s_getTextByKey( const std::string & _key )
     {
-        // No text packs are loaded yet, so no key has a text.
-        return std::string();
+        const TextManager * texts = Holder<TextManager>::get();
+        if( texts == nullptr )
+        {
+            return std::string();
+        }
+        // An unknown key is the text manager's to log; its text is empty.
+        return texts->getTextEntry( _key ).text;
     }
 }

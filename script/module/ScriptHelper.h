@@ -15,8 +15,7 @@ namespace Tovik
     // less "s_" or "mt_" (ScriptWrapper::helperWrap). The account and
     // setting functions act on the game's accounts and its current one:
     // while none is current the queries answer "" and the setting changes
-    // do nothing but log. Until the game keeps text packs no key has a text
-    // (keys answer "").
+    // do nothing but log.
     class ScriptHelper
     {
     public:
@@ -71,6 +70,9 @@ namespace Tovik
         // already and comes back as it is.
         static std::wstring s_unicode( const std::wstring & _text );
 
+        // The text of the key's text-pack entry: "" for a key no pack
+        // defines (the text manager logs it) and while there is no text
+        // manager.
         static std::string s_getTextByKey( const std::string & _key );
     };
 }

@@ -141,6 +141,13 @@ namespace Tovik
         static void s_destroyJoint( PyObject * _joint );
 
     public:
+        // Whether the key is held, by the input library's key code (the
+        // DirectInput scan code: 0x01 Escape, 0x1C Enter, 0x39 Space, 0xC8
+        // the up arrow, ...); false without an input system. A code the
+        // input system has no key for answers false with its log line.
+        static bool s_isKeyDown( int _key );
+
+    public:
         // Whether the point lies in the render camera's viewport, begin
         // corner included, end corner excluded; false without a camera.
         static bool s_isInViewport( const mt::vec2f & _point );

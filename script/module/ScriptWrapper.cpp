@@ -17,6 +17,7 @@
 #include "nodes/Point.h"
 #include "nodes/RigidBody2D.h"
 #include "nodes/Sprite.h"
+#include "nodes/TextField.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -48,7 +49,8 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter", "TextField".
+            // "Emitter", "SoundEmitter".
+            { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
             { "Point", &ScriptInteractiveClasses::wrapPoint },
             { "Scene", &ScriptInteractiveClasses::wrapScene },
@@ -75,7 +77,8 @@ namespace Tovik
         registerScriptKind<Sprite>( "Sprite" );
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
-        // "TextField", "SoundEmitter", "Emitter".
+        registerScriptKind<TextField>( "TextField" );
+        // "SoundEmitter", "Emitter".
         registerScriptKind<Point>( "Point" );
         // "TilePolygon", "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
@@ -139,7 +142,7 @@ namespace Tovik
         pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
         pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
         pyshim::def( "destroyJoint", &ScriptMethod::s_destroyJoint );
-        // "isKeyDown": keys.
+        pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
         pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
 

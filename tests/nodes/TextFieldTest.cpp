@@ -296,11 +296,11 @@ namespace
             }
             EXPECT_TRUE( drawFrame( { node } ).empty() ) << c.font;
 
-            // Without a font, text waits with a warning for the next activation.
+            // Without a font, setText only warns: the field keeps its text.
             scriptLog().clear();
             node->setText( "abc" );
             EXPECT_TRUE( logged( std::string( "Warning: TextField without resource \"" ) + c.font + "\"" ) ) << c.font;
-            EXPECT_EQ( node->getText(), "abc" );
+            EXPECT_EQ( node->getText(), "ab" );
             drop( node );
         }
 

@@ -14,7 +14,7 @@ namespace
     const int s_backX = 320;
     const int s_backY = 430;
     // Off the line the yard's first crate falls along.
-    const int s_yardX = 250;
+    const int s_yardX = 150;
     const int s_yardY = 300;
     // In the yard: the Drop button, and the first crate at rest on the floor.
     const int s_dropX = 200;
@@ -22,39 +22,59 @@ namespace
     const int s_restingCrateX = 320;
     const int s_restingCrateY = 344;
 
+    // Where the menu puts its words: the title at twice the font's height of
+    // 16, the paragraph under it, 600 pixels wide from x 20.
+    const int s_textLeft = 20;
+    const int s_textRight = 620;
+    const int s_titleTop = 12;
+    const int s_paragraphTop = 56;
+    const int s_lineHeight = 16;
+    // The row of the text the player types, under the hint.
+    const int s_typedTop = 408;
+
     class SampleGame
         : public Program
     {
     protected:
-        // Moves the pointer to the window's pixel, as a mouse does.
-        void pointAt( Display * _display, Window _window, int _x, int _y )
+        // Whether any pixel of the rows from top to bottom and the columns
+        // from left to right is white, as the font's glyphs are (the
+        // backdrop is dark and the outline black).
+        static bool anyWhite( XImage * _shot, int _left, int _right, int _top, int _bottom )
         {
-            int rootX = 0;
-            int rootY = 0;
-            Window child = 0;
-            XTranslateCoordinates( _display, _window, DefaultRootWindow( _display ), _x, _y, &rootX, &rootY, &child );
-            XTestFakeMotionEvent( _display, -1, rootX, rootY, CurrentTime );
-            XSync( _display, False );
+            for( int y = _top; y < _bottom; ++y )
+            {
+                for( int x = _left; x < _right; ++x )
+                {
+                    const unsigned long pixel = XGetPixel( _shot, x, y );
+                    if( ( pixel & 0xFF ) >= 0xE0 && ( ( pixel >> 8 ) & 0xFF ) >= 0xE0 && ( ( pixel >> 16 ) & 0xFF ) >= 0xE0 )
+                    {
+                        return true;
+                    }
+                }
+            }
+            return false;
         }
 
-        void click( Display * _display )
+        // Whether the row of text at the top comes to show glyphs, or none,
+        // within 10 s.
+        bool rowComesToShow( Display * _display, Window _window, int _top, bool _glyphs )
         {
-            holdButton( _display, true );
-            holdButton( _display, false );
-        }
-
-        void holdButton( Display * _display, bool _pressed )
-        {
-            XTestFakeButtonEvent( _display, 1, _pressed ? True : False, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void press( Display * _display, KeySym _key )
-        {
-            const KeyCode code = XKeysymToKeycode( _display, _key );
-            XTestFakeKeyEvent( _display, code, True, CurrentTime );
-            XTestFakeKeyEvent( _display, code, False, CurrentTime );
-            XSync( _display, False );
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+            do
+            {
+                XImage * shot = XGetImage( _display, _window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+                if( shot != nullptr )
+                {
+                    const bool glyphs = anyWhite( shot, s_textLeft, s_textRight, _top, _top + s_lineHeight );
+                    XDestroyImage( shot );
+                    if( glyphs == _glyphs )
+                    {
+                        return true;
+                    }
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
+            return false;
         }
 
         // Whether the log comes to hold the line that many times.
@@ -157,6 +177,116 @@ namespace
             << "missing: " << missing << "\n" << second;
         EXPECT_EQ( std::string::npos, second.find( "made the account" ) ) << second;
         EXPECT_EQ( "[SETTINGS]\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
+    }
+
+    TEST_F( SampleGame, TheMenuShowsTheTitleAndTheWrappedParagraphOfTheTextPack )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        // The cursor follows the pointer: it stays clear of the words.
+        pointAt( display, window, 630, 470 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // What the menu's script read back from its fields: the pack's texts,
+        // the paragraph wrapped into five lines.
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the title is Tovik, the paragraph 5 lines\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // The frame shows them: glyphs in the title's rows and in each of
+        // the paragraph's lines, none in the row of lines after them, and
+        // none right of the paragraph's width. The first frames of the menu
+        // may still be on their way.
+        std::string bands;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+        do
+        {
+            XImage * shot = XGetImage( display, window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+            ASSERT_NE( nullptr, shot );
+            bands = anyWhite( shot, s_textLeft, s_textRight, s_titleTop, s_titleTop + 2 * s_lineHeight ) ? "T" : "-";
+            for( int line = 0; line != 6; ++line )
+            {
+                const int top = s_paragraphTop + line * s_lineHeight;
+                bands += anyWhite( shot, s_textLeft, s_textRight, top, top + s_lineHeight ) ? "P" : "-";
+            }
+            bands += anyWhite( shot, s_textRight, 640, s_titleTop, s_paragraphTop + 6 * s_lineHeight ) ? "R" : "-";
+            XDestroyImage( shot );
+            if( bands == "TPPPPP--" )
+            {
+                break;
+            }
+            std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+        } while( std::chrono::steady_clock::now() < deadline && run.ended() == false );
+        EXPECT_EQ( bands, "TPPPPP--" );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        // No word was missing from the pack or the font.
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "TextManager" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+    }
+
+    TEST_F( SampleGame, CollectsTypedTextUntilEnterAndArrowKeysPushTheBallWhileHeld )
+    {
+        // A key types an e with an acute accent on its shifted level; the map
+        // is changed before the program reads it.
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        shiftedTo( display, XK_e, XK_eacute );
+
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        pointAt( display, window, 10, 10 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // "Cafx", Backspace, shift and the accented key: the menu shows the
+        // text under its hint; Enter writes it to the log and clears it.
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+        const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
+        for( KeySym letter : { XK_C, XK_a, XK_f, XK_x, XK_BackSpace } )
+        {
+            if( letter == XK_C )
+            {
+                key( display, shift, true );
+            }
+            press( display, letter );
+            key( display, shift, false );
+        }
+        key( display, shift, true );
+        press( display, XK_e );
+        key( display, shift, false );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, true ) );
+        press( display, XK_Return );
+        EXPECT_TRUE( logShows( run, "Tovik sample: typed 'Caf\xC3\xA9'\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+
+        // In the play field, a held arrow key pushes the ball.
+        pointAt( display, window, s_playX, s_playY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+        const KeyCode right = XKeysymToKeycode( display, XK_Right );
+        key( display, right, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: pushing the ball right\n" ) ) << s_read( folder + "/Tovik.log" );
+        key( display, right, false );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
     }
 
     TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )

@@ -2,7 +2,9 @@
 
 #include "script/module/ScriptHelper.h"
 
+#include "foundation/Holder.h"
 #include "foundation/Random.h"
+#include "resources/TextManager.h"
 #include "pyshim/pyshim.h"
 
 #include <gmock/gmock.h>
@@ -93,7 +95,7 @@ namespace
         EXPECT_THAT( takeOutput(), HasSubstr( "RuntimeError: invalid argument" ) );
     }
 
-    TEST_F( HelperFunctions, WithoutAccountsOrTextsTheQueriesAnswerEmpty )
+    TEST_F( HelperFunctions, WithoutAccountsTheQueriesAnswerEmpty )
     {
         ASSERT_TRUE( run(
             "Tovik.addSetting('Volume', '5', lambda k, v: None)\n"
@@ -104,8 +106,35 @@ namespace
             "Tovik.saveAccounts()\n"
             "Tovik.saveAccountsInfo()\n"
             "Tovik.deleteAccount('Player')\n" ) ) << takeOutput();
-        EXPECT_EQ( value( "(Tovik.getSetting('Volume'), Tovik.getDataPath(), Tovik.getCurrentAccountName(), Tovik.getTextByKey('ID_TITLE'))" ),
-            "('', '', '', '')" );
+        EXPECT_EQ( value( "(Tovik.getSetting('Volume'), Tovik.getDataPath(), Tovik.getCurrentAccountName())" ), "('', '', '')" );
+    }
+
+    TEST_F( HelperFunctions, TextsByKeyAreTheTextManagersEntries )
+    {
+        // Before the text manager exists every key answers "".
+        EXPECT_EQ( value( "Tovik.getTextByKey('Title')" ), "''" );
+
+        Tovik::TextManager texts;
+        Tovik::TextManager::TextEntry entry;
+        entry.text = "Caf\xC3\xA9 \xE2\x82\xAC";
+        entry.font = "Font";
+        entry.charOffset = 2.f;
+        texts.addTextEntry( "Title", entry );
+        Tovik::Holder<Tovik::TextManager>::set( &texts );
+
+        // The text alone, as a str that unicode gives back as it is; the
+        // key may be bytes.
+        EXPECT_EQ( value( "Tovik.getTextByKey('Title')" ), "'Caf\xC3\xA9 \xE2\x82\xAC'" );
+        EXPECT_EQ( value( "Tovik.unicode(Tovik.getTextByKey(b'Title')) == 'Caf\\u00e9 \\u20ac'" ), "True" );
+        EXPECT_EQ( takeOutput(), "" );
+
+        // A key no pack defines: the manager's line, and "".
+        EXPECT_EQ( value( "Tovik.getTextByKey('Absent')" ), "''" );
+        EXPECT_TRUE( logged( "Error: TextManager can't find string associated with key - \"Absent\"" ) );
+        EXPECT_EQ( value( "Tovik.getTextByKey()" ), "<error>" );
+        EXPECT_THAT( takeOutput(), HasSubstr( "invalid function call args is not equal 0 != 1" ) );
+
+        Tovik::Holder<Tovik::TextManager>::clear();
     }
 
     TEST_F( HelperFunctions, ParticlesReachTheApplicationAndUnicodeReadsTheCodePage )

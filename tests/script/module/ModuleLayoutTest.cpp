@@ -78,9 +78,9 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "TextField", "TilePolygon", "Video", "Window",
-        // Blowing, keys.
-        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "isKeyDown",
+        "Emitter", "SoundEmitter", "TilePolygon", "Video", "Window",
+        // Blowing.
+        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback",
         // Sound and music.
         "soundSetVolume", "soundGetVolume", "soundMute", "commonSetVolume", "commonGetVolume",
         "musicPlayList", "musicPlayTrack", "musicGetNumTracks", "musicSetVolume", "musicGetVolume",
