@@ -14,6 +14,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev
   libpixman-1-dev
   xvfb xauth
+  vorbis-tools
 )
 
 missing=()

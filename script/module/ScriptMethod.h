@@ -21,6 +21,11 @@ namespace Tovik
     class ScriptMethod
     {
     public:
+        // The script callable that the sound engine calls with the strength
+        // of each blow into the microphone.
+        class PySoundSulkCallback;
+
+    public:
         // Scene changes, carried out at the player's next update; both log
         // "set current scene" with the name (a progress line).
         static void setCurrentScene( const std::string & _name, bool _destroyOld );
@@ -121,6 +126,18 @@ namespace Tovik
 
         static void minimizeWindow();
         static void s_setMouseBounded( bool _bounded );
+
+    public:
+        // Microphone blow detection: false when there is no microphone.
+        static bool setBlow( bool _enable );
+        static float getBlow();
+        static void setEnoughBlow( float _threshold );
+        // The callable, called with the blow's strength once a frame while
+        // the player blows, replaces the one set before; None sets none.
+        static void setBlowCallback( PyObject * _callback );
+        // Takes back the callable set last, so that it does not outlive the
+        // interpreter in the sound engine.
+        static void releaseBlowCallback();
 
     public:
         // Joints between rigid bodies, lengths in content pixels, angles in

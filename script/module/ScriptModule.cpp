@@ -1,5 +1,6 @@
 #include "script/module/ScriptModule.h"
 
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptWrapper.h"
 
 #include "foundation/Holder.h"
@@ -54,6 +55,7 @@ namespace Tovik
 
     ScriptModule::~ScriptModule()
     {
+        ScriptMethod::releaseBlowCallback();
         if( Holder<EntityFactoryInterface>::get() == &m_entityFactory )
         {
             Holder<EntityFactoryInterface>::clear();

@@ -21,6 +21,8 @@ namespace Tovik
     {
     public:
         ScriptModule();
+        // The interpreter is gone by now: the blow callable that a script
+        // left in the sound engine goes too.
         ~ScriptModule();
 
         ScriptModule( const ScriptModule & ) = delete;

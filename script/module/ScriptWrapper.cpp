@@ -8,6 +8,8 @@
 #include "script/module/ScriptNodeClasses.h"
 #include "script/module/ScriptOpponentClasses.h"
 #include "script/module/ScriptPhysicalClasses.h"
+#include "script/module/ScriptSoundClasses.h"
+#include "script/module/ScriptSoundHelper.h"
 #include "script/module/ScriptValueClasses.h"
 
 #include "nodes/Animation.h"
@@ -16,6 +18,7 @@
 #include "nodes/HotSpot.h"
 #include "nodes/Point.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "pyshim/def.h"
@@ -49,7 +52,8 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter".
+            // "Emitter".
+            { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
             { "Point", &ScriptInteractiveClasses::wrapPoint },
@@ -78,7 +82,8 @@ namespace Tovik
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
         registerScriptKind<TextField>( "TextField" );
-        // "SoundEmitter", "Emitter".
+        registerScriptKind<SoundEmitter>( "SoundEmitter" );
+        // "Emitter".
         registerScriptKind<Point>( "Point" );
         // "TilePolygon", "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
@@ -137,7 +142,10 @@ namespace Tovik
         pyshim::def( "screenToLocal", &ScriptMethod::screenToLocal );
         pyshim::def( "minimizeWindow", &ScriptMethod::minimizeWindow );
         pyshim::def( "setMouseBounded", &ScriptMethod::s_setMouseBounded );
-        // "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback": blowing.
+        pyshim::def( "setBlow", &ScriptMethod::setBlow );
+        pyshim::def( "getBlow", &ScriptMethod::getBlow );
+        pyshim::def( "setEnoughBlow", &ScriptMethod::setEnoughBlow );
+        pyshim::def( "setBlowCallback", &ScriptMethod::setBlowCallback );
         pyshim::def( "createDistanceJoint", &ScriptMethod::s_createDistanceJoint );
         pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
         pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
@@ -184,8 +192,22 @@ namespace Tovik
 
     void ScriptWrapper::soundWrap()
     {
-        // The sound and music functions come with the sound system, in their
-        // order: "soundSetVolume" to "musicSetPosMs".
+        pyshim::def( "soundSetVolume", &ScriptSoundHelper::soundSetVolume );
+        pyshim::def( "soundGetVolume", &ScriptSoundHelper::soundGetVolume );
+        pyshim::def( "soundMute", &ScriptSoundHelper::s_soundMute );
+        pyshim::def( "commonSetVolume", &ScriptSoundHelper::commonSetVolume );
+        pyshim::def( "commonGetVolume", &ScriptSoundHelper::commonGetVolume );
+        pyshim::def( "musicPlayList", &ScriptSoundHelper::musicPlayList );
+        pyshim::def( "musicPlayTrack", &ScriptSoundHelper::musicPlayTrack );
+        pyshim::def( "musicGetNumTracks", &ScriptSoundHelper::musicGetNumTracks );
+        pyshim::def( "musicSetVolume", &ScriptSoundHelper::musicSetVolume );
+        pyshim::def( "musicGetVolume", &ScriptSoundHelper::musicGetVolume );
+        pyshim::def( "musicStop", &ScriptSoundHelper::musicStop );
+        pyshim::def( "musicShuffle", &ScriptSoundHelper::musicShuffle );
+        pyshim::def( "musicGetPlaying", &ScriptSoundHelper::s_musicGetPlaying );
+        pyshim::def( "musicVolumeTo", &ScriptSoundHelper::s_musicVolumeTo );
+        pyshim::def( "musicGetPosMs", &ScriptSoundHelper::s_musicGetPosMs );
+        pyshim::def( "musicSetPosMs", &ScriptSoundHelper::s_musicSetPosMs );
     }
 
     void ScriptWrapper::entityWrap()

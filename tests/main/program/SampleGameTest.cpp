@@ -107,6 +107,8 @@ namespace
 
     TEST_F( SampleGame, IsPlayedWithTheMouseAndTheKeysAndKeepsItsAccountForTheNextStart )
     {
+        // The null driver: a sound card, if there is one, stays quiet.
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
         {
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
             Display * display = openDisplay();
@@ -124,6 +126,8 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
             click( display );
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+            // The button's click sounds and ends.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n" ) );
 
             // The Back button leads back to the menu, and so does Escape.
             pointAt( display, window, s_backX, s_backY );
@@ -136,6 +140,10 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n", 2 ) );
             press( display, XK_Escape );
             EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 3 ) );
+            // The last click ends too (one pressed while the one before
+            // still sounds goes on with it); the music has come up meanwhile.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n", 2 ) ) << s_read( folder + "/Tovik.log" );
+            EXPECT_TRUE( logShows( run, "Tovik sample: the music has faded in after " ) );
 
             s_closeWindow( display, window );
             XCloseDisplay( display );
@@ -143,13 +151,15 @@ namespace
             EXPECT_TRUE( run.exitedWithZero() );
         }
 
+        unsetenv( "ALSOFT_DRIVERS" );
+
         // What the scripts saw, in order: the account made at this first
-        // start, the scene changes, the hot spots' events.
+        // start, the music, the scene changes, the hot spots' events.
         const std::string first = s_read( folder + "/Tovik.log" );
         std::string missing;
         EXPECT_TRUE( inOrder( first, {
             "Tovik sample: made the account Player\n", "Tovik sample: visit 1 of Player\n",
-            "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
+            "Tovik sample: music SampleMusic of 2 tracks\n", "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
             "Tovik sample: the cursor is over Play\n", "Tovik sample: clicked Play\n",
             "set current scene \"Play\"\n", "Tovik sample: playing\n", "Tovik sample: the cursor left Play\n",
             "Tovik sample: the cursor is over Back\n", "Tovik sample: clicked Back\n",

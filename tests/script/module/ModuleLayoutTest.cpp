@@ -78,13 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "TilePolygon", "Video", "Window",
-        // Blowing.
-        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback",
-        // Sound and music.
-        "soundSetVolume", "soundGetVolume", "soundMute", "commonSetVolume", "commonGetVolume",
-        "musicPlayList", "musicPlayTrack", "musicGetNumTracks", "musicSetVolume", "musicGetVolume",
-        "musicStop", "musicShuffle", "musicGetPlaying", "musicVolumeTo", "musicGetPosMs", "musicSetPosMs",
+        "Emitter", "TilePolygon", "Video", "Window",
     };
 
     class ModuleLayout
