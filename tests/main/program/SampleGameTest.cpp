@@ -77,6 +77,23 @@ namespace
             return false;
         }
 
+        // The game's window once its menu is shown, with the pointer in its
+        // corner and the focus on it; 0 (and the failure) when it does not
+        // come.
+        Window openMenu( Display * _display, ProgramRun & _run )
+        {
+            const Window window = waitForGameWindow( _display, _run );
+            EXPECT_NE( 0ul, window ) << s_read( errors );
+            if( window == 0 || logShows( _run, "Tovik sample: in the menu\n" ) == false )
+            {
+                ADD_FAILURE() << "no menu\n" << s_read( folder + "/Tovik.log" );
+                return 0;
+            }
+            pointAt( _display, window, 10, 10 );
+            XSetInputFocus( _display, window, RevertToParent, CurrentTime );
+            return window;
+        }
+
         // Whether the log comes to hold the line that many times.
         bool logShows( ProgramRun & _run, const std::string & _line, size_t _times = 1 )
         {
@@ -113,12 +130,8 @@ namespace
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
             Display * display = openDisplay();
             ASSERT_NE( nullptr, display );
-
-            const Window window = waitForGameWindow( display, run );
-            ASSERT_NE( 0ul, window ) << s_read( errors );
-            ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
-            pointAt( display, window, 10, 10 );
-            XSetInputFocus( display, window, RevertToParent, CurrentTime );
+            const Window window = openMenu( display, run );
+            ASSERT_NE( 0ul, window );
 
             // Over the Play button, whose hot spot the cursor enters; a click
             // there changes the scene.
@@ -301,15 +314,12 @@ namespace
 
     TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )
     {
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
         Display * display = openDisplay();
         ASSERT_NE( nullptr, display );
-
-        const Window window = waitForGameWindow( display, run );
-        ASSERT_NE( 0ul, window ) << s_read( errors );
-        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
-        pointAt( display, window, 10, 10 );
-        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
 
         pointAt( display, window, s_yardX, s_yardY );
         EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
