@@ -2,13 +2,15 @@
 # spot's parent, dimmed in its scene's description) while the cursor is over
 # it and, when the left button is pressed on it, clicks and runs its action.
 # A node keeps its listener without a reference, so the scene keeps each of
-# its buttons.
+# its buttons. The scenes beside the menu also share their way back to it.
 
 import Tovik
 
 LIT = Tovik.Color(1.0, 1.0, 1.0, 1.0)
 PLAIN = Tovik.Color(0.75, 0.75, 0.75, 1.0)
 LEFT_BUTTON = 0
+# The input library's key code of Escape (a DirectInput scan code).
+ESCAPE = 0x01
 # The sound of the pack Data/Packs/Sample.resource.
 CLICK = "Click"
 
@@ -67,3 +69,17 @@ class Button:
 def listen(scene, hotspot, button):
     """Makes the button the listener of the scene's hot spot of that name."""
     scene.getNode(hotspot).setListener(button)
+
+
+def back():
+    """The way back from a scene to the menu, which stays loaded."""
+    Tovik.setCurrentScene("Menu", False)
+
+
+def escapeToMenu(key, pressed):
+    """A scene's key handler: Escape goes back to the menu."""
+    if key == ESCAPE and pressed:
+        print("Tovik sample: Escape pressed")
+        back()
+        return True
+    return False

@@ -7,14 +7,17 @@
 #include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
 #include "script/module/ScriptOpponentClasses.h"
+#include "script/module/ScriptPhysicalClasses.h"
 #include "script/module/ScriptSoundClasses.h"
 #include "script/module/ScriptSoundHelper.h"
 #include "script/module/ScriptValueClasses.h"
 
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
+#include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Point.h"
+#include "nodes/RigidBody2D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
@@ -58,7 +61,8 @@ namespace Tovik
             { "HotSpot", &ScriptInteractiveClasses::wrapHotSpot },
             { "Sprite", &ScriptDrawingClasses::wrapSprite },
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
-            // "RigidBody2D", "TilePolygon", "Video", "Window".
+            { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
+            // "TilePolygon", "Video", "Window".
         };
     }
 
@@ -81,6 +85,8 @@ namespace Tovik
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
         // "Emitter".
         registerScriptKind<Point>( "Point" );
+        // "TilePolygon", "Video".
+        registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 
     void ScriptWrapper::nodeWrap()
@@ -140,8 +146,10 @@ namespace Tovik
         pyshim::def( "getBlow", &ScriptMethod::getBlow );
         pyshim::def( "setEnoughBlow", &ScriptMethod::setEnoughBlow );
         pyshim::def( "setBlowCallback", &ScriptMethod::setBlowCallback );
-        // "createDistanceJoint", "createHingeJoint", "createMouseJoint",
-        // "destroyJoint": 2-D joints.
+        pyshim::def( "createDistanceJoint", &ScriptMethod::s_createDistanceJoint );
+        pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
+        pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
+        pyshim::def( "destroyJoint", &ScriptMethod::s_destroyJoint );
         pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
         pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
@@ -204,8 +212,9 @@ namespace Tovik
 
     void ScriptWrapper::entityWrap()
     {
-        // The entity kind comes with 2-D physics: its wrapper and converter
-        // (registerScriptKind<Entity>( "Entity" )), the class "Entity" with
-        // base "RigidBody2D", then "createEntity" and "createEntityFromXml".
+        registerScriptKind<Entity>( "Entity" );
+        ScriptPhysicalClasses::wrapEntity( "Entity" );
+        pyshim::def( "createEntity", &ScriptMethod::createEntity );
+        pyshim::def( "createEntityFromXml", &ScriptMethod::createEntityFromXml );
     }
 }

@@ -78,11 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
-        // 2-D joints.
-        "createDistanceJoint", "createHingeJoint", "createMouseJoint", "destroyJoint",
-        // Entities.
-        "createEntity", "createEntityFromXml",
+        "Emitter", "TilePolygon", "Video", "Window",
     };
 
     class ModuleLayout
