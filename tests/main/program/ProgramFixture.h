@@ -152,13 +152,15 @@ namespace TovikTest
             // folder, never in the user's own.
             setenv( "XDG_DATA_HOME", ( folder + "/xdg" ).c_str(), 1 );
 
-            // A title of the test's own: the single-instance lock is named
-            // after it, and other runs of the sample game may hold theirs.
-            // The game file's title is a key of the text pack, whose text is
-            // the title the window and the lock take.
+            // A title of the test's and this run's own: the single-instance
+            // lock is named after it, and other runs of the sample game, this
+            // test's among them in other builds, may hold theirs. The game
+            // file's title is a key of the text pack, whose text is the title
+            // the window and the lock take.
             const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            const std::string key = "TovikSample" + test;
-            title = "Tovik Sample " + test;
+            const std::string run = std::to_string( getpid() );
+            const std::string key = "TovikSample" + test + run;
+            title = "Tovik Sample " + test + " " + run;
             ASSERT_EQ( 0, std::system( ( "sed -i 's/^Title=.*/Title=" + key + "/' '" + folder + "/Game.ini'" ).c_str() ) );
             ASSERT_EQ( 0, std::system( ( "sed -i 's/Key=\"TovikSample\" Value=\"Tovik Sample\"/Key=\"" + key + "\" Value=\"" + title
                 + "\"/' '" + folder + "/Data/Texts.xml'" ).c_str() ) );
@@ -275,6 +277,56 @@ namespace TovikTest
             }
             XCloseDisplay( display );
             return window != 0;
+        }
+
+        // Moves the pointer to the window's pixel, as a mouse does.
+        void pointAt( Display * _display, Window _window, int _x, int _y )
+        {
+            int rootX = 0;
+            int rootY = 0;
+            Window child = 0;
+            XTranslateCoordinates( _display, _window, DefaultRootWindow( _display ), _x, _y, &rootX, &rootY, &child );
+            XTestFakeMotionEvent( _display, -1, rootX, rootY, CurrentTime );
+            XSync( _display, False );
+        }
+
+        void click( Display * _display )
+        {
+            holdButton( _display, true );
+            holdButton( _display, false );
+        }
+
+        // The left button pressed or let go, as the mouse does.
+        void holdButton( Display * _display, bool _pressed )
+        {
+            XTestFakeButtonEvent( _display, 1, _pressed ? True : False, CurrentTime );
+            XSync( _display, False );
+        }
+
+        // A key pressed or released, as the keyboard does.
+        void key( Display * _display, KeyCode _key, bool _down )
+        {
+            XTestFakeKeyEvent( _display, _key, _down ? True : False, CurrentTime );
+            XSync( _display, False );
+        }
+
+        // Makes the key of the symbol type the other one on its shifted
+        // level; the program reads the map when it starts. The key's code.
+        KeyCode shiftedTo( Display * _display, KeySym _key, KeySym _shifted )
+        {
+            const KeyCode code = XKeysymToKeycode( _display, _key );
+            KeySym symbols[2] = { _key, _shifted };
+            XChangeKeyboardMapping( _display, code, 2, symbols, 1 );
+            XSync( _display, False );
+            return code;
+        }
+
+        // The key of the symbol pressed and released.
+        void press( Display * _display, KeySym _key )
+        {
+            const KeyCode code = XKeysymToKeycode( _display, _key );
+            this->key( _display, code, true );
+            this->key( _display, code, false );
         }
 
         // A connection of the test's own to the server, which ignores errors

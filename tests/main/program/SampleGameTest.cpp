@@ -13,6 +13,14 @@ namespace
     const int s_playY = 210;
     const int s_backX = 320;
     const int s_backY = 430;
+    // Off the line the yard's first crate falls along.
+    const int s_yardX = 150;
+    const int s_yardY = 300;
+    // In the yard: the Drop button, and the first crate at rest on the floor.
+    const int s_dropX = 200;
+    const int s_dropY = 430;
+    const int s_restingCrateX = 320;
+    const int s_restingCrateY = 344;
 
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
@@ -21,37 +29,13 @@ namespace
     const int s_titleTop = 12;
     const int s_paragraphTop = 56;
     const int s_lineHeight = 16;
+    // The row of the text the player types, under the hint.
+    const int s_typedTop = 408;
 
     class SampleGame
         : public Program
     {
     protected:
-        // Moves the pointer to the window's pixel, as a mouse does.
-        void pointAt( Display * _display, Window _window, int _x, int _y )
-        {
-            int rootX = 0;
-            int rootY = 0;
-            Window child = 0;
-            XTranslateCoordinates( _display, _window, DefaultRootWindow( _display ), _x, _y, &rootX, &rootY, &child );
-            XTestFakeMotionEvent( _display, -1, rootX, rootY, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void click( Display * _display )
-        {
-            XTestFakeButtonEvent( _display, 1, True, CurrentTime );
-            XTestFakeButtonEvent( _display, 1, False, CurrentTime );
-            XSync( _display, False );
-        }
-
-        void press( Display * _display, KeySym _key )
-        {
-            const KeyCode code = XKeysymToKeycode( _display, _key );
-            XTestFakeKeyEvent( _display, code, True, CurrentTime );
-            XTestFakeKeyEvent( _display, code, False, CurrentTime );
-            XSync( _display, False );
-        }
-
         // Whether any pixel of the rows from top to bottom and the columns
         // from left to right is white, as the font's glyphs are (the
         // backdrop is dark and the outline black).
@@ -69,6 +53,45 @@ namespace
                 }
             }
             return false;
+        }
+
+        // Whether the row of text at the top comes to show glyphs, or none,
+        // within 10 s.
+        bool rowComesToShow( Display * _display, Window _window, int _top, bool _glyphs )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+            do
+            {
+                XImage * shot = XGetImage( _display, _window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+                if( shot != nullptr )
+                {
+                    const bool glyphs = anyWhite( shot, s_textLeft, s_textRight, _top, _top + s_lineHeight );
+                    XDestroyImage( shot );
+                    if( glyphs == _glyphs )
+                    {
+                        return true;
+                    }
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
+            return false;
+        }
+
+        // The game's window once its menu is shown, with the pointer in its
+        // corner and the focus on it; 0 (and the failure) when it does not
+        // come.
+        Window openMenu( Display * _display, ProgramRun & _run )
+        {
+            const Window window = waitForGameWindow( _display, _run );
+            EXPECT_NE( 0ul, window ) << s_read( errors );
+            if( window == 0 || logShows( _run, "Tovik sample: in the menu\n" ) == false )
+            {
+                ADD_FAILURE() << "no menu\n" << s_read( folder + "/Tovik.log" );
+                return 0;
+            }
+            pointAt( _display, window, 10, 10 );
+            XSetInputFocus( _display, window, RevertToParent, CurrentTime );
+            return window;
         }
 
         // Whether the log comes to hold the line that many times.
@@ -101,16 +124,14 @@ namespace
 
     TEST_F( SampleGame, IsPlayedWithTheMouseAndTheKeysAndKeepsItsAccountForTheNextStart )
     {
+        // The null driver: a sound card, if there is one, stays quiet.
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
         {
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
             Display * display = openDisplay();
             ASSERT_NE( nullptr, display );
-
-            const Window window = waitForGameWindow( display, run );
-            ASSERT_NE( 0ul, window ) << s_read( errors );
-            ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
-            pointAt( display, window, 10, 10 );
-            XSetInputFocus( display, window, RevertToParent, CurrentTime );
+            const Window window = openMenu( display, run );
+            ASSERT_NE( 0ul, window );
 
             // Over the Play button, whose hot spot the cursor enters; a click
             // there changes the scene.
@@ -118,6 +139,8 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
             click( display );
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+            // The button's click sounds and ends.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n" ) );
 
             // The Back button leads back to the menu, and so does Escape.
             pointAt( display, window, s_backX, s_backY );
@@ -130,6 +153,10 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n", 2 ) );
             press( display, XK_Escape );
             EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 3 ) );
+            // The last click ends too (one pressed while the one before
+            // still sounds goes on with it); the music has come up meanwhile.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n", 2 ) ) << s_read( folder + "/Tovik.log" );
+            EXPECT_TRUE( logShows( run, "Tovik sample: the music has faded in after " ) );
 
             s_closeWindow( display, window );
             XCloseDisplay( display );
@@ -137,13 +164,15 @@ namespace
             EXPECT_TRUE( run.exitedWithZero() );
         }
 
+        unsetenv( "ALSOFT_DRIVERS" );
+
         // What the scripts saw, in order: the account made at this first
-        // start, the scene changes, the hot spots' events.
+        // start, the music, the scene changes, the hot spots' events.
         const std::string first = s_read( folder + "/Tovik.log" );
         std::string missing;
         EXPECT_TRUE( inOrder( first, {
             "Tovik sample: made the account Player\n", "Tovik sample: visit 1 of Player\n",
-            "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
+            "Tovik sample: music SampleMusic of 2 tracks\n", "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
             "Tovik sample: the cursor is over Play\n", "Tovik sample: clicked Play\n",
             "set current scene \"Play\"\n", "Tovik sample: playing\n", "Tovik sample: the cursor left Play\n",
             "Tovik sample: the cursor is over Back\n", "Tovik sample: clicked Back\n",
@@ -225,5 +254,113 @@ namespace
         EXPECT_EQ( std::string::npos, log.find( "TextManager" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+    }
+
+    TEST_F( SampleGame, CollectsTypedTextUntilEnterAndArrowKeysPushTheBallWhileHeld )
+    {
+        // A key types an e with an acute accent on its shifted level; the map
+        // is changed before the program reads it.
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        shiftedTo( display, XK_e, XK_eacute );
+
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        const Window window = waitForGameWindow( display, run );
+        ASSERT_NE( 0ul, window ) << s_read( errors );
+        ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
+        pointAt( display, window, 10, 10 );
+        XSetInputFocus( display, window, RevertToParent, CurrentTime );
+
+        // "Cafx", Backspace, shift and the accented key: the menu shows the
+        // text under its hint; Enter writes it to the log and clears it.
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+        const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
+        for( KeySym letter : { XK_C, XK_a, XK_f, XK_x, XK_BackSpace } )
+        {
+            if( letter == XK_C )
+            {
+                key( display, shift, true );
+            }
+            press( display, letter );
+            key( display, shift, false );
+        }
+        key( display, shift, true );
+        press( display, XK_e );
+        key( display, shift, false );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, true ) );
+        press( display, XK_Return );
+        EXPECT_TRUE( logShows( run, "Tovik sample: typed 'Caf\xC3\xA9'\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( rowComesToShow( display, window, s_typedTop, false ) );
+
+        // In the play field, a held arrow key pushes the ball.
+        pointAt( display, window, s_playX, s_playY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+        const KeyCode right = XKeysymToKeycode( display, XK_Right );
+        key( display, right, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: pushing the ball right\n" ) ) << s_read( folder + "/Tovik.log" );
+        key( display, right, false );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
+    }
+
+    TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )
+    {
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
+
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+
+        // The crate of the scene's description falls onto the floor.
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on Floor\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // Pressed, the mouse holds it until the button is let go.
+        pointAt( display, window, s_restingCrateX, s_restingCrateY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Crate1\n" ) );
+        holdButton( display, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: holding Crate1\n" ) );
+        pointAt( display, window, s_restingCrateX, s_restingCrateY - 100 );
+        holdButton( display, false );
+        EXPECT_TRUE( logShows( run, "Tovik sample: let go of Crate1\n" ) );
+
+        // Drop makes one more crate, which falls too.
+        pointAt( display, window, s_dropX, s_dropY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Drop\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: dropped Crate2\n" ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate2 landed on " ) );
+
+        press( display, XK_Escape );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string log = s_read( folder + "/Tovik.log" );
+        std::string missing;
+        EXPECT_TRUE( inOrder( log, {
+            "register entity type \"Crate\"\n", "successful\n", "set current scene \"Yard\"\n", "Tovik sample: in the yard\n",
+            "Tovik sample: Crate1 landed on Floor\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
+            "Tovik sample: dropped Crate2\n", "Tovik sample: Crate2 landed on ", "Tovik sample: in the menu\n" }, missing ) )
+            << "missing: " << missing << "\n" << log;
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Warning: destroyJoint" ) ) << log;
     }
 }

@@ -1,0 +1,5 @@
+import Tovik
+
+
+class Arrow(Tovik.Arrow):
+    pass
