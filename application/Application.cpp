@@ -138,6 +138,7 @@ namespace Tovik
         , m_altDown( 0 )
         , m_mouseX( -1.f )
         , m_mouseY( -1.f )
+        , m_mousePositioned( false )
         , m_subsystems( _subsystems )
         , m_engineHost( *this )
     {

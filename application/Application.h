@@ -187,6 +187,10 @@ namespace Tovik
         // there is no input engine to keep it; (-1, -1) as the engine's.
         float m_mouseX;
         float m_mouseY;
+        // Whether a free mouse has reported a position yet: the first one is
+        // measured from the origin, where the cursor starts, not from the
+        // (-1, -1) that stands for "no position".
+        bool m_mousePositioned;
 
         ApplicationSubsystems m_subsystems;
         // What the input and render engines ask of this object.

@@ -160,6 +160,19 @@ namespace Tovik
             m_mouseY = _y;
         }
 
+        const bool free = m_inputEngine == nullptr || m_inputEngine->getMouseBounded() == false;
+        if( free == true && m_mousePositioned == false )
+        {
+            // The cursor starts at the origin: measured from the stored
+            // (-1, -1), it would stay a pixel off the pointer for good.
+            baseX = 0.f;
+            baseY = 0.f;
+        }
+        if( free == true )
+        {
+            m_mousePositioned = true;
+        }
+
         if( m_game == nullptr )
         {
             return false;

@@ -9,6 +9,18 @@ if(TOVIK_SANITIZE)
   add_link_options(${TOVIK_SANITIZE_FLAGS})
 endif()
 
+# A fuzzing build instruments every layer for libFuzzer's coverage; only the
+# fuzz targets link libFuzzer itself (fuzz/CMakeLists.txt).
+if(TOVIK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOVIK_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(TOVIK_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  add_compile_options(${TOVIK_FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # tovik_layer(<target> [DIR <dir>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # Builds every .cpp/.c below <dir> (default: the current source folder), leaving
 # out subfolders that have a CMakeLists.txt of their own, into a static library. Headers are included by their path from the project root,
@@ -65,13 +77,21 @@ function(tovik_test name)
   if(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
-  if(T_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${props})
+  if(T_ENVIRONMENT)
+    # The discovery script splits a list of variables into properties of
+    # their own, so only the first variable would be set: a script read
+    # after the discovered tests gives each of them the whole list.
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_script}
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
+  endif()
 endfunction()
 
 # tovik_bench(<name> LIBS <targets...>): one Google Benchmark executable from

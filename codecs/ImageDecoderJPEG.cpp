@@ -14,6 +14,17 @@ namespace Tovik
     namespace
     {
         const unsigned int s_rowsPerCall = 16;
+
+        // The widest and tallest image a header may declare, as for PNG: past
+        // every texture a device of this kind takes.
+        const JDIMENSION s_maxImageSide = 16384;
+
+        // What libjpeg may hold for one image beyond its row buffers: the
+        // coefficients of the whole image that a file of several scans needs
+        // (2 bytes a sample), ample for the largest texture of any device
+        // here and far below what a header can claim. Past it libjpeg stops
+        // with an error instead of allocating.
+        const long s_maxMemory = 256L << 20;
     }
 
     ImageDecoderJPEG::ImageDecoderJPEG( DataStreamInterface * _stream, const std::string & _key )
@@ -75,10 +86,18 @@ namespace Tovik
     bool ImageDecoderJPEG::readHeader_()
     {
         jpeg_create_decompress( m_decompress );
+        m_decompress->mem->max_memory_to_use = s_maxMemory;
 
         jpeg_tovik_src( m_decompress, m_stream );
 
         jpeg_read_header( m_decompress, TRUE );
+
+        // Before the start, which allocates for the size the header claims.
+        if( m_decompress->image_width > s_maxImageSide || m_decompress->image_height > s_maxImageSide )
+        {
+            LoggerOperator( __FILE__, 0 )( "ImageDecoderJPEG error: image too large" );
+            return false;
+        }
 
         // libjpeg converts colour straight into the order the render
         // back-end's textures hold it.

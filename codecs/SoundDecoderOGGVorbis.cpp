@@ -150,7 +150,10 @@ namespace Tovik
 
     float SoundDecoderOGGVorbis::timeTell()
     {
-        if( m_valid == false )
+        // A seek that vorbisfile could not finish in a damaged file leaves it
+        // knowing no position (an offset of -1), and ov_time_tell would then
+        // read the stream list before its start.
+        if( m_valid == false || ov_pcm_tell( m_vorbisFile ) < 0 )
         {
             return 0.f;
         }

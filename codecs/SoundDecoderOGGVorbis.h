@@ -45,7 +45,8 @@ namespace Tovik
 
         // Seconds from the start; false for a time outside the file.
         bool seek( float _seconds ) override;
-        // Seconds; 0 while not valid.
+        // Seconds; 0 while not valid, and after a seek that failed in a
+        // damaged file until a later seek succeeds.
         float timeTell() override;
 
     private:

@@ -64,14 +64,17 @@ namespace Tovik
             m_renderObjects.erase( listed );
         }
 
-        auto queued = std::find( m_frameQueue.begin(), m_frameQueue.end(), _object );
-        if( queued != m_frameQueue.end() )
+        // An object drawn more than once in the frame is queued once a draw:
+        // every place goes, or the frame would keep a pointer to it.
+        for( auto queued = std::find( m_frameQueue.begin(), m_frameQueue.end(), _object )
+            ; queued != m_frameQueue.end()
+            ; queued = std::find( m_frameQueue.begin(), m_frameQueue.end(), _object ) )
         {
             // The objects merged after it count their indices from its
             // vertices, so they cannot be drawn without it; and the batch
             // being built no longer matches the queue.
             auto end = queued + 1;
-            while( end != m_frameQueue.end() && ( *end )->batched == true )
+            while( end != m_frameQueue.end() && *end != _object && ( *end )->batched == true )
             {
                 ++end;
             }

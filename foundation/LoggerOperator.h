@@ -22,7 +22,7 @@ namespace Tovik
 
     private:
         // Kept for the logging site's sake; it is never written to the log.
-        const char * m_file;
+        [[maybe_unused]] const char * m_file;
         EMessageLevel m_level;
     };
 }

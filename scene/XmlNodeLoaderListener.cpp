@@ -14,6 +14,7 @@ namespace Tovik
     XmlNodeLoaderListener::XmlNodeLoaderListener( Node ** _node, SceneManager * _manager )
         : m_node( _node )
         , m_manager( _manager )
+        , m_rootRead( false )
     {
     }
 
@@ -23,7 +24,13 @@ namespace Tovik
 
     void XmlNodeLoaderListener::parseXML( XmlElement * _element )
     {
-        if( _element == nullptr || _element->compareTitle( "Node" ) == false )
+        if( _element == nullptr || m_rootRead == true )
+        {
+            return;
+        }
+        m_rootRead = true;
+
+        if( _element->compareTitle( "Node" ) == false )
         {
             return;
         }

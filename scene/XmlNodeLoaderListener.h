@@ -8,8 +8,9 @@ namespace Tovik
     class SceneManager;
 
     // Reads the root of one external node: Node Name Type makes the node
-    // and hands its children to the node's own reader. Elements of any
-    // other name make nothing.
+    // and hands its children to the node's own reader. A root of any other
+    // name, or of a type nothing makes, makes nothing, and the elements
+    // inside it, which then reach this listener, are not read either.
     class XmlNodeLoaderListener
         : public XmlElementListener
     {
@@ -24,5 +25,7 @@ namespace Tovik
     private:
         Node ** m_node;
         SceneManager * m_manager;
+        // The first element is the root; every later one lies inside it.
+        bool m_rootRead;
     };
 }

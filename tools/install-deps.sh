@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package Tovik builds, tests and runs with.
+# Installs every Debian package Tovik builds, tests and runs with; with
+# --fuzz also what the fuzz targets need (clang, its libFuzzer and sanitizer
+# run-times, and llvm-symbolizer for readable reports).
 # Idempotent: packages already present are left alone (--no-upgrade keeps an
 # installed package from being upgraded in the middle of a run).
 set -euo pipefail
@@ -14,7 +16,12 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev
   libpixman-1-dev
   xvfb xauth
+  vorbis-tools
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample game's pictures: the backdrop of its scenes, the button,
-the ball, the star that counts the player's visits and the mouse cursor.
+the ball, the star that counts the player's visits, the mouse cursor, and
+the crate and the floor of the physics yard.
 
 Each is drawn from a few shapes, edges smoothed by sampling every pixel 4 x 4
 times, and written as an 8-bit PNG (RGB for the backdrop, RGBA for the rest).
@@ -146,12 +147,39 @@ def cursor():
     return width, height, rgba_image(width, height, shade)
 
 
+def crate():
+    size = 32
+
+    def shade(px, py):
+        x, y = px + 0.5, py + 0.5
+        # Planks with a darker frame and one diagonal brace.
+        edge = min(x, y, size - x, size - y) < 3.5
+        brace = abs(x - y) < 2.5
+        seam = not edge and int(y) % 8 == 0
+        light = 0.55 if edge or brace else (0.75 if seam else 0.9)
+        return 0.80 * light, 0.55 * light, 0.28 * light, 1.0
+
+    return size, size, rgba_image(size, size, shade)
+
+
+def floor():
+    width, height = 560, 20
+
+    def shade(px, py):
+        cover = coverage(px, py, lambda x, y: rounded_box(x, y, 0, 0, width, height, 6))
+        light = 1.0 - 0.45 * py / height
+        stripe = 0.08 if (px // 20) % 2 == 0 else 0.0
+        return (0.45 + stripe) * light, (0.48 + stripe) * light, 0.52 * light, cover
+
+    return width, height, rgba_image(width, height, shade)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "examples/Data/Images"
     os.makedirs(folder, exist_ok=True)
     width, height, rows = backdrop()
     png(os.path.join(folder, "Backdrop.png"), width, height, rows, False)
-    for name, make in (("Button", button), ("Ball", ball), ("Star", star), ("Cursor", cursor)):
+    for name, make in (("Button", button), ("Ball", ball), ("Star", star), ("Cursor", cursor), ("Crate", crate), ("Floor", floor)):
         width, height, rows = make()
         png(os.path.join(folder, name + ".png"), width, height, rows, True)
 

@@ -9,6 +9,7 @@
 # data folder, so the next start reads it back.
 
 import Tovik
+import Buttons
 
 ACCOUNT = "Player"
 REPORT_EVERY_MS = 5000.0
@@ -18,9 +19,16 @@ KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
+# The looping playlist of the pack Data/Packs/Sample.resource, which fades
+# in from silence.
+MUSIC = "SampleMusic"
+MUSIC_VOLUME = 0.8
+FADE_IN_MS = 2000.0
+
 frames = 0
 elapsed = 0.0
 since_report = 0.0
+faded_in = False
 
 
 def applyVisits(key, value):
@@ -41,15 +49,26 @@ def onInit():
     Tovik.changeSetting("Visits", str(visits))
     Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
+    startMusic()
     Tovik.setCurrentScene("Menu", False)
     return True
 
 
+def startMusic():
+    Tovik.musicSetVolume(0.0)
+    Tovik.musicPlayList(MUSIC)
+    Tovik.musicVolumeTo(FADE_IN_MS, MUSIC_VOLUME)
+    print("Tovik sample: music %s of %d tracks" % (Tovik.musicGetPlaying(), Tovik.musicGetNumTracks()))
+
+
 def onUpdate(timing):
-    global frames, elapsed, since_report
+    global frames, elapsed, since_report, faded_in
     frames += 1
     elapsed += timing
     since_report += timing
+    if not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
+        faded_in = True
+        print("Tovik sample: the music has faded in after %.1f s" % (elapsed / 1000.0))
     if since_report >= REPORT_EVERY_MS:
         print("Tovik sample: %d frames in %.1f s" % (frames, elapsed / 1000.0))
         since_report = 0.0
@@ -69,4 +88,6 @@ def onHandleKeyEvent(key, char, isDown):
 
 
 def onFinalize():
+    Tovik.musicStop()
+    Buttons.release()
     print("Tovik sample: goodbye after %d frames" % frames)

@@ -9,7 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// clang takes the target as an attribute of each function that follows.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 
 namespace
 {
@@ -132,3 +137,7 @@ namespace d3d8
         return table;
     }
 }
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

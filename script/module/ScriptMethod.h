@@ -9,15 +9,22 @@
 namespace Tovik
 {
     class Arrow;
+    class RigidBody2D;
     class Scene;
 
     // The engine functions of the module, each bound under its name less
-    // "s_" (ScriptWrapper::nodeWrap), but "enableCamera2DFollowing". Each
-    // works on the services current at the call; a service that is not there
-    // (the player, its camera or its cursor among them) makes it do nothing
-    // and answer false, 0, None, the zero vector or what it was given.
+    // "s_" (ScriptWrapper::nodeWrap and entityWrap), but
+    // "enableCamera2DFollowing". Each works on the services current at the
+    // call; a service that is not there (the player, its camera or its cursor
+    // among them) makes it do nothing and answer false, 0, None, the zero
+    // vector or what it was given.
     class ScriptMethod
     {
+    public:
+        // The script callable that the sound engine calls with the strength
+        // of each blow into the microphone.
+        class PySoundSulkCallback;
+
     public:
         // Scene changes, carried out at the player's next update; both log
         // "set current scene" with the name (a progress line).
@@ -121,6 +128,36 @@ namespace Tovik
         static void s_setMouseBounded( bool _bounded );
 
     public:
+        // Microphone blow detection: false when there is no microphone.
+        static bool setBlow( bool _enable );
+        static float getBlow();
+        static void setEnoughBlow( float _threshold );
+        // The callable, called with the blow's strength once a frame while
+        // the player blows, replaces the one set before; None sets none.
+        static void setBlowCallback( PyObject * _callback );
+        // Takes back the callable set last, so that it does not outlive the
+        // interpreter in the sound engine.
+        static void releaseBlowCallback();
+
+    public:
+        // Joints between rigid bodies, lengths in content pixels, angles in
+        // radians. A joint comes back as a "Joint2D" that refers to it
+        // without owning it; None (one log line) when a body is missing, has
+        // no physics body or there is no world. A handle stays tied to the
+        // joint it was made for: once that joint is gone, the handle names
+        // no joint, even when a later joint takes its place in memory.
+        static PyObject * s_createDistanceJoint( RigidBody2D * _body1, RigidBody2D * _body2, const mt::vec2f & _offset1, const mt::vec2f & _offset2, bool _collideBodies );
+        // The limits are the lower and the upper angle; equal, the hinge
+        // turns freely.
+        static PyObject * s_createHingeJoint( RigidBody2D * _body1, RigidBody2D * _body2, const mt::vec2f & _offset, const mt::vec2f & _limits, bool _collideBodies );
+        // Grabs the body at the point, which the cursor then drags.
+        static PyObject * s_createMouseJoint( RigidBody2D * _body, int _x, int _y );
+        // Anything but the handle of a live joint (a joint destroyed already
+        // or gone with its world, a script's own "Joint2D", None) is ignored
+        // with one log line.
+        static void s_destroyJoint( PyObject * _joint );
+
+    public:
         // Whether the key is held, by the input library's key code (the
         // DirectInput scan code: 0x01 Escape, 0x1C Enter, 0x39 Space, 0xC8
         // the up arrow, ...); false without an input system. A code the
@@ -131,5 +168,14 @@ namespace Tovik
         // Whether the point lies in the render camera's viewport, begin
         // corner included, end corner excluded; false without a camera.
         static bool s_isInViewport( const mt::vec2f & _point );
+
+    public:
+        // A new entity of the registered type (its description loaded,
+        // "onLoader" called), placed at the local position and then turned
+        // to the direction; its script object, the instance of the type's
+        // class, or None when it cannot be made. It is in no layer yet.
+        static PyObject * createEntity( std::string _type, const mt::vec2f & _position, const mt::vec2f & _direction );
+        // The same with the description given as text.
+        static PyObject * createEntityFromXml( const std::string & _type, const std::string & _xml, const mt::vec2f & _position, const mt::vec2f & _direction );
     };
 }

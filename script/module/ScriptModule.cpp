@@ -1,9 +1,12 @@
 #include "script/module/ScriptModule.h"
 
+#include "script/module/ScriptMethod.h"
 #include "script/module/ScriptWrapper.h"
 
 #include "foundation/Holder.h"
+#include "foundation/XmlElementListenerMethod.h"
 #include "nodes/Arrow.h"
+#include "nodes/Entity.h"
 #include "pyshim/type_cast.h"
 #include "scene/Game.h"
 #include "scene/Scene.h"
@@ -45,6 +48,20 @@ namespace Tovik
         }
     }
 
+    ScriptModule::ScriptModule()
+    {
+        Holder<EntityFactoryInterface>::set( &m_entityFactory );
+    }
+
+    ScriptModule::~ScriptModule()
+    {
+        ScriptMethod::releaseBlowCallback();
+        if( Holder<EntityFactoryInterface>::get() == &m_entityFactory )
+        {
+            Holder<EntityFactoryInterface>::clear();
+        }
+    }
+
     void ScriptModule::registerModule()
     {
         ScriptWrapper::nodeWrap();
@@ -65,9 +82,14 @@ namespace Tovik
 
     Entity * ScriptModule::adoptEntity( PyObject * _instance, const std::string & _type )
     {
-        (void)_type;
-        releaseInstance_( _instance );
-        return nullptr;
+        Entity * entity = s_adoptNode<Entity>( _instance, "Entity" );
+        if( entity == nullptr )
+        {
+            releaseInstance_( _instance );
+            return nullptr;
+        }
+        entity->setName( _type );
+        return entity;
     }
 
     Arrow * ScriptModule::adoptArrow( PyObject * _instance )
@@ -92,8 +114,7 @@ namespace Tovik
 
     XmlElementListener * ScriptModule::makeEntityLoader( Entity * _entity )
     {
-        (void)_entity;
-        return nullptr;
+        return makeXmlElementListener( _entity, &Entity::loader );
     }
 
     ResourceScriptBridge * ScriptModule::getResourceBridge()

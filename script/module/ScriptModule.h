@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/ScriptModuleInterface.h"
+#include "script/module/ScriptEntityFactory.h"
 #include "script/module/ScriptResourceBridge.h"
 
 namespace Tovik
@@ -12,16 +13,26 @@ namespace Tovik
     // nodes that script classes make, and stands between script resource
     // listeners and the script engine. The shell makes one, hands it to the
     // script engine (setModule) and its resource bridge to the resource
-    // manager, and deletes it after the script engine.
+    // manager, and deletes it after the script engine. While it lives, the
+    // node factory makes the script engine's entity types through it
+    // (Holder<EntityFactoryInterface>).
     class ScriptModule final
         : public ScriptModuleInterface
     {
     public:
+        ScriptModule();
+        // The interpreter is gone by now: the blow callable that a script
+        // left in the sound engine goes too.
+        ~ScriptModule();
+
+        ScriptModule( const ScriptModule & ) = delete;
+        ScriptModule & operator = ( const ScriptModule & ) = delete;
+
+    public:
         void registerModule() override;
         std::string getEntityFile( const std::string & _type ) override;
 
-        // Entities come with their kind: until then no instance is one, and
-        // each is released as of another kind.
+        // An instance of another kind is released.
         Entity * adoptEntity( PyObject * _instance, const std::string & _type ) override;
         Arrow * adoptArrow( PyObject * _instance ) override;
         Scene * adoptScene( PyObject * _instance ) override;
@@ -36,5 +47,6 @@ namespace Tovik
 
     private:
         ScriptResourceBridge m_resourceBridge;
+        ScriptEntityFactory m_entityFactory;
     };
 }

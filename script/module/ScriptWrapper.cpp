@@ -7,12 +7,18 @@
 #include "script/module/ScriptMethod.h"
 #include "script/module/ScriptNodeClasses.h"
 #include "script/module/ScriptOpponentClasses.h"
+#include "script/module/ScriptPhysicalClasses.h"
+#include "script/module/ScriptSoundClasses.h"
+#include "script/module/ScriptSoundHelper.h"
 #include "script/module/ScriptValueClasses.h"
 
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
+#include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Point.h"
+#include "nodes/RigidBody2D.h"
+#include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "pyshim/def.h"
@@ -46,7 +52,8 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter", "SoundEmitter".
+            // "Emitter".
+            { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
             { "Point", &ScriptInteractiveClasses::wrapPoint },
@@ -54,7 +61,8 @@ namespace Tovik
             { "HotSpot", &ScriptInteractiveClasses::wrapHotSpot },
             { "Sprite", &ScriptDrawingClasses::wrapSprite },
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
-            // "RigidBody2D", "TilePolygon", "Video", "Window".
+            { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
+            // "TilePolygon", "Video", "Window".
         };
     }
 
@@ -74,8 +82,11 @@ namespace Tovik
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
         registerScriptKind<TextField>( "TextField" );
-        // "SoundEmitter", "Emitter".
+        registerScriptKind<SoundEmitter>( "SoundEmitter" );
+        // "Emitter".
         registerScriptKind<Point>( "Point" );
+        // "TilePolygon", "Video".
+        registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 
     void ScriptWrapper::nodeWrap()
@@ -131,9 +142,14 @@ namespace Tovik
         pyshim::def( "screenToLocal", &ScriptMethod::screenToLocal );
         pyshim::def( "minimizeWindow", &ScriptMethod::minimizeWindow );
         pyshim::def( "setMouseBounded", &ScriptMethod::s_setMouseBounded );
-        // "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback": blowing.
-        // "createDistanceJoint", "createHingeJoint", "createMouseJoint",
-        // "destroyJoint": 2-D joints.
+        pyshim::def( "setBlow", &ScriptMethod::setBlow );
+        pyshim::def( "getBlow", &ScriptMethod::getBlow );
+        pyshim::def( "setEnoughBlow", &ScriptMethod::setEnoughBlow );
+        pyshim::def( "setBlowCallback", &ScriptMethod::setBlowCallback );
+        pyshim::def( "createDistanceJoint", &ScriptMethod::s_createDistanceJoint );
+        pyshim::def( "createHingeJoint", &ScriptMethod::s_createHingeJoint );
+        pyshim::def( "createMouseJoint", &ScriptMethod::s_createMouseJoint );
+        pyshim::def( "destroyJoint", &ScriptMethod::s_destroyJoint );
         pyshim::def( "isKeyDown", &ScriptMethod::s_isKeyDown );
         pyshim::def( "isInViewport", &ScriptMethod::s_isInViewport );
     }
@@ -176,14 +192,29 @@ namespace Tovik
 
     void ScriptWrapper::soundWrap()
     {
-        // The sound and music functions come with the sound system, in their
-        // order: "soundSetVolume" to "musicSetPosMs".
+        pyshim::def( "soundSetVolume", &ScriptSoundHelper::soundSetVolume );
+        pyshim::def( "soundGetVolume", &ScriptSoundHelper::soundGetVolume );
+        pyshim::def( "soundMute", &ScriptSoundHelper::s_soundMute );
+        pyshim::def( "commonSetVolume", &ScriptSoundHelper::commonSetVolume );
+        pyshim::def( "commonGetVolume", &ScriptSoundHelper::commonGetVolume );
+        pyshim::def( "musicPlayList", &ScriptSoundHelper::musicPlayList );
+        pyshim::def( "musicPlayTrack", &ScriptSoundHelper::musicPlayTrack );
+        pyshim::def( "musicGetNumTracks", &ScriptSoundHelper::musicGetNumTracks );
+        pyshim::def( "musicSetVolume", &ScriptSoundHelper::musicSetVolume );
+        pyshim::def( "musicGetVolume", &ScriptSoundHelper::musicGetVolume );
+        pyshim::def( "musicStop", &ScriptSoundHelper::musicStop );
+        pyshim::def( "musicShuffle", &ScriptSoundHelper::musicShuffle );
+        pyshim::def( "musicGetPlaying", &ScriptSoundHelper::s_musicGetPlaying );
+        pyshim::def( "musicVolumeTo", &ScriptSoundHelper::s_musicVolumeTo );
+        pyshim::def( "musicGetPosMs", &ScriptSoundHelper::s_musicGetPosMs );
+        pyshim::def( "musicSetPosMs", &ScriptSoundHelper::s_musicSetPosMs );
     }
 
     void ScriptWrapper::entityWrap()
     {
-        // The entity kind comes with 2-D physics: its wrapper and converter
-        // (registerScriptKind<Entity>( "Entity" )), the class "Entity" with
-        // base "RigidBody2D", then "createEntity" and "createEntityFromXml".
+        registerScriptKind<Entity>( "Entity" );
+        ScriptPhysicalClasses::wrapEntity( "Entity" );
+        pyshim::def( "createEntity", &ScriptMethod::createEntity );
+        pyshim::def( "createEntityFromXml", &ScriptMethod::createEntityFromXml );
     }
 }

@@ -6,10 +6,22 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <vector>
 
 namespace Tovik
 {
+    namespace
+    {
+        // What one decode call fills of a whole buffer.
+        const std::size_t s_decodeBlockBytes = 256 * 1024;
+        // OpenAL takes a buffer's size as an ALsizei; whole frames of up to
+        // eight bytes.
+        const std::size_t s_maxBufferBytes = static_cast<std::size_t>( INT_MAX ) & ~static_cast<std::size_t>( 7 );
+    }
+
     OALSoundBuffer::OALSoundBuffer()
         : m_alBuffer( 0 )
     {
@@ -48,10 +60,26 @@ namespace Tovik
 
         const CodecDataInfo * info = _decoder->getCodecDataInfo();
 
-        std::vector<unsigned char> block( info->size );
-        const unsigned int decoded = block.empty() == false ? _decoder->decode( block.data(), info->size ) : 0;
+        // The size the file claims is only an upper bound: a damaged header
+        // may claim gigabytes for a few kilobytes, so the samples are decoded
+        // a block at a time and memory follows what the file really holds.
+        const std::size_t claimed = std::min<std::size_t>( info->size, s_maxBufferBytes );
+        std::vector<unsigned char> samples;
+        std::size_t filled = 0;
+        while( filled < claimed )
+        {
+            const std::size_t ask = std::min( s_decodeBlockBytes, claimed - filled );
+            samples.resize( filled + ask );
+            const unsigned int decoded = _decoder->decode( samples.data() + filled, static_cast<unsigned int>( ask ) );
+            if( decoded == 0 )
+            {
+                break;
+            }
+            filled += std::min<std::size_t>( decoded, ask );
+        }
+        samples.resize( filled );
 
-        alBufferData( m_alBuffer, m_format, block.data(), static_cast<ALsizei>( decoded ), m_frequency );
+        alBufferData( m_alBuffer, m_format, samples.data(), static_cast<ALsizei>( filled ), m_frequency );
 
         if( printALError() == true )
         {

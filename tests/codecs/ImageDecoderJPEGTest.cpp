@@ -2,8 +2,8 @@
 
 #include "codecs/DecoderManager.h"
 
-#include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"
@@ -65,7 +65,7 @@ namespace
         : public testing::Test
     {
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
     };
 
     struct ColourCase
@@ -313,6 +313,31 @@ namespace
             { "empty", std::string(), { "Premature end of JPEG file", "Not a JPEG file: starts with 0xff 0xd9" } },
             { "header cut short", jpeg.substr( 0, 30 ), { "Premature end of JPEG file", "JPEG datastream contains no image" } },
         }, m_log );
+    }
+
+    TEST_F( ImageDecoderJPEGTest, HeadersClaimingMoreThanAnyTextureAreRefusedBeforeTheImageIsAllocated )
+    {
+        const std::vector<unsigned char> grey( 16 * 16 * 3, 128 );
+        const std::string baseline = TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::YCbCr, grey );
+        const std::string progressive = TovikTest::makeJpeg( 16, 16, TovikTest::JpegColours::YCbCr, grey, 100, false, true );
+
+        TovikTest::expectRefused( &ImageDecoderJPEG::genObject, "jpgImage", "picture.jpg", {
+            // 1.2 GB of rows, which the 32-bit record could still count.
+            { "wider and taller than any texture", TovikTest::withJpegFrameSize( baseline, 20000, 20000 ), { "ImageDecoderJPEG error: image too large" } },
+            { "one side too long", TovikTest::withJpegFrameSize( baseline, 16385, 8 ), { "ImageDecoderJPEG error: image too large" } },
+            // Inside the sides, but its scans would need 1.5 GB of coefficients.
+            { "several scans past the memory cap", TovikTest::withJpegFrameSize( progressive, 16000, 16000 ), { "Backing store not supported" } },
+        }, m_log );
+
+        // The largest side is still taken.
+        TovikTest::FakeFileSystem files;
+        DecoderManager decoders( &files );
+        decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
+        files.addFile( "edge.jpg", TovikTest::withJpegFrameSize( baseline, 16384, 16 ) );
+        ImageDecoderInterface * decoder = decoders.createDecoderT<ImageDecoderInterface>( "edge.jpg", "Image" );
+        ASSERT_NE( decoder, nullptr );
+        EXPECT_EQ( static_cast<const ImageCodecDataInfo *>( decoder->getCodecDataInfo() )->width, 16384u );
+        decoders.releaseDecoder( decoder );
     }
 
     TEST_F( ImageDecoderJPEGTest, DecoderWithoutAStreamIsInvalidAndDecodesNothing )

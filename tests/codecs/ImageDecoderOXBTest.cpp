@@ -3,8 +3,8 @@
 #include "codecs/DecoderManager.h"
 #include "codecs/ImageDecoderJPEG.h"
 
-#include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/codecs/RefusedFiles.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"
@@ -73,7 +73,7 @@ namespace
         : public testing::Test
     {
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
     };
 
     TEST_F( ImageDecoderOXBTest, ColourPlaneTakesItsAlphaFromThePngPlane )

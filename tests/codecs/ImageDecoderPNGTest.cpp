@@ -1,7 +1,7 @@
 #include "codecs/ImageDecoderPNG.h"
 
-#include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace Tovik;
-using TovikTest::CodecLogCapture;
+using TovikTest::LogCapture;
 using TovikTest::MemoryDataStream;
 using TovikTest::PngContent;
 
@@ -211,7 +211,7 @@ namespace
         : public testing::TestWithParam<FormatCase>
     {
     protected:
-        CodecLogCapture m_log;
+        LogCapture m_log;
     };
 
     TEST_P( ImageDecoderPNGFormatTest, DecodesToTheFormatSizeAndBytesWithoutWritingPastTheImage )
@@ -254,7 +254,7 @@ namespace
         : public testing::Test
     {
     protected:
-        CodecLogCapture m_log;
+        LogCapture m_log;
     };
 
     TEST_F( ImageDecoderPNGTest, DeliversRgbaBlueFirst )

@@ -1,8 +1,9 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 
-#include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/MemoryDataStream.h"
 #include "tests/support/MemoryOutStream.h"
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 using namespace Tovik;
-using TovikTest::CodecLogCapture;
+using TovikTest::LogCapture;
 using TovikTest::MemoryDataStream;
 using TovikTest::MemoryOutStream;
 
@@ -33,7 +34,7 @@ namespace
         : public testing::Test
     {
     protected:
-        CodecLogCapture m_log;
+        LogCapture m_log;
         MemoryOutStream m_out;
     };
 
@@ -73,8 +74,8 @@ namespace
             const ImageCodecDataInfo info = s_image( 2, 1, c.format );
             EXPECT_EQ( encoder.encode( buffer.data(), &info ), c.answer ) << c.what;
 
-            const TovikTest::PngPicture picture = TovikTest::readPng( out.text() );
-            ASSERT_TRUE( picture.ok ) << c.what;
+            const TovikTest::DecodedPng picture = TovikTest::decodePng( out.text() );
+            ASSERT_NE( picture.width, 0u ) << c.what;
             EXPECT_EQ( picture.colorType, c.colorType ) << c.what;
             EXPECT_EQ( picture.width, 2u );
             EXPECT_EQ( picture.height, 1u );

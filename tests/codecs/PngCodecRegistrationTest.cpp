@@ -6,8 +6,8 @@
 #include "interfaces/ImageDecoderInterface.h"
 #include "interfaces/ImageEncoderInterface.h"
 
-#include "tests/codecs/CodecLogCapture.h"
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/FakeFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ namespace
         }
 
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
         TovikTest::FakeFileSystem m_files;
         DecoderManager m_decoders;
         EncoderManager m_encoders;

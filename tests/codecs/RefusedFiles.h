@@ -2,7 +2,7 @@
 
 #include "codecs/DecoderManager.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/FakeFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace TovikTest
     // creator under the key, and expects no decoder, exactly the file's log
     // lines and no stream left open.
     inline void expectRefused( Tovik::Factory::TGenFunc _creator, const std::string & _key, const std::string & _fileName,
-                               const std::vector<RefusedFile> & _files, CodecLogCapture & _log )
+                               const std::vector<RefusedFile> & _files, LogCapture & _log )
     {
         FakeFileSystem files;
         Tovik::DecoderManager decoders( &files );

@@ -3,11 +3,13 @@
 
 #include "interfaces/SoundDecoderInterface.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,7 +67,7 @@ namespace
         }
 
     protected:
-        TovikTest::CodecLogCapture m_log;
+        TovikTest::LogCapture m_log;
         TovikTest::FakeFileSystem m_files;
         DecoderManager m_decoders;
     };
@@ -218,5 +220,60 @@ namespace
             EXPECT_GT( all.size(), 0u ) << c.name;
             m_decoders.releaseDecoder( decoder );
         }
+    }
+
+    // The file with the granule position of one page (counted from 0)
+    // replaced and the page's checksum made again, so that the page is read.
+    std::string s_withGranule( const std::string & _file, int _page, ogg_int64_t _granule )
+    {
+        ogg_sync_state sync;
+        ogg_sync_init( &sync );
+        char * buffer = ogg_sync_buffer( &sync, static_cast<long>( _file.size() ) );
+        std::copy( _file.begin(), _file.end(), buffer );
+        ogg_sync_wrote( &sync, static_cast<long>( _file.size() ) );
+
+        std::string result;
+        ogg_page page;
+        for( int index = 0; ogg_sync_pageout( &sync, &page ) == 1; ++index )
+        {
+            std::string header( reinterpret_cast<const char *>( page.header ), static_cast<size_t>( page.header_len ) );
+            std::string body( reinterpret_cast<const char *>( page.body ), static_cast<size_t>( page.body_len ) );
+            if( index == _page )
+            {
+                // Bytes 6 to 13 of the header, least significant first.
+                for( int i = 0; i != 8; ++i )
+                {
+                    header[6 + i] = static_cast<char>( ( _granule >> ( 8 * i ) ) & 0xff );
+                }
+                ogg_page changed;
+                changed.header = reinterpret_cast<unsigned char *>( &header[0] );
+                changed.header_len = page.header_len;
+                changed.body = reinterpret_cast<unsigned char *>( &body[0] );
+                changed.body_len = page.body_len;
+                ogg_page_checksum_set( &changed );
+            }
+            result += header + body;
+        }
+        ogg_sync_clear( &sync );
+        return result;
+    }
+
+    TEST_F( SoundDecoderOGGVorbisTest, TheTimeOfABrokenPagePositionIsNeverBeforeTheStart )
+    {
+        // A page that claims fewer samples than came before it puts
+        // vorbisfile's position below 0 for a moment; the time then is 0.
+        const std::string file = s_withGranule( TovikTest::makeOggVorbisTone( 22050, 1, 22050 ), 6, 1 );
+        SoundDecoderInterface * decoder = this->open( "broken.ogg", file );
+        ASSERT_NE( decoder, nullptr );
+
+        std::vector<unsigned char> piece( 1000 );
+        for( int i = 0; i != 20 && decoder->decode( piece.data(), 1000 ) != 0; ++i )
+        {
+            const float time = decoder->timeTell();
+            EXPECT_GE( time, 0.f ) << "after piece " << i;
+            EXPECT_LE( time, info( decoder ).timeTotal ) << "after piece " << i;
+        }
+
+        m_decoders.releaseDecoder( decoder );
     }
 }

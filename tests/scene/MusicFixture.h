@@ -13,6 +13,7 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/OggFixture.h"
+#include "tests/support/MusicFiles.h"
 #include "tests/support/RecordingRenderSystem.h"
 #include "tests/support/SoundServices.h"
 
@@ -40,7 +41,7 @@ namespace TovikTest
             }
             m_files.addFile( "Music/noise.ogg", "OggS, but no sound" );
 
-            const char * const playlists[][2] = {
+            const std::string pack = writePlaylistPack( m_files, "Music/", {
                 { "Three", "<Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
                 { "Once", "<Loop Value=\"0\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/></Tracks>" },
                 { "Five", "<Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/><Track File=\"d.ogg\"/><Track File=\"e.ogg\"/></Tracks>" },
@@ -49,17 +50,8 @@ namespace TovikTest
                 { "Empty", "" },
                 { "Noise", "<Tracks><Track File=\"noise.ogg\"/></Tracks>" },
                 { "Shuffled", "<Shuffle Value=\"1\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
-            };
-            std::string pack = "<DataBlock>";
-            for( const auto & playlist : playlists )
-            {
-                const std::string name = playlist[0];
-                m_files.addFile( "Music/" + name + ".xml", std::string( "<Playlist>" ) + playlist[1] + "</Playlist>" );
-                pack += "<Resource Name=\"" + name + "\" Type=\"ResourcePlaylist\"><File Path=\"" + name + ".xml\"/></Resource>";
-            }
-            pack += "<Resource Name=\"Image\" Type=\"ResourceTexture\"/></DataBlock>";
-            m_files.addFile( "Music/Music.resource", pack );
-            m_services->resources->loadResource( "Music/", "Music", "Music/Music.resource" );
+            }, "<Resource Name=\"Image\" Type=\"ResourceTexture\"/>" );
+            m_services->resources->loadResource( "Music/", "Music", pack );
         }
 
         void TearDown() override
@@ -79,17 +71,7 @@ namespace TovikTest
         // The sound files opened since the last call, in order.
         std::vector<std::string> takeOpenedTracks()
         {
-            std::vector<std::string> tracks;
-            const std::vector<std::string> & opened = m_files.openedNames();
-            for( std::size_t index = m_seen; index < opened.size(); ++index )
-            {
-                if( opened[index].size() > 4 && opened[index].compare( opened[index].size() - 4, 4, ".ogg" ) == 0 )
-                {
-                    tracks.push_back( opened[index] );
-                }
-            }
-            m_seen = opened.size();
-            return tracks;
+            return takeOpenedSounds( m_files, m_seen );
         }
 
         FakeFileSystem m_files;

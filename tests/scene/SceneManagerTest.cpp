@@ -112,6 +112,10 @@ TEST_F( SceneManagerTest, BadExternalNodeTextsLogAndMakeNothing )
     const Case cases[] = {
         { "<Sprite Name=\"a\" Type=\"Recording\"/>", "This xml have invalid external node format", {} },
         { "<Node Name=\"a\" Type=\"Unknown\"><Hide Value=\"1\"/></Node>", "This xml have invalid external node format", {} },
+        // Only the root is read: the nodes inside a root that makes nothing
+        // are not made either.
+        { "<Node Name=\"a\" Type=\"Unknown\"><Node Name=\"b\" Type=\"Recording\"/></Node>", "This xml have invalid external node format", {} },
+        { "<Scene><Node Name=\"b\" Type=\"Recording\"/><Node Name=\"c\" Type=\"Recording\"/></Scene>", "This xml have invalid external node format", {} },
         { "<Node Name=\"a\"", "Invalid parse external xml data \"<Node Name=\"a\"\"", {} },
         // Broken off after the node and a child were made: both are given back.
         { "<Node Name=\"a\" Type=\"Recording\"><Node Name=\"b\" Type=\"Recording\"/>", "Invalid parse external xml data", { "b.delete", "a.delete" } },

@@ -14,6 +14,11 @@ namespace TovikTest
         m_info.size = static_cast<unsigned int>( m_frames * _channels * 2 );
     }
 
+    void FakeSoundDecoder::claimSize( unsigned int _bytes )
+    {
+        m_info.size = _bytes;
+    }
+
     short FakeSoundDecoder::sampleAt( unsigned long _frame )
     {
         return static_cast<short>( 1 + _frame % 20000 );
@@ -47,6 +52,10 @@ namespace TovikTest
     {
         decoding = true;
         ++decodeCount;
+        if( _size > largestRequest )
+        {
+            largestRequest = _size;
+        }
         if( onDecode )
         {
             onDecode();

@@ -36,6 +36,11 @@ namespace TovikTest
         float timeTell() override;
 
     public:
+        // Makes the data description claim that many bytes of samples,
+        // whatever the decoder really gives (a damaged file's header).
+        void claimSize( unsigned int _bytes );
+
+    public:
         // Called at the start of every decode, on the decoding thread.
         std::function<void()> onDecode;
 
@@ -45,6 +50,8 @@ namespace TovikTest
         std::atomic<bool> toldWhileDecoding{ false };
         std::atomic<int> decodeCount{ 0 };
         std::atomic<int> timeTellCount{ 0 };
+        // The largest number of bytes one decode was asked for.
+        std::atomic<unsigned int> largestRequest{ 0 };
         // The frame the next decode starts at.
         std::atomic<unsigned long> position{ 0 };
 

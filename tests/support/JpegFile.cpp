@@ -21,7 +21,8 @@ namespace TovikTest
     }
 
     std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
-                          const std::vector<unsigned char> & _samples, int _quality, bool _subsampled )
+                          const std::vector<unsigned char> & _samples, int _quality, bool _subsampled,
+                          bool _progressive )
     {
         const unsigned int components = jpegComponents( _colours );
 
@@ -61,6 +62,11 @@ namespace TovikTest
             info.comp_info[c].v_samp_factor = 1;
         }
 
+        if( _progressive == true )
+        {
+            jpeg_simple_progression( &info );
+        }
+
         jpeg_start_compress( &info, TRUE );
 
         while( info.next_scanline < info.image_height )
@@ -74,6 +80,27 @@ namespace TovikTest
 
         std::string file( reinterpret_cast<const char *>( bytes ), size );
         std::free( bytes );
+
+        return file;
+    }
+
+    std::string withJpegFrameSize( const std::string & _jpeg, unsigned int _width, unsigned int _height )
+    {
+        std::string file = _jpeg;
+
+        // Marker, length (2 bytes), precision (1), height (2), width (2).
+        for( size_t at = 2; at + 9 <= file.size(); ++at )
+        {
+            const unsigned char marker = static_cast<unsigned char>( file[at + 1] );
+            if( static_cast<unsigned char>( file[at] ) == 0xFF && marker >= 0xC0 && marker <= 0xC2 )
+            {
+                file[at + 5] = static_cast<char>( ( _height >> 8 ) & 0xFF );
+                file[at + 6] = static_cast<char>( _height & 0xFF );
+                file[at + 7] = static_cast<char>( ( _width >> 8 ) & 0xFF );
+                file[at + 8] = static_cast<char>( _width & 0xFF );
+                break;
+            }
+        }
 
         return file;
     }

@@ -26,8 +26,15 @@ namespace TovikTest
     // By default every component keeps full resolution, so that blocks of
     // one colour come back as that colour within a few units; _subsampled
     // keeps libjpeg's default of half-resolution chroma, as most files have.
+    // _progressive writes libjpeg's simple progression: several scans, which
+    // a decoder must hold the whole image's coefficients for.
     std::string makeJpeg( unsigned int _width, unsigned int _height, JpegColours _colours,
-                          const std::vector<unsigned char> & _samples, int _quality = 100, bool _subsampled = false );
+                          const std::vector<unsigned char> & _samples, int _quality = 100, bool _subsampled = false,
+                          bool _progressive = false );
+
+    // The file with the size in its frame header (the first SOF marker)
+    // replaced, the rest as it was; unchanged when it has no frame header.
+    std::string withJpegFrameSize( const std::string & _jpeg, unsigned int _width, unsigned int _height );
 
     // An OXB file: the JPEG's length as 32 bits little-endian, the JPEG (the
     // colour plane), then the PNG (the alpha plane), which may be empty.

@@ -102,6 +102,9 @@ namespace TovikTest
 
         decoded.width = image.width;
         decoded.height = image.height;
+        // The byte after the signature, the IHDR length and name, the width,
+        // the height and the depth.
+        decoded.colorType = static_cast<unsigned char>( _bytes[25] );
         decoded.rgba = rgba;
 
         return decoded;

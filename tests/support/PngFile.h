@@ -23,12 +23,14 @@ namespace TovikTest
     std::string makePngFilled( unsigned int _width, unsigned int _height, unsigned char _r = 10, unsigned char _g = 20, unsigned char _b = 30, unsigned char _a = 255 );
 
     // A PNG read back by libpng's own simplified reader as 8-bit red, green,
-    // blue, alpha pixels, row by row; width and height 0 and no pixels when
-    // the bytes do not decode.
+    // blue, alpha pixels, row by row, with the colour type of its header;
+    // width and height 0, no pixels and colour type -1 when the bytes do not
+    // decode.
     struct DecodedPng
     {
         unsigned int width = 0;
         unsigned int height = 0;
+        int colorType = -1;
         std::vector<unsigned char> rgba;
     };
     DecodedPng decodePng( const std::string & _bytes );

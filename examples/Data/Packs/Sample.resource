@@ -12,4 +12,13 @@
     <Resource Name="Ball" Type="ResourceImageDefault"><File Path="Images/Ball.png"/></Resource>
     <Resource Name="Star" Type="ResourceImageDefault"><File Path="Images/Star.png"/></Resource>
     <Resource Name="Cursor" Type="ResourceImageDefault"><File Path="Images/Cursor.png"/></Resource>
+    <Resource Name="Crate" Type="ResourceImageDefault"><File Path="Images/Crate.png"/></Resource>
+    <Resource Name="Floor" Type="ResourceImageDefault"><File Path="Images/Floor.png"/></Resource>
+    <!-- Made by tools/make-sample-sounds.py. -->
+    <Resource Name="SampleMusic" Type="ResourcePlaylist">
+        <File Path="Music/Playlist.xml"/>
+    </Resource>
+    <Resource Name="Click" Type="ResourceSound">
+        <File Path="Sounds/Click.ogg"/>
+    </Resource>
 </DataBlock>

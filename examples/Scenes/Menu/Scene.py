@@ -1,5 +1,5 @@
-# The menu: Play changes to the play field (the menu stays, to come back
-# to), Quit ends the game. A row of stars counts the account's visits. Its
+# The menu: Play changes to the play field and Yard to the physics yard (the
+# menu stays, to come back to), Quit ends the game. A row of stars counts the account's visits. Its
 # words come from the text pack, each with the font and spacing the pack
 # gives it. What the player types shows below the hint, as the Unicode text
 # the keys typed, until Enter writes it to the log.
@@ -21,9 +21,14 @@ def play():
     Tovik.setCurrentScene("Play", False)
 
 
+def yard():
+    Tovik.setCurrentScene("Yard", False)
+
+
 class Scene(Tovik.Scene):
     def __init__(self):
-        self.buttons = [Buttons.Button("Play", play), Buttons.Button("Quit", Tovik.quitApplication)]
+        self.buttons = [Buttons.Button("Play", play), Buttons.Button("Yard", yard),
+                        Buttons.Button("Quit", Tovik.quitApplication)]
         self.typed = ""
 
     def onLoader(self):
@@ -38,7 +43,7 @@ class Scene(Tovik.Scene):
         # gives lays their text out at once.
         for name, key in TEXTS:
             self.getNode(name).setTextByKey(key)
-        for button in ("Play", "Quit"):
+        for button in ("Play", "Yard", "Quit"):
             self.getNode(button).getChildren("Label", False).setTextByKey("Sample" + button)
         heading = self.getNode("Heading")
         paragraph = self.getNode("Paragraph")
@@ -46,7 +51,8 @@ class Scene(Tovik.Scene):
         print("Tovik sample: the title is %s, the paragraph %d lines" % (heading.getText(), lines))
 
         Buttons.listen(self, "PlayButton", self.buttons[0])
-        Buttons.listen(self, "QuitButton", self.buttons[1])
+        Buttons.listen(self, "YardButton", self.buttons[1])
+        Buttons.listen(self, "QuitButton", self.buttons[2])
         print("Tovik sample: in the menu")
 
     def onHandleKeyEvent(self, key, char, pressed):

@@ -5,9 +5,8 @@
 import Tovik
 import Buttons
 
-# The input library's key codes (DirectInput scan codes).
-ESCAPE = 0x01
-# Each arrow key and the way it pushes the ball.
+# The input library's key codes (DirectInput scan codes): each arrow key and
+# the way it pushes the ball.
 ARROWS = {0xCB: ("left", -1, 0), 0xCD: ("right", 1, 0), 0xC8: ("up", 0, -1), 0xD0: ("down", 0, 1)}
 # Pixels per millisecond gained per millisecond held, and the most the ball
 # reaches that way along each axis.
@@ -18,10 +17,6 @@ LEFT, TOP, RIGHT, BOTTOM = 0.0, 50.0, 640.0 - 32.0, 390.0 - 32.0
 # Kept here, not on the scene: the scene's buttons hold the actions, and a
 # scene that held itself through them would never be freed.
 ball = {"speed": [0.21, 0.15], "catches": 0, "pushed": set()}
-
-
-def back():
-    Tovik.setCurrentScene("Menu", False)
 
 
 def faster():
@@ -46,7 +41,7 @@ def push(speed, timing):
 
 class Scene(Tovik.Scene):
     def __init__(self):
-        self.buttons = [Buttons.Button("Back", back), Buttons.Button("the ball", faster)]
+        self.buttons = [Buttons.Button("Back", Buttons.back), Buttons.Button("the ball", faster)]
 
     def onActivate(self):
         Buttons.listen(self, "BackButton", self.buttons[0])
@@ -69,8 +64,4 @@ class Scene(Tovik.Scene):
         node.setLocalPosition(Tovik.vec2f(x, y))
 
     def onHandleKeyEvent(self, key, char, pressed):
-        if key == ESCAPE and pressed:
-            print("Tovik sample: Escape pressed")
-            back()
-            return True
-        return False
+        return Buttons.escapeToMenu(key, pressed)

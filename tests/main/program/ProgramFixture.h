@@ -292,8 +292,14 @@ namespace TovikTest
 
         void click( Display * _display )
         {
-            XTestFakeButtonEvent( _display, 1, True, CurrentTime );
-            XTestFakeButtonEvent( _display, 1, False, CurrentTime );
+            holdButton( _display, true );
+            holdButton( _display, false );
+        }
+
+        // The left button pressed or let go, as the mouse does.
+        void holdButton( Display * _display, bool _pressed )
+        {
+            XTestFakeButtonEvent( _display, 1, _pressed ? True : False, CurrentTime );
             XSync( _display, False );
         }
 

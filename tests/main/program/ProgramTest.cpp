@@ -200,7 +200,8 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     EXPECT_EQ( std::string::npos, text.find( "Invalid game file" ) );
     const std::string log = s_read( folder + "/Tovik.log" );
     EXPECT_TRUE( inOrder( log, { "Tovik sample: hello at ", "Tovik sample: made the account Player\n",
-                                 "Tovik sample: visit 1 of Player\n", "Tovik sample: in the menu\n",
+                                 "Tovik sample: visit 1 of Player\n", "Tovik sample: music SampleMusic of 2 tracks\n",
+                                 "Tovik sample: in the menu\n",
                                  "Tovik sample: goodbye after " }, missing ) )
         << "missing: " << missing << "\n" << log;
     EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
@@ -478,6 +479,115 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         const std::string log = s_read( folder + "/Tovik.log" );
         std::string missing;
         EXPECT_TRUE( inOrder( log, c.lines, missing ) ) << "missing: " << missing << "\n" << log;
+    }
+}
+
+namespace
+{
+    // A game of music and a click: the playlist names a track that is not
+    // there, fades in from silence, and every mouse press plays the click;
+    // the scripts print what they see of both. The blow callable it leaves
+    // set goes with the engine at the end.
+    const char * const s_soundPersonality =
+        "import Tovik\n"
+        "seen = {'faded': False, 'moved': False}\n"
+        "class Click(Tovik.SoundEmitter):\n"
+        "    def onStopped(self, node):\n"
+        "        print('click stopped, playing', self.isPlaying())\n"
+        "click = None\n"
+        "def onInit():\n"
+        "    global click\n"
+        "    print('blow', Tovik.setBlow(True))\n"
+        "    Tovik.setBlowCallback(lambda strength: print('blown', strength))\n"
+        "    Tovik.musicSetVolume(0.0)\n"
+        "    Tovik.musicPlayList('CheckMusic')\n"
+        "    Tovik.musicVolumeTo(500.0, 1.0)\n"
+        "    print('music', Tovik.musicGetPlaying(), Tovik.musicGetNumTracks(), Tovik.musicGetVolume())\n"
+        "    click = Click()\n"
+        "    click.setListener(click)\n"
+        "    click.setSoundResource('CheckClick')\n"
+        "    click.activate()\n"
+        "    print('click ready', click.isCompile())\n"
+        "    return True\n"
+        "def onHandleMouseButtonEvent(button, pressed):\n"
+        "    if pressed:\n"
+        "        click.play()\n"
+        "        print('click pressed, playing', click.isPlaying())\n"
+        "    return True\n"
+        "def onUpdate(timing):\n"
+        "    if not seen['faded'] and Tovik.musicGetVolume() >= 1.0:\n"
+        "        seen['faded'] = True\n"
+        "        print('music faded in')\n"
+        "    if not seen['moved'] and Tovik.musicGetPosMs() > 0.0:\n"
+        "        seen['moved'] = True\n"
+        "        print('music moves')\n"
+        "def onFinalize():\n"
+        "    click.destroy()\n"
+        "    Tovik.musicStop()\n"
+        "    print('music stopped', Tovik.musicGetPosMs())\n";
+}
+
+TEST_F( Program, MusicFadesInAndAClickSoundsOnTheNullDriverAndSilentlyWithoutADevice )
+{
+    struct Case
+    {
+        const char * driver;
+        bool device;
+    };
+    const Case cases[] = { { "null", true }, { "tovik-no-such-driver", false } };
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( c.driver );
+        s_writePersonalityGame( folder, std::string( "TovikSoundCheck" ) + ( c.device ? "Device" : "NoDevice" ) + std::to_string( getpid() ),
+                                "Personality", s_soundPersonality );
+        std::ofstream( folder + "/Resources.xml" )
+            << "<Resources><Scripts Path=\"Scripts\"/><Arrows Path=\"Arrows\"><Default/></Arrows>"
+               "<Resource Path=\"Data/Packs\"><SoundCheck/></Resource></Resources>\n";
+        std::ofstream( folder + "/Data/Packs/SoundCheck.resource" )
+            << "<DataBlock>"
+               "<Resource Name=\"CheckMusic\" Type=\"ResourcePlaylist\"><File Path=\"Music/Check.xml\"/></Resource>"
+               "<Resource Name=\"CheckClick\" Type=\"ResourceSound\"><File Path=\"Sounds/Click.ogg\"/></Resource>"
+               "</DataBlock>\n";
+        std::ofstream( folder + "/Data/Music/Check.xml" )
+            << "<Playlist><Tracks><Track File=\"Music/Theme1.ogg\"/><Track File=\"Music/Missing.ogg\"/>"
+               "<Track File=\"Music/Theme2.ogg\"/></Tracks></Playlist>\n";
+
+        setenv( "ALSOFT_DRIVERS", c.driver, 1 );
+        setenv( "ALSOFT_CONF", "/dev/null", 1 );
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        unsetenv( "ALSOFT_DRIVERS" );
+        unsetenv( "ALSOFT_CONF" );
+
+        const std::string log = folder + "/Tovik.log";
+        ASSERT_TRUE( whileWindowOpen( run, [&]() {
+            EXPECT_TRUE( waitForLine( run, log, "music faded in\n" ) ) << s_read( log );
+            Display * peer = XOpenDisplay( server.displayName().c_str() );
+            ASSERT_NE( nullptr, peer );
+            XTestFakeButtonEvent( peer, 1, True, CurrentTime );
+            XTestFakeButtonEvent( peer, 1, False, CurrentTime );
+            XSync( peer, False );
+            XCloseDisplay( peer );
+            EXPECT_TRUE( waitForLine( run, log, "click stopped, playing False\n" ) ) << s_read( log );
+            if( c.device )
+            {
+                EXPECT_TRUE( waitForLine( run, log, "music moves\n" ) ) << s_read( log );
+            }
+        } ) ) << s_read( errors );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        // Without a device the sound system says so once, and the game
+        // plays on in silence: the music has no position to move.
+        const std::string text = s_read( log );
+        std::string missing;
+        EXPECT_TRUE( inOrder( text, { "blow False\n", "ResourcePlaylist : \"Music/Missing.ogg\" not exist\n",
+                                      "music CheckMusic 2 0.0\n", "click ready True\n", "music faded in\n",
+                                      "click pressed, playing True\n", "click stopped, playing False\n",
+                                      "music stopped 0.0\n" }, missing ) )
+            << "missing: " << missing << "\n" << text;
+        EXPECT_EQ( c.device, text.find( "OALSoundSystem: Failed to open default sound device\n" ) == std::string::npos ) << text;
+        EXPECT_EQ( c.device, text.find( "music moves\n" ) != std::string::npos ) << text;
+        EXPECT_EQ( std::string::npos, text.find( "Traceback" ) ) << text;
     }
 }
 

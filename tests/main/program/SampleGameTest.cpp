@@ -13,6 +13,14 @@ namespace
     const int s_playY = 210;
     const int s_backX = 320;
     const int s_backY = 430;
+    // Off the line the yard's first crate falls along.
+    const int s_yardX = 150;
+    const int s_yardY = 300;
+    // In the yard: the Drop button, and the first crate at rest on the floor.
+    const int s_dropX = 200;
+    const int s_dropY = 430;
+    const int s_restingCrateX = 320;
+    const int s_restingCrateY = 344;
 
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
@@ -69,6 +77,23 @@ namespace
             return false;
         }
 
+        // The game's window once its menu is shown, with the pointer in its
+        // corner and the focus on it; 0 (and the failure) when it does not
+        // come.
+        Window openMenu( Display * _display, ProgramRun & _run )
+        {
+            const Window window = waitForGameWindow( _display, _run );
+            EXPECT_NE( 0ul, window ) << s_read( errors );
+            if( window == 0 || logShows( _run, "Tovik sample: in the menu\n" ) == false )
+            {
+                ADD_FAILURE() << "no menu\n" << s_read( folder + "/Tovik.log" );
+                return 0;
+            }
+            pointAt( _display, window, 10, 10 );
+            XSetInputFocus( _display, window, RevertToParent, CurrentTime );
+            return window;
+        }
+
         // Whether the log comes to hold the line that many times.
         bool logShows( ProgramRun & _run, const std::string & _line, size_t _times = 1 )
         {
@@ -99,16 +124,14 @@ namespace
 
     TEST_F( SampleGame, IsPlayedWithTheMouseAndTheKeysAndKeepsItsAccountForTheNextStart )
     {
+        // The null driver: a sound card, if there is one, stays quiet.
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
         {
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
             Display * display = openDisplay();
             ASSERT_NE( nullptr, display );
-
-            const Window window = waitForGameWindow( display, run );
-            ASSERT_NE( 0ul, window ) << s_read( errors );
-            ASSERT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ) << s_read( folder + "/Tovik.log" );
-            pointAt( display, window, 10, 10 );
-            XSetInputFocus( display, window, RevertToParent, CurrentTime );
+            const Window window = openMenu( display, run );
+            ASSERT_NE( 0ul, window );
 
             // Over the Play button, whose hot spot the cursor enters; a click
             // there changes the scene.
@@ -116,6 +139,8 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Play\n" ) );
             click( display );
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n" ) );
+            // The button's click sounds and ends.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n" ) );
 
             // The Back button leads back to the menu, and so does Escape.
             pointAt( display, window, s_backX, s_backY );
@@ -128,6 +153,10 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: playing\n", 2 ) );
             press( display, XK_Escape );
             EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 3 ) );
+            // The last click ends too (one pressed while the one before
+            // still sounds goes on with it); the music has come up meanwhile.
+            EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n", 2 ) ) << s_read( folder + "/Tovik.log" );
+            EXPECT_TRUE( logShows( run, "Tovik sample: the music has faded in after " ) );
 
             s_closeWindow( display, window );
             XCloseDisplay( display );
@@ -135,13 +164,15 @@ namespace
             EXPECT_TRUE( run.exitedWithZero() );
         }
 
+        unsetenv( "ALSOFT_DRIVERS" );
+
         // What the scripts saw, in order: the account made at this first
-        // start, the scene changes, the hot spots' events.
+        // start, the music, the scene changes, the hot spots' events.
         const std::string first = s_read( folder + "/Tovik.log" );
         std::string missing;
         EXPECT_TRUE( inOrder( first, {
             "Tovik sample: made the account Player\n", "Tovik sample: visit 1 of Player\n",
-            "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
+            "Tovik sample: music SampleMusic of 2 tracks\n", "set current scene \"Menu\"\n", "Tovik sample: in the menu\n",
             "Tovik sample: the cursor is over Play\n", "Tovik sample: clicked Play\n",
             "set current scene \"Play\"\n", "Tovik sample: playing\n", "Tovik sample: the cursor left Play\n",
             "Tovik sample: the cursor is over Back\n", "Tovik sample: clicked Back\n",
@@ -279,5 +310,57 @@ namespace
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "TextField" ) ) << log;
+    }
+
+    TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )
+    {
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
+
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+
+        // The crate of the scene's description falls onto the floor.
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on Floor\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // Pressed, the mouse holds it until the button is let go.
+        pointAt( display, window, s_restingCrateX, s_restingCrateY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Crate1\n" ) );
+        holdButton( display, true );
+        EXPECT_TRUE( logShows( run, "Tovik sample: holding Crate1\n" ) );
+        pointAt( display, window, s_restingCrateX, s_restingCrateY - 100 );
+        holdButton( display, false );
+        EXPECT_TRUE( logShows( run, "Tovik sample: let go of Crate1\n" ) );
+
+        // Drop makes one more crate, which falls too.
+        pointAt( display, window, s_dropX, s_dropY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Drop\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: dropped Crate2\n" ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate2 landed on " ) );
+
+        press( display, XK_Escape );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string log = s_read( folder + "/Tovik.log" );
+        std::string missing;
+        EXPECT_TRUE( inOrder( log, {
+            "register entity type \"Crate\"\n", "successful\n", "set current scene \"Yard\"\n", "Tovik sample: in the yard\n",
+            "Tovik sample: Crate1 landed on Floor\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
+            "Tovik sample: dropped Crate2\n", "Tovik sample: Crate2 landed on ", "Tovik sample: in the menu\n" }, missing ) )
+            << "missing: " << missing << "\n" << log;
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Warning: destroyJoint" ) ) << log;
     }
 }

@@ -78,16 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "SoundEmitter", "RigidBody2D", "TilePolygon", "Video", "Window", "Entity",
-        // Blowing, 2-D joints.
-        "setBlow", "getBlow", "setEnoughBlow", "setBlowCallback", "createDistanceJoint",
-        "createHingeJoint", "createMouseJoint", "destroyJoint",
-        // Sound and music.
-        "soundSetVolume", "soundGetVolume", "soundMute", "commonSetVolume", "commonGetVolume",
-        "musicPlayList", "musicPlayTrack", "musicGetNumTracks", "musicSetVolume", "musicGetVolume",
-        "musicStop", "musicShuffle", "musicGetPlaying", "musicVolumeTo", "musicGetPosMs", "musicSetPosMs",
-        // Entities.
-        "createEntity", "createEntityFromXml",
+        "Emitter", "TilePolygon", "Video", "Window",
     };
 
     class ModuleLayout

@@ -233,8 +233,8 @@ TEST_F( ApplicationFrame, MouseMovesReachTheGameAsMovements )
 {
     start();
 
-    // Free: client positions become differences from the stored position,
-    // which starts at (-1, -1).
+    // Free: client positions become differences from the stored position
+    // (the engine's "no position" (-1, -1) counts as the cursor's origin).
     application->onMouseMove( 10.f, 20.f, 0 );
     application->onMouseMove( 15.f, 18.f, 0 );
     EXPECT_FLOAT_EQ( 15.f, input().getMouseX() );
@@ -244,9 +244,10 @@ TEST_F( ApplicationFrame, MouseMovesReachTheGameAsMovements )
     application->setMouseBounded( true );
     application->onMouseMove( 3.f, -4.f, 1 );
 
+    // The first position is measured from the origin, where the cursor starts.
     ASSERT_EQ( 3u, world.game->moves.size() );
-    EXPECT_FLOAT_EQ( 11.f, world.game->moves[0].x );
-    EXPECT_FLOAT_EQ( 21.f, world.game->moves[0].y );
+    EXPECT_FLOAT_EQ( 10.f, world.game->moves[0].x );
+    EXPECT_FLOAT_EQ( 20.f, world.game->moves[0].y );
     EXPECT_FLOAT_EQ( 5.f, world.game->moves[1].x );
     EXPECT_FLOAT_EQ( -2.f, world.game->moves[1].y );
     EXPECT_FLOAT_EQ( 3.f, world.game->moves[2].x );
@@ -263,9 +264,10 @@ TEST_F( ApplicationFrame, WithoutAnInputSystemWindowPositionsStillBecomeMovement
     application->onMouseMove( 15.f, 18.f, 0 );
     application->onMouseMove( 15.f, 18.f, 2 );
 
+    // The first position is measured from the origin, where the cursor starts.
     ASSERT_EQ( 3u, world.game->moves.size() );
-    EXPECT_FLOAT_EQ( 11.f, world.game->moves[0].x );
-    EXPECT_FLOAT_EQ( 21.f, world.game->moves[0].y );
+    EXPECT_FLOAT_EQ( 10.f, world.game->moves[0].x );
+    EXPECT_FLOAT_EQ( 20.f, world.game->moves[0].y );
     EXPECT_FLOAT_EQ( 5.f, world.game->moves[1].x );
     EXPECT_FLOAT_EQ( -2.f, world.game->moves[1].y );
     EXPECT_FLOAT_EQ( 0.f, world.game->moves[2].x );

@@ -5,7 +5,7 @@
 
 #include "interfaces/InputSystemHandler.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/platform/win32/display/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ namespace
         XvfbServer server;
         Display * display = nullptr;
         Window window = 0;
-        TovikTest::CodecLogCapture log;
+        TovikTest::LogCapture log;
         RecordingHandler handler;
         OISInputSystem system;
     };

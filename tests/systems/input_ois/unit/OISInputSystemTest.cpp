@@ -8,7 +8,7 @@
 
 #include "interfaces/InputSystemHandler.h"
 
-#include "tests/codecs/CodecLogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ namespace
             return it != params.end() ? it->second : "<missing>";
         }
 
-        TovikTest::CodecLogCapture log;
+        TovikTest::LogCapture log;
         Journal journal;
         RecordingHandler handler;
         OIS::ParamList params;
@@ -494,7 +494,7 @@ TEST( OISInputEntry, MakesAndReleasesTheSystem )
 
 TEST( OISInputX11, WithoutADisplayOrAWindowIdTheStartFailsWithALogLine )
 {
-    TovikTest::CodecLogCapture log;
+    TovikTest::LogCapture log;
     const char * display = std::getenv( "DISPLAY" );
     const std::string previous = display != nullptr ? display : "";
     unsetenv( "DISPLAY" );

@@ -371,6 +371,26 @@ namespace
         }
     }
 
+    TEST_F( OALSoundSystemTest, AWholeBufferHoldsWhatTheFileGivesNotWhatItsHeaderClaims )
+    {
+        // A damaged header claims nearly 4 GiB for half a second of sound.
+        FakeSoundDecoder decoder( frequency, 1, 0.5f );
+        decoder.claimSize( 0xFFFFFFF0u );
+        SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, false );
+        ASSERT_NE( buffer, nullptr );
+        m_buffers.push_back( buffer );
+        OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+        m_sources.push_back( source );
+
+        source->play();
+        const ALuint alBuffer = static_cast<ALuint>( sourceInt( source->getALSource(), AL_BUFFER ) );
+        ALint size = 0;
+        alGetBufferi( alBuffer, AL_SIZE, &size );
+        EXPECT_EQ( size, frequency / 2 * 2 );
+        EXPECT_LE( decoder.largestRequest.load(), 1024u * 1024u );
+        source->stop();
+    }
+
     TEST_F( OALSoundSystemTest, AReleasedSourceComesBackInTheStartingState )
     {
         FakeSoundDecoder first( frequency, 2, 1.f );

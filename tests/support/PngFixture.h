@@ -41,17 +41,4 @@ namespace TovikTest
     // One row of the content packed as the file stores it: samples below 8
     // bits packed from the high bit down, 16-bit samples high byte first.
     std::vector<unsigned char> packRow( const PngContent & _content, unsigned int _y );
-
-    // A PNG read back by libpng's simplified reader, as red, green, blue,
-    // alpha bytes per pixel, with the colour type of its header.
-    struct PngPicture
-    {
-        bool ok = false;
-        unsigned int width = 0;
-        unsigned int height = 0;
-        int colorType = -1;
-        std::vector<unsigned char> rgba;
-    };
-
-    PngPicture readPng( const std::string & _file );
 }

@@ -11,23 +11,24 @@
 namespace TovikTest
 {
     // Puts a recording log behind Holder<LogEngine> for the life of the
-    // object, so the codecs' log lines can be compared as written.
-    class CodecLogCapture
+    // object, so that log lines can be compared as written (and the fuzz
+    // targets' lines are formatted as in the game, then dropped).
+    class LogCapture
     {
     public:
-        CodecLogCapture()
+        LogCapture()
             : m_engine( &m_log )
         {
             Tovik::Holder<Tovik::LogEngine>::set( &m_engine );
         }
 
-        ~CodecLogCapture()
+        ~LogCapture()
         {
             Tovik::Holder<Tovik::LogEngine>::clear();
         }
 
-        CodecLogCapture( const CodecLogCapture & ) = delete;
-        CodecLogCapture & operator = ( const CodecLogCapture & ) = delete;
+        LogCapture( const LogCapture & ) = delete;
+        LogCapture & operator = ( const LogCapture & ) = delete;
 
     public:
         // The written lines without their newline, in order.

@@ -1,9 +1,8 @@
-#include "tests/codecs/PngFixture.h"
+#include "tests/support/PngFixture.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 
 namespace TovikTest
 {
@@ -235,34 +234,5 @@ namespace TovikTest
         }
 
         return file;
-    }
-
-    PngPicture readPng( const std::string & _file )
-    {
-        PngPicture picture;
-
-        png_image image;
-        std::memset( &image, 0, sizeof( image ) );
-        image.version = PNG_IMAGE_VERSION;
-
-        if( _file.size() < 26 || png_image_begin_read_from_memory( &image, _file.data(), _file.size() ) == 0 )
-        {
-            return picture;
-        }
-
-        // The header's colour type, from the bytes after the signature and
-        // the IHDR length and name: width, height, depth, colour type.
-        picture.colorType = static_cast<unsigned char>( _file[25] );
-        picture.width = image.width;
-        picture.height = image.height;
-
-        image.format = PNG_FORMAT_RGBA;
-        picture.rgba.resize( PNG_IMAGE_SIZE( image ) );
-
-        picture.ok = png_image_finish_read( &image, nullptr, picture.rgba.data(), 0, nullptr ) != 0;
-
-        png_image_free( &image );
-
-        return picture;
     }
 }

@@ -1,0 +1,66 @@
+// Writes the decoders' generated seeds: every sample image and sound into
+// the folder of the decoder its extension picks (png, jpeg, oxb, ogg) under
+// the folder named on the command line.
+
+#include "fuzz/support/SampleFiles.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+namespace
+{
+    std::string s_folderFor( const std::string & _name )
+    {
+        const std::string extension = _name.substr( _name.rfind( '.' ) + 1 );
+        if( extension == "jpg" )
+        {
+            return "jpeg";
+        }
+        return extension == "ogv" ? "ogg" : extension;
+    }
+
+    bool s_write( const std::string & _path, const std::string & _bytes )
+    {
+        std::FILE * file = std::fopen( _path.c_str(), "wb" );
+        if( file == nullptr )
+        {
+            return false;
+        }
+        const bool written = std::fwrite( _bytes.data(), 1, _bytes.size(), file ) == _bytes.size();
+        return std::fclose( file ) == 0 && written;
+    }
+}
+
+int main( int _argc, char ** _argv )
+{
+    if( _argc != 2 )
+    {
+        std::fprintf( stderr, "usage: %s <seed folder>\n", _argv[0] );
+        return 2;
+    }
+
+    const std::string root = _argv[1];
+    mkdir( root.c_str(), 0755 );
+
+    std::vector<TovikFuzz::SampleFile> samples = TovikFuzz::sampleImages();
+    samples.insert( samples.end(), TovikFuzz::sampleSounds().begin(), TovikFuzz::sampleSounds().end() );
+
+    for( const TovikFuzz::SampleFile & sample : samples )
+    {
+        if( sample.bytes.empty() == true )
+        {
+            std::fprintf( stderr, "no bytes made for %s\n", sample.name.c_str() );
+            return 1;
+        }
+        const std::string folder = root + "/" + s_folderFor( sample.name );
+        mkdir( folder.c_str(), 0755 );
+        if( s_write( folder + "/" + sample.name, sample.bytes ) == false )
+        {
+            std::fprintf( stderr, "cannot write %s/%s\n", folder.c_str(), sample.name.c_str() );
+            return 1;
+        }
+    }
+    return 0;
+}
