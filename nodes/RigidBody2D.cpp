@@ -27,9 +27,6 @@ namespace Tovik
         const float s_stepsPerSecond = 60.f;
         // The stabilising torque's stiffness, per radian of error.
         const float s_stabilizationGain = 10.f;
-        // Gravity is metres per second squared, the forces the node applies
-        // are pixel units (1 pixel = 0.01 m).
-        const float s_pixelsPerMetre = 100.f;
 
         PhysicEngine2D * s_physics()
         {

@@ -350,7 +350,8 @@ namespace
             eachVector(count, [&](int i) {
                 alignas(32) std::int32_t index[N];
                 const V S = O::add32(O::set32(at(s, ds, i)), laneS);
-                V a, b, c, d;
+                // Always written below; set here so no compiler sees a path without.
+                V a{}, b{}, c{}, d{};
                 if (OneRow)
                 {
                     const V x = O::srli32(S, 16);

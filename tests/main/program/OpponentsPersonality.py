@@ -280,6 +280,17 @@ def cornersRefusals():
         answers.append(board[fr][fc] == 1 and board[tr][tc] == 0)
     say('corners depths 0 -4 -2147483648 after moves off the board:', answers)
 
+    # Boxed in: side 1's one piece, all the others moved onto it, stands in
+    # its corner walled by side 2's pieces, so it has no move at all.
+    boxed = Tovik.CornersAI()
+    boxed.restartGame()
+    for r, c in [(r, c) for r in range(8) for c in range(8) if 0 < r + c <= 3]:
+        boxed.makeMove(r, c, 0, 0)
+    walls = [(r, c) for r in range(8) for c in range(8) if r + c >= 11][:4]
+    for (fr, fc), (tr, tc) in zip(walls, ((0, 1), (0, 2), (1, 0), (2, 0))):
+        boxed.makeMove(fr, fc, tr, tc)
+    say('corners without a move:', [boxed.autoMove(depth) for depth in (2, 0)], boxed.getWinner())
+
 
 def onInit():
     say('start')

@@ -634,6 +634,7 @@ TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered
         "opponents: reversi depths 0 -3 1000 and end game 1000: [True, True, True, True] True\n",
         "opponents: reversi depth 0 from the start: True\n",
         "opponents: corners depths 0 -4 -2147483648 after moves off the board: [True, True, True]\n",
+        "opponents: corners without a move: [0, 0] 0\n",
         "opponents: done\n",
         "opponents: finalize\n" }, missing ) )
         << "missing: " << missing << "\n" << log;
