@@ -2,8 +2,11 @@
 
 #include "nodes/HotSpot.h"
 
+#include "scene/Game.h"
+#include "scene/Player.h"
 #include "scene/XmlAttributeValue.h"
 
+#include "foundation/Holder.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlElementListenerMethod.h"
 
@@ -50,6 +53,16 @@ namespace Tovik
         if( m_retiredHotSpot != nullptr )
         {
             m_retiredHotSpot->destroy();
+        }
+
+        // A script may destroy the cursor that the game and the player hold.
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->forgetArrow( this );
+        }
+        if( Player * player = Holder<Player>::get() )
+        {
+            player->forgetArrow( this );
         }
     }
 
@@ -106,26 +119,37 @@ namespace Tovik
 
     void Arrow::addHotSpot( HotSpot * _hotspot )
     {
-        if( m_currentHotSpot != nullptr )
+        HotSpot * previous = m_currentHotSpot;
+        if( previous != nullptr )
         {
-            removeChildren( m_currentHotSpot );
-            if( m_currentHotSpot == m_ownHotSpot && m_currentHotSpot != _hotspot )
+            const bool own = previous == m_ownHotSpot;
+            // Unlinked, it is no longer the current one (_removeChildren).
+            removeChildren( previous );
+            if( own == true && previous != _hotspot )
             {
                 // Only one is kept: an earlier one is never picked again.
                 if( m_retiredHotSpot != nullptr )
                 {
                     m_retiredHotSpot->destroy();
                 }
-                m_retiredHotSpot = m_ownHotSpot;
+                m_retiredHotSpot = previous;
             }
         }
-        addChildren( _hotspot );
-        if( _hotspot != nullptr )
-        {
-            _hotspot->activate();
-        }
-        m_currentHotSpot = _hotspot;
         m_ownHotSpot = nullptr;
+        // Only a child is current: the arrow hears when a child goes. One
+        // that cannot be a child (the arrow lies inside it) is refused, with
+        // addChildren's line; one that is a child already logs and stays.
+        if( _hotspot == nullptr )
+        {
+            return;
+        }
+        addChildren( _hotspot );
+        if( isChildren( _hotspot, false ) == false )
+        {
+            return;
+        }
+        _hotspot->activate();
+        m_currentHotSpot = _hotspot;
     }
 
     HotSpot * Arrow::getCurrentHotSpot() const
@@ -186,6 +210,21 @@ namespace Tovik
 
     void Arrow::_release()
     {
+    }
+
+    void Arrow::_removeChildren( Node * _node )
+    {
+        // A hot spot that leaves the arrow, because a script took it out,
+        // gave it to another node or destroyed it, points for the cursor no
+        // more: the picker must never be handed one that is gone.
+        if( _node != nullptr && _node == m_currentHotSpot )
+        {
+            m_currentHotSpot = nullptr;
+        }
+        if( _node != nullptr && _node == m_ownHotSpot )
+        {
+            m_ownHotSpot = nullptr;
+        }
     }
 
     bool Arrow::_activate()

@@ -44,6 +44,8 @@ namespace Tovik
         // Takes the current hot spot out of the children (it is only
         // unlinked) and makes this one the current, activated child. A hot
         // spot the arrow made itself, once taken out, goes with the arrow.
+        // A current hot spot that leaves the children otherwise (taken out,
+        // moved or destroyed by a script) leaves the arrow without one.
         void addHotSpot( HotSpot * _hotspot );
         HotSpot * getCurrentHotSpot() const override;
 
@@ -62,6 +64,7 @@ namespace Tovik
         void _release() override;
         bool _activate() override;
         void _update( float _timing ) override;
+        void _removeChildren( Node * _node ) override;
 
     private:
         void loaderArrow_( XmlElement * _element );

@@ -22,11 +22,13 @@ namespace Tovik
 
     Account::Account( const std::string & _name )
         : m_name( _name )
+        , m_alive( std::make_shared<bool>( true ) )
     {
     }
 
     Account::~Account()
     {
+        *m_alive = false;
         for( TMapSettings::value_type & entry : m_settings )
         {
             if( entry.second.applyObj != nullptr )
@@ -80,7 +82,10 @@ namespace Tovik
         // The callable may declare or change settings: the entry is looked
         // up again afterwards.
         const std::string value = _value;
-        this->callApply_( _key, it->second, value );
+        if( this->callApply_( _key, it->second, value ) == false )
+        {
+            return;
+        }
 
         it = m_settings.find( _key );
         if( it != m_settings.end() )
@@ -116,17 +121,20 @@ namespace Tovik
             if( it != m_settings.end() )
             {
                 const Setting setting = it->second;
-                this->callApply_( key, setting, setting.value );
+                if( this->callApply_( key, setting, setting.value ) == false )
+                {
+                    return;
+                }
             }
         }
     }
 
-    void Account::callApply_( const std::string & _key, const Setting & _setting, const std::string & _value )
+    bool Account::callApply_( const std::string & _key, const Setting & _setting, const std::string & _value )
     {
         ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
         if( _setting.applyObj == nullptr || scriptEngine == nullptr )
         {
-            return;
+            return true;
         }
 
         // Held while it runs: the callable may let its setting go. Text
@@ -135,10 +143,12 @@ namespace Tovik
         pyshim::incref( applyObj );
         PyObject * key = pyshim::ptr<std::string>( _key );
         PyObject * value = pyshim::ptr<std::string>( _value );
+        const std::shared_ptr<bool> alive = m_alive;
         scriptEngine->callFunction( applyObj, "(OO)", key, value );
         pyshim::decref( value );
         pyshim::decref( key );
         pyshim::decref( applyObj );
+        return *alive;
     }
 
     std::string Account::getSettingsFile() const

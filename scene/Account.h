@@ -3,6 +3,7 @@
 #include "pyshim/pyshim.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class XmlElement;
@@ -35,11 +36,13 @@ namespace Tovik
         // Calls the setting's callable with key and new value, then stores the
         // value, also when the callable fails: while it runs getSetting still
         // answers the old one. Undeclared keys and values the file could not
-        // keep change nothing, with a log line.
+        // keep change nothing, with a log line. A callable may delete the
+        // account (deleteAccount): then nothing more happens to it.
         void changeSetting( const std::string & _key, const std::string & _value );
         // The empty string, with a log line, for an undeclared key.
         const std::string & getSetting( const std::string & _key );
-        // Calls every setting's callable with its key and value, in key order.
+        // Calls every setting's callable with its key and value, in key order;
+        // stops when one of them deletes the account.
         void apply();
 
         // Writes "settings.ini" as a whole: a crash or a full disk leaves the
@@ -67,10 +70,13 @@ namespace Tovik
             PyObject * applyObj;
         };
 
-        void callApply_( const std::string & _key, const Setting & _setting, const std::string & _value );
+        // False when the callable deleted the account: this object is gone.
+        bool callApply_( const std::string & _key, const Setting & _setting, const std::string & _value );
 
     private:
         std::string m_name;
+        // Cleared by the destructor; a running callable holds a copy.
+        std::shared_ptr<bool> m_alive;
 
         typedef std::map<std::string, Setting> TMapSettings;
         TMapSettings m_settings;

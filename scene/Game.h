@@ -158,6 +158,11 @@ namespace Tovik
         // Null when the scene is not made.
         Scene * findScene( const std::string & _name ) const;
 
+        // A scene or an arrow that a script destroyed leaves the registries
+        // (and stops being the default arrow): called by its destructor.
+        void forgetScene( Scene * _scene );
+        void forgetArrow( ArrowInterface * _arrow );
+
         const TListStrings & getResourcePaths() const;
         const TListStrings & getScriptsPaths() const;
         const TListStrings & getArrowPaths() const;

@@ -18,6 +18,8 @@
 #include "resources/TextManager.h"
 #include "script/ScriptEngine.h"
 
+#include <iterator>
+
 namespace Tovik
 {
     void Game::registerResources( const std::string & _baseDir )
@@ -331,6 +333,26 @@ namespace Tovik
     {
         TMapScenes::const_iterator it = m_scenes.find( _name );
         return it != m_scenes.end() ? it->second : nullptr;
+    }
+
+    void Game::forgetScene( Scene * _scene )
+    {
+        for( TMapScenes::iterator it = m_scenes.begin(); it != m_scenes.end(); )
+        {
+            it = it->second == _scene ? m_scenes.erase( it ) : std::next( it );
+        }
+    }
+
+    void Game::forgetArrow( ArrowInterface * _arrow )
+    {
+        for( TMapArrows::iterator it = m_arrows.begin(); it != m_arrows.end(); )
+        {
+            it = it->second == _arrow ? m_arrows.erase( it ) : std::next( it );
+        }
+        if( m_defaultArrow == _arrow )
+        {
+            m_defaultArrow = nullptr;
+        }
     }
 
     const Game::TListStrings & Game::getResourcePaths() const

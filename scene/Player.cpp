@@ -232,9 +232,16 @@ namespace Tovik
 
     void Player::leaveCurrentScene_()
     {
+        // "onDeactivate" may destroy the scene: its destructor then clears
+        // the current scene (forgetScene), and it is not touched again.
         Scene * scene = m_currentScene;
+        const std::string name = scene->getName();
         scene->deactivate();
-        scene->release();
+        if( m_currentScene == scene )
+        {
+            scene->release();
+        }
+        const bool destroyed = m_currentScene != scene;
 
         m_currentScene = nullptr;
         if( m_destroyOldScene == true )
@@ -246,8 +253,8 @@ namespace Tovik
                 m_mousePicker->reset();
             }
 
-            const std::string name = scene->getName();
-            if( Game * game = Holder<Game>::get() )
+            Game * game = Holder<Game>::get();
+            if( game != nullptr && destroyed == false )
             {
                 game->destroyScene( name );
             }
@@ -284,9 +291,14 @@ namespace Tovik
             pyshim::decref( callback );
         }
 
+        // The callable, "onLoader" and "onActivate" may destroy the scene,
+        // which then is no longer current.
         if( m_currentScene != nullptr )
         {
             m_currentScene->compile();
+        }
+        if( m_currentScene != nullptr )
+        {
             m_currentScene->activate();
         }
 
@@ -403,6 +415,22 @@ namespace Tovik
     ArrowInterface * Player::getArrow() const
     {
         return m_arrow;
+    }
+
+    void Player::forgetScene( Scene * _scene )
+    {
+        if( _scene != nullptr && m_currentScene == _scene )
+        {
+            m_currentScene = nullptr;
+        }
+    }
+
+    void Player::forgetArrow( ArrowInterface * _arrow )
+    {
+        if( _arrow != nullptr && m_arrow == _arrow )
+        {
+            m_arrow = nullptr;
+        }
     }
 
     template<class H, class F>

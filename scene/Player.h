@@ -82,6 +82,12 @@ namespace Tovik
         void setArrow( ArrowInterface * _arrow );
         ArrowInterface * getArrow() const;
 
+        // A script may destroy the current scene or the cursor at any time,
+        // from any callback: the node's destructor has the player stop
+        // pointing at it (nothing else changes).
+        void forgetScene( Scene * _scene );
+        void forgetArrow( ArrowInterface * _arrow );
+
         // Global handlers first, then the current scene, then the picker;
         // the first that takes the event ends it.
         bool handleKeyEvent( unsigned int _key, unsigned int _char, bool _isDown ) override;
@@ -140,7 +146,8 @@ namespace Tovik
         // the game has none.
         bool enterNextScene_();
         // Leaves the current scene: deactivated, released and, when asked,
-        // given back to the game to be destroyed.
+        // given back to the game to be destroyed; a scene that its own
+        // scripts destroy meanwhile is not touched again.
         void leaveCurrentScene_();
         void dropCallback_();
         // Offers the event to a snapshot of the set, skipping handlers that

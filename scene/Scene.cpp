@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "scene/Camera2D.h"
+#include "scene/Game.h"
 #include "scene/Layer.h"
 #include "scene/Layer2D.h"
 #include "scene/Player.h"
@@ -47,6 +48,15 @@ namespace Tovik
 
     Scene::~Scene()
     {
+        // A script may destroy a scene that the game and the player hold.
+        if( Game * game = Holder<Game>::get() )
+        {
+            game->forgetScene( this );
+        }
+        if( Player * player = Holder<Player>::get() )
+        {
+            player->forgetScene( this );
+        }
     }
 
     bool Scene::compile()
@@ -335,9 +345,14 @@ namespace Tovik
             return false;
         }
         bool handled = false;
+        DeathWatch watch( this );
         if( updatable() == true && askEvent( handled, EVENT_KEY, "(IIb)", _key, _char, static_cast<int>( _isDown ) ) == true )
         {
             return true;
+        }
+        if( watch.dead() == true )
+        {
+            return handled;
         }
         return offerToLayers_( [=]( Node * _child ) { return _child->handleKeyEvent( _key, _char, _isDown ); } );
     }
@@ -349,9 +364,14 @@ namespace Tovik
             return false;
         }
         bool handled = false;
+        DeathWatch watch( this );
         if( updatable() == true && askEvent( handled, EVENT_MOUSE_BUTTON, "(Ib)", _button, static_cast<int>( _isDown ) ) == true )
         {
             return true;
+        }
+        if( watch.dead() == true )
+        {
+            return handled;
         }
         return offerToLayers_( [=]( Node * _child ) { return _child->handleMouseButtonEvent( _button, _isDown ); } );
     }
@@ -363,9 +383,14 @@ namespace Tovik
             return false;
         }
         bool handled = false;
+        DeathWatch watch( this );
         if( updatable() == true && askEvent( handled, EVENT_MOUSE_BUTTON_END, "(Ib)", _button, static_cast<int>( _isDown ) ) == true )
         {
             return true;
+        }
+        if( watch.dead() == true )
+        {
+            return handled;
         }
         return offerToLayers_( [=]( Node * _child ) { return _child->handleMouseButtonEventEnd( _button, _isDown ); } );
     }
@@ -377,10 +402,15 @@ namespace Tovik
             return false;
         }
         bool handled = false;
+        DeathWatch watch( this );
         if( updatable() == true && askEvent( handled, EVENT_MOUSE_MOVE, "(ffi)"
             , static_cast<double>( _x ), static_cast<double>( _y ), _whell ) == true )
         {
             return true;
+        }
+        if( watch.dead() == true )
+        {
+            return handled;
         }
         return offerToLayers_( [=]( Node * _child ) { return _child->handleMouseMove( _x, _y, _whell ); } );
     }

@@ -201,6 +201,33 @@ namespace
         EXPECT_TRUE( picker().getTraps().empty() );
     }
 
+    TEST_F( ArrowPointTest, OnlyAChildIsTheCurrentHotSpot )
+    {
+        Arrow * node = arrow();
+        ASSERT_TRUE( node->activate() );
+
+        // A child already: the line of addChildren, and it becomes current.
+        HotSpot * child = make<HotSpot>( "HotSpot", "child" );
+        ASSERT_TRUE( node->addChildren( child ) );
+        node->addHotSpot( child );
+        EXPECT_TRUE( logged( "Node \"arrow\" type \"Arrow\" addChildren failed \"child\" because type \"HotSpot\" is already exist" ) );
+        EXPECT_EQ( node->getCurrentHotSpot(), child );
+
+        // Once it leaves the children, however, the arrow has none.
+        node->removeChildren( child );
+        EXPECT_EQ( node->getCurrentHotSpot(), nullptr );
+        forget( child );
+        child->destroy();
+
+        // One the arrow lies in cannot be its child, nor its hot spot.
+        HotSpot * outer = make<HotSpot>( "HotSpot", "outer" );
+        ASSERT_TRUE( outer->addChildren( node ) );
+        node->addHotSpot( outer );
+        EXPECT_TRUE( logged( "Node \"arrow\" type \"Arrow\" addChildren failed \"outer\" because it is an ancestor" ) );
+        EXPECT_EQ( node->getCurrentHotSpot(), nullptr );
+        outer->removeChildren( node );
+    }
+
     TEST_F( ArrowPointTest, HidingFromAScriptOutlastsTheWindowsEdge )
     {
         struct Case

@@ -59,6 +59,7 @@ namespace
                 PyObject * module = pyshim::module_init( "TovikAccountTest" );
                 pyshim::def( "addSetting", &s_addSetting, module );
                 pyshim::def( "setting", &s_setting, module );
+                pyshim::def( "deleteAccount", &s_deleteAccount, module );
                 s_bound = true;
             }
             script( "calls = []\n" );
@@ -77,6 +78,11 @@ namespace
             Tovik::Account * account = Tovik::Holder<Tovik::Game>::get()->getCurrentAccount();
             ASSERT_NE( nullptr, account );
             account->addSetting( _key, _default, _apply );
+        }
+
+        static void s_deleteAccount( const std::string & _name )
+        {
+            Tovik::Holder<Tovik::Game>::get()->deleteAccount( _name );
         }
 
         static std::string s_setting( const std::string & _key )
@@ -168,6 +174,43 @@ namespace
         EXPECT_EQ( ( std::list<std::string>{ "Player" } ), m_game->getAccountNames() );
         // Loading saved nothing.
         EXPECT_EQ( folder.read( "User/Player/settings.ini" ), "[SETTINGS]\nFullScreen\t= 0\nVolume\t= 7\n" );
+    }
+
+    TEST_F( AccountTest, ASettingsCallableThatDeletesItsAccountEndsWhatCalledIt )
+    {
+        // "Leave", first in key order, deletes the account when applied.
+        const std::string personality =
+            "import TovikAccountTest\n"
+            "def leave(key, value):\n"
+            "    calls.append((key, value))\n"
+            "    TovikAccountTest.deleteAccount('Player')\n"
+            "def note(key, value):\n"
+            "    calls.append((key, value))\n"
+            "def onCreateAccount(name):\n"
+            "    TovikAccountTest.addSetting('Leave', 'no', leave)\n"
+            "    TovikAccountTest.addSetting('Next', '1', note)\n";
+
+        // A change stores nothing in the account that went.
+        Tovik::Game & game = this->start( personality );
+        game.createAccount( "Player" );
+        game.getCurrentAccount()->changeSetting( "Leave", "yes" );
+        EXPECT_EQ( takeCalls(), "[('Leave', 'yes')]" );
+        EXPECT_EQ( "<none>", currentName() );
+        EXPECT_FALSE( folder.exists( "User/Player" ) );
+
+        // Selecting applies no setting after the one that deleted it.
+        game.createAccount( "Player" );
+        game.selectAccount( "Player" );
+        EXPECT_EQ( takeCalls(), "[('Leave', 'no')]" );
+        EXPECT_EQ( "<none>", currentName() );
+        EXPECT_TRUE( game.getAccountNames().empty() );
+
+        // Nor does the start that selects it as the default account.
+        game.createAccount( "Player" );
+        this->start( personality );
+        EXPECT_EQ( takeCalls(), "[('Leave', 'no')]" );
+        EXPECT_EQ( "<none>", currentName() );
+        EXPECT_EQ( folder.read( "User/Accounts.ini" ), "[ACCOUNTS]\n" );
     }
 
     TEST_F( AccountTest, ANameThatIsNoFolderOfItsOwnIsRefusedAndNothingOutsideIsDeleted )
