@@ -371,7 +371,8 @@ namespace pyshim
     {
         m_ownMethods.emplace_back();
         method_type_scope & record = m_ownMethods.back();
-        PyCFunction entry = _arity != 0 ? &method_call_callback1 : &method_call_callback0;
+        PyCFunction entry = _arity != 0 ? &method_call_callback1
+            : reinterpret_cast<PyCFunction>( reinterpret_cast<void ( * )()>( &method_call_callback0 ) );
         record.setup( &pytype, _name, _proxy, entry, _arity );
         methods.push_back( &record );
     }

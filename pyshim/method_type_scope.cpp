@@ -57,7 +57,6 @@ namespace pyshim
     void method_type_scope::setup( PyTypeObject * _class_type, const char * _name, method_proxy_interface * _proxy, PyCFunction _entry, int _arity )
     {
         (void)_class_type;
-        (void)_arity;
 
         name = _name;
         proxy = _proxy;
@@ -75,7 +74,9 @@ namespace pyshim
 
         method_def.ml_name = _name;
         method_def.ml_meth = _entry;
-        method_def.ml_flags = METH_VARARGS;
+        // A method without arguments takes the vector call, which builds no
+        // argument tuple; the arguments a script passes it are ignored either way.
+        method_def.ml_flags = _arity == 0 ? METH_FASTCALL | METH_KEYWORDS : METH_VARARGS;
         method_def.ml_doc = s_method_doc;
     }
 
@@ -97,9 +98,17 @@ namespace pyshim
         return function;
     }
 
-    PyObject * method_call_callback0( PyObject * _self, PyObject * _args )
+    PyObject * method_call_callback0( PyObject * _self, PyObject * const * _args, Py_ssize_t _nargs, PyObject * _kwnames )
     {
         (void)_args;
+        (void)_nargs;
+        if( _kwnames != nullptr && PyTuple_GET_SIZE( _kwnames ) != 0 )
+        {
+            // The words of the argument-tuple call, which names the method
+            // alone (the self type carries its name).
+            PyErr_Format( PyExc_TypeError, "%.200s() takes no keyword arguments", Py_TYPE( _self )->tp_name );
+            return nullptr;
+        }
         py_method_self * self = reinterpret_cast<py_method_self *>( _self );
         try
         {

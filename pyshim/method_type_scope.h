@@ -45,8 +45,8 @@ namespace pyshim
         method_type_scope( const method_type_scope & ) = delete;
         method_type_scope & operator = ( const method_type_scope & ) = delete;
 
-        // The class type and the arity are not used: the caller chose the
-        // entry by arity.
+        // The class type is not used. The caller chose the entry by arity:
+        // method_call_callback0 for none, method_call_callback1 otherwise.
         void setup( PyTypeObject * _class_type, const char * _name, method_proxy_interface * _proxy, PyCFunction _entry, int _arity );
 
         // The bound method of this record for one script object; new reference.
@@ -59,8 +59,9 @@ namespace pyshim
         PyTypeObject self_type;
     };
 
-    // The entries of bound methods; a native exception never leaves them.
-    PyObject * method_call_callback0( PyObject * _self, PyObject * _args );
+    // The entries of bound methods; a native exception never leaves them. The
+    // one of a method without arguments is a vector call (METH_FASTCALL).
+    PyObject * method_call_callback0( PyObject * _self, PyObject * const * _args, Py_ssize_t _nargs, PyObject * _kwnames );
     PyObject * method_call_callback1( PyObject * _self, PyObject * _args );
 
     namespace detail
