@@ -260,24 +260,32 @@ namespace Tovik
         return entity;
     }
 
-    void ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
+    bool ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
     {
         XmlEngine * xml = Holder<XmlEngine>::get();
         XmlElementListener * loader = xml != nullptr ? m_module->makeEntityLoader( _entity ) : nullptr;
         if( loader == nullptr )
         {
-            return;
+            return true;
         }
 
         // The parser owns the loader from here.
         const bool loaded = _bytes != nullptr
             ? xml->parseXmlBuffer( *_bytes, loader )
             : xml->parseXmlString( *_text, loader );
-        if( loaded == true )
+        if( loaded == false )
         {
-            // The instance lives as long as the entity, which holds it.
-            this->callModuleFunction( _instance, "onLoader", "()" );
+            return true;
         }
+
+        // "onLoader" may destroy the entity, which releases the instance and
+        // points it at nothing: our own reference keeps it readable.
+        pyshim::incref( _instance );
+        this->callModuleFunction( _instance, "onLoader", "()" );
+        const bool alive = pyshim::detail::is_class_object( _instance ) == false
+            || pyshim::detail::get_class( _instance ) != nullptr;
+        pyshim::decref( _instance );
+        return alive;
     }
 
     Entity * ScriptEngine::createEntity( const std::string & _type )
@@ -290,9 +298,10 @@ namespace Tovik
         }
 
         const std::vector<char> * bytes = this->getEntityXML( _type );
-        if( bytes != nullptr && bytes->empty() == false )
+        if( bytes != nullptr && bytes->empty() == false
+            && this->loadEntity_( entity, instance, bytes, nullptr ) == false )
         {
-            this->loadEntity_( entity, instance, bytes, nullptr );
+            return nullptr;
         }
         return entity;
     }
@@ -306,7 +315,10 @@ namespace Tovik
             return nullptr;
         }
 
-        this->loadEntity_( entity, instance, nullptr, &_xml );
+        if( this->loadEntity_( entity, instance, nullptr, &_xml ) == false )
+        {
+            return nullptr;
+        }
         return entity;
     }
 

@@ -59,4 +59,32 @@ namespace
         EXPECT_EQ( value( "(place, e.getParent())" ), "((50.0, 1.0), None)" );
         ASSERT_TRUE( run( "e.destroy()\n" ) );
     }
+
+    TEST_F( EntityTypes, AnEntityThatItsLoaderDestroysIsNotHandedOn )
+    {
+        // "@Gone" destroys itself when its description has loaded: neither
+        // the scene nor a script gets it, and nothing reaches what is gone.
+        writeYard( "<Scene><Node Name=\"Main\" Type=\"Layer2D\"><Main Value=\"1\"/>"
+                   "<Node Name=\"First\" Type=\"@Gone\"/></Node></Scene>" );
+        write( "Resources.xml", "<Resources><Scripts Path=\"Scripts\"/><Scenes Path=\"Scenes\"><@Yard/></Scenes>"
+                                "<Arrows Path=\"Arrows\"><@Cursor/></Arrows><Entities Path=\"Entities\"><@Gone/></Entities></Resources>" );
+        write( "Entities/@Gone.py",
+            "import sys, Tovik\n"
+            "class @Gone(Tovik.Entity):\n"
+            "    def onLoader(self):\n"
+            "        sys.flow.append(('loader', self.getName()))\n"
+            "        self.destroy()\n" );
+        write( "Entities/@Gone.xml", "<Entity/>" );
+        ASSERT_TRUE( start() ) << takeOutput();
+        game().update( 0.f );
+        Tovik::Scene * yard = player().getCurrentScene();
+        ASSERT_NE( nullptr, yard );
+        EXPECT_EQ( nullptr, yard->getNode( "First" ) );
+
+        ASSERT_TRUE( run( named( "made = (Tovik.createEntity('@Gone', Tovik.vec2f(1, 2), Tovik.vec2f(1, 0)),\n"
+                                 "        Tovik.createEntityFromXml('@Gone', '<Entity/>', Tovik.vec2f(1, 2), Tovik.vec2f(1, 0)))\n" ).c_str() ) )
+            << takeOutput();
+        EXPECT_EQ( value( "made" ), "(None, None)" );
+        EXPECT_EQ( flow(), "[('made', '@Yard'), ('loader', '@Gone'), ('loader', '@Gone'), ('loader', '@Gone')]" );
+    }
 }
