@@ -260,7 +260,7 @@ namespace Tovik
         return entity;
     }
 
-    bool ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
+    bool ScriptEngine::loadEntity_( const std::string & _type, Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
     {
         XmlEngine * xml = Holder<XmlEngine>::get();
         XmlElementListener * loader = xml != nullptr ? m_module->makeEntityLoader( _entity ) : nullptr;
@@ -269,10 +269,20 @@ namespace Tovik
             return true;
         }
 
-        // The parser owns the loader from here.
-        const bool loaded = _bytes != nullptr
-            ? xml->parseXmlBuffer( *_bytes, loader )
-            : xml->parseXmlString( *_text, loader );
+        // The parser owns the loader from here. While the type's own
+        // description loads, an entity of the type inside it is refused: it
+        // would load the same description again, without end.
+        bool loaded = false;
+        if( _bytes != nullptr )
+        {
+            m_loadingEntities.insert( _type );
+            loaded = xml->parseXmlBuffer( *_bytes, loader );
+            m_loadingEntities.erase( _type );
+        }
+        else
+        {
+            loaded = xml->parseXmlString( *_text, loader );
+        }
         if( loaded == false )
         {
             return true;
@@ -290,6 +300,12 @@ namespace Tovik
 
     Entity * ScriptEngine::createEntity( const std::string & _type )
     {
+        if( m_loadingEntities.count( _type ) != 0 )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create entity \"%s\" (its description holds its own type)", _type.c_str() );
+            return nullptr;
+        }
+
         PyObject * instance = nullptr;
         Entity * entity = this->createEntity_( _type, &instance );
         if( entity == nullptr )
@@ -299,7 +315,7 @@ namespace Tovik
 
         const std::vector<char> * bytes = this->getEntityXML( _type );
         if( bytes != nullptr && bytes->empty() == false
-            && this->loadEntity_( entity, instance, bytes, nullptr ) == false )
+            && this->loadEntity_( _type, entity, instance, bytes, nullptr ) == false )
         {
             return nullptr;
         }
@@ -315,7 +331,7 @@ namespace Tovik
             return nullptr;
         }
 
-        if( this->loadEntity_( entity, instance, nullptr, &_xml ) == false )
+        if( this->loadEntity_( _type, entity, instance, nullptr, &_xml ) == false )
         {
             return nullptr;
         }
