@@ -377,13 +377,9 @@ bool OISInputSystem::mouseReleased( const OIS::MouseEvent & _event, OIS::MouseBu
 
 bool OISInputSystem::keyPressed( const OIS::KeyEvent & _event )
 {
-    if( _event.key == OIS::KC_UNASSIGNED )
-    {
-        Tovik::LoggerOperator( __FILE__, 0 )( "Warning: input system: a key without a key code was ignored" );
-
-        return true;
-    }
-
+    // A key whose symbol the library has no code for (every letter of a
+    // Cyrillic layout, an accented letter on a key of its own) comes as code
+    // 0 with the character it typed: the text is what the game needs of it.
     if( m_handler != nullptr )
     {
         m_handler->handleKeyEvent( static_cast<unsigned int>( _event.key ), _event.text, true );
@@ -394,15 +390,6 @@ bool OISInputSystem::keyPressed( const OIS::KeyEvent & _event )
 
 bool OISInputSystem::keyReleased( const OIS::KeyEvent & _event )
 {
-    if( _event.key == OIS::KC_UNASSIGNED )
-    {
-        // The library drops the press of a key it has no code for but still
-        // reports its release, as code 0: a release nobody saw pressed.
-        Tovik::LoggerOperator( __FILE__, 0 )( "Warning: input system: a key without a key code was ignored" );
-
-        return true;
-    }
-
     if( m_handler != nullptr )
     {
         m_handler->handleKeyEvent( static_cast<unsigned int>( _event.key ), _event.text, false );

@@ -154,13 +154,18 @@ namespace
 
 TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
 {
-    // Two spare key codes type letters outside ASCII on their shifted level.
+    // Two spare key codes type letters outside ASCII on their shifted level;
+    // a third types one on both levels, as every letter key of a Cyrillic
+    // layout does: the library has no key code for its symbol.
     const KeyCode eKey = XKeysymToKeycode( display, XK_e );
     const KeyCode bKey = XKeysymToKeycode( display, XK_b );
+    const KeyCode cKey = XKeysymToKeycode( display, XK_c );
     KeySym eacute[2] = { XK_e, XK_eacute };
     KeySym cyrillic[2] = { XK_b, XK_Cyrillic_a };
+    KeySym cyrillicOnly[2] = { XK_Cyrillic_es, XK_Cyrillic_ES };
     XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
     XChangeKeyboardMapping( display, bKey, 2, cyrillic, 1 );
+    XChangeKeyboardMapping( display, cKey, 2, cyrillicOnly, 1 );
     XSync( display, False );
 
     ASSERT_TRUE( system.initialize( handle() ) );
@@ -180,7 +185,9 @@ TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
     key( bKey, true );
     key( bKey, false );
     key( shift, false );
-    ASSERT_TRUE( updateUntil( 10 ) );
+    key( cKey, true );
+    key( cKey, false );
+    ASSERT_TRUE( updateUntil( 12 ) );
     EXPECT_FALSE( system.isKeyDown( OIS::KC_A ) );
 
     const struct { int key; int text; bool down; } expected[] = {
@@ -189,6 +196,7 @@ TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
         { OIS::KC_E, 0xE9, true }, { OIS::KC_E, 0, false },
         { OIS::KC_B, 0x430, true }, { OIS::KC_B, 0, false },
         { OIS::KC_LSHIFT, 0, false },
+        { OIS::KC_UNASSIGNED, 0x441, true }, { OIS::KC_UNASSIGNED, 0, false },
     };
     ASSERT_EQ( std::size( expected ), handler.events.size() );
     for( size_t index = 0; index < handler.events.size(); ++index )

@@ -388,7 +388,7 @@ TEST_F( OISInput, WithoutAHandlerEventsAreDropped )
     EXPECT_EQ( ( Journal{ "handler.key 30 0 up" } ), only( "handler." ) );
 }
 
-TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndIgnored )
+TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndKeysWithoutACodeStillType )
 {
     start();
     const int codes[] = { -1, 256, 100000 };
@@ -400,12 +400,15 @@ TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndIgnored )
     EXPECT_EQ( 3u, log.lines().size() );
     EXPECT_EQ( "Warning: key code 256 is outside the input system's key table", log.lines()[1] );
 
-    // The library reports a key it has no code for as code 0.
-    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0, false );
+    // The library reports a key it has no code for as code 0, with the
+    // character it typed: the text still reaches the game, and nothing is
+    // logged for it.
     manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0xE9, true );
+    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0x430, true );
+    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0, false );
     system.update();
-    EXPECT_TRUE( only( "handler." ).empty() );
-    EXPECT_EQ( 5u, log.lines().size() );
+    EXPECT_EQ( ( Journal{ "handler.key 0 233 down", "handler.key 0 1072 down", "handler.key 0 0 up" } ), only( "handler." ) );
+    EXPECT_EQ( 3u, log.lines().size() );
 }
 
 TEST_F( OISInput, AFailedStartIsOneLogLineAndLeavesAnInertSystem )
