@@ -48,8 +48,15 @@ namespace
         bool handleMouseButtonEvent( unsigned int _button, bool _isDown ) override
         {
             events.push_back( Event{ "button", int( _button ), 0, 0, _isDown } );
+            if( onButton )
+            {
+                onButton( _isDown );
+            }
             return false;
         }
+
+        // Run inside the delivery, as a game's script would.
+        std::function<void ( bool )> onButton;
 
         bool handleMouseButtonEventEnd( unsigned int _button, bool _isDown ) override
         {
@@ -294,6 +301,58 @@ TEST_F( OISInputX11, ReleasedAndCapturedAgainTheMouseStillGetsTheButtons )
     }
     // No request of the library was refused (X answers a second client that
     // asks for the buttons with BadAccess).
+    EXPECT_TRUE( log.lines().empty() );
+}
+
+TEST_F( OISInputX11, AMouseReboundInsideItsOwnClickIsReplacedAndKeepsTheButtons )
+{
+    ASSERT_TRUE( system.initialize( handle() ) );
+    ASSERT_TRUE( system.captureMouse( 10.f, 10.f, 320.f, 240.f ) );
+    system.update();
+    handler.onButton = [this]( bool _down ) {
+        if( _down )
+        {
+            system.releaseMouse();
+            EXPECT_TRUE( system.captureMouse( 200.f, 100.f, 320.f, 240.f ) );
+        }
+    };
+    // The button events, without the moves a button may bring.
+    const auto buttons = [this]() {
+        std::vector<Event> seen;
+        for( const Event & event : handler.events )
+        {
+            if( event.kind != "move" )
+            {
+                seen.push_back( event );
+            }
+        }
+        return seen;
+    };
+    const auto updateUntilButtons = [&]( size_t _count ) {
+        XSync( display, False );
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
+        while( buttons().size() < _count && std::chrono::steady_clock::now() < deadline )
+        {
+            system.update();
+            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+        }
+        return buttons().size() >= _count;
+    };
+
+    button( 1, true );
+    button( 1, false );
+    ASSERT_TRUE( updateUntilButtons( 4 ) );
+    handler.onButton = nullptr;
+    EXPECT_FLOAT_EQ( 200.f, system.getMouseX() );
+    EXPECT_FLOAT_EQ( 100.f, system.getMouseY() );
+
+    // The new mouse has the buttons.
+    handler.events.clear();
+    button( 3, true );
+    button( 3, false );
+    ASSERT_TRUE( updateUntilButtons( 4 ) );
+    s_expectEvent( buttons()[0], "button", 1, 0, 0, true );
+    s_expectEvent( buttons()[2], "button", 1, 0, 0, false );
     EXPECT_TRUE( log.lines().empty() );
 }
 
