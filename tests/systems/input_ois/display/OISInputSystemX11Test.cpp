@@ -131,6 +131,33 @@ namespace
             return handler.events.size() >= _count;
         }
 
+        // Updates until the handler's events that the filter keeps are that
+        // many (or 3 s passed); those events.
+        std::vector<Event> updateUntilKept( size_t _count, const std::function<bool ( const Event & )> & _keep )
+        {
+            const auto kept = [this, &_keep]() {
+                std::vector<Event> result;
+                for( const Event & event : handler.events )
+                {
+                    if( _keep( event ) )
+                    {
+                        result.push_back( event );
+                    }
+                }
+                return result;
+            };
+            XSync( display, False );
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
+            std::vector<Event> seen = kept();
+            while( seen.size() < _count && std::chrono::steady_clock::now() < deadline )
+            {
+                system.update();
+                std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+                seen = kept();
+            }
+            return seen;
+        }
+
         void key( KeyCode _code, bool _down )
         {
             XTestFakeKeyEvent( display, _code, _down ? True : False, CurrentTime );
@@ -249,26 +276,9 @@ TEST_F( OISInputX11, TheBoundMouseReportsRelativeMovesButtonsAndTheWheel )
 
     // Buttons, each followed by its end, then the wheel as a movement (a
     // button may bring a zero move of its own, which is left out here).
-    std::vector<Event> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
-    XSync( display, False );
-    while( std::chrono::steady_clock::now() < deadline )
-    {
-        system.update();
-        seen.clear();
-        for( const Event & event : handler.events )
-        {
-            if( event.kind != "move" || event.c != 0 || event.a != 0 || event.b != 0 )
-            {
-                seen.push_back( event );
-            }
-        }
-        if( seen.size() >= 9 )
-        {
-            break;
-        }
-        std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
-    }
+    const std::vector<Event> seen = updateUntilKept( 9, []( const Event & _event ) {
+        return _event.kind != "move" || _event.c != 0 || _event.a != 0 || _event.b != 0;
+    } );
     ASSERT_EQ( 9u, seen.size() );
     s_expectEvent( seen[0], "button", 0, 0, 0, true );
     s_expectEvent( seen[1], "buttonEnd", 0, 0, 0, true );
@@ -317,31 +327,11 @@ TEST_F( OISInputX11, AMouseReboundInsideItsOwnClickIsReplacedAndKeepsTheButtons 
         }
     };
     // The button events, without the moves a button may bring.
-    const auto buttons = [this]() {
-        std::vector<Event> seen;
-        for( const Event & event : handler.events )
-        {
-            if( event.kind != "move" )
-            {
-                seen.push_back( event );
-            }
-        }
-        return seen;
-    };
-    const auto updateUntilButtons = [&]( size_t _count ) {
-        XSync( display, False );
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
-        while( buttons().size() < _count && std::chrono::steady_clock::now() < deadline )
-        {
-            system.update();
-            std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
-        }
-        return buttons().size() >= _count;
-    };
+    const auto buttons = []( const Event & _event ) { return _event.kind != "move"; };
 
     button( 1, true );
     button( 1, false );
-    ASSERT_TRUE( updateUntilButtons( 4 ) );
+    ASSERT_EQ( 4u, updateUntilKept( 4, buttons ).size() );
     handler.onButton = nullptr;
     EXPECT_FLOAT_EQ( 200.f, system.getMouseX() );
     EXPECT_FLOAT_EQ( 100.f, system.getMouseY() );
@@ -350,9 +340,10 @@ TEST_F( OISInputX11, AMouseReboundInsideItsOwnClickIsReplacedAndKeepsTheButtons 
     handler.events.clear();
     button( 3, true );
     button( 3, false );
-    ASSERT_TRUE( updateUntilButtons( 4 ) );
-    s_expectEvent( buttons()[0], "button", 1, 0, 0, true );
-    s_expectEvent( buttons()[2], "button", 1, 0, 0, false );
+    const std::vector<Event> seen = updateUntilKept( 4, buttons );
+    ASSERT_EQ( 4u, seen.size() );
+    s_expectEvent( seen[0], "button", 1, 0, 0, true );
+    s_expectEvent( seen[2], "button", 1, 0, 0, false );
     EXPECT_TRUE( log.lines().empty() );
 }
 
