@@ -219,9 +219,10 @@ namespace pyshim
 
         // For a kind whose engine objects the engine takes over (proxy_): an
         // object a script's call of the class made hands its new engine
-        // object to _adopt once the call has succeeded; one whose
-        // construction failed owns it still and disposes of it with _discard
-        // when the interpreter frees the object.
+        // object to _adopt before its __init__ runs. One whose __init__
+        // fails has it disposed of with _discard; one never adopted owns it
+        // still and disposes of it with _discard when the interpreter frees
+        // the object.
         base_ & adopt( pyadopt_type _adopt, pydestroy_type _discard )
         {
             class_type_scope * record = scope();

@@ -197,47 +197,82 @@ namespace pyshim
             reinterpret_cast<py_class_owner *>( _owner )->impl = nullptr;
         }
 
-        // After a script's call of a bound class has made and initialised the
-        // object: a kind with an adopt hook hands its new engine object over,
-        // and the object stops owning it. A construction that failed never
-        // gets here, so its object still owns the engine object and disposes
-        // of it when the interpreter frees the object.
-        static void adoptNewObject_( PyObject * _obj )
+        // Once a script's call of a bound class has made the object, and
+        // before its __init__ runs: a kind with an adopt hook takes its new
+        // engine object over, and the object stops owning it. The engine
+        // object so knows its script object from the start, and one that
+        // __init__ destroys disarms it. True when it was adopted.
+        static bool adoptNewObject_( PyObject * _obj )
         {
             if( is_class_object( _obj ) == false )
             {
-                return;
+                return false;
             }
             py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
             class_type_scope * scope = self->scope;
             if( scope == nullptr || scope->adopt == nullptr || self->owner == nullptr || self->impl == nullptr )
             {
-                return;
+                return false;
             }
             if( reinterpret_cast<py_class_owner *>( self->owner )->impl != self->impl )
             {
-                return;
+                return false;
             }
-            if( scope->adopt( _obj, self->impl ) == true )
+            if( scope->adopt( _obj, self->impl ) == false )
             {
-                release_owner( self->owner );
+                return false;
+            }
+            release_owner( self->owner );
+            return true;
+        }
+
+        // A construction whose __init__ failed disposes of the engine object
+        // it adopted, unless __init__ already destroyed it (disarming the
+        // object), and disarms the object, which a traceback may keep.
+        static void discardAdopted_( PyObject * _obj )
+        {
+            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
+            if( self->impl != nullptr && self->scope != nullptr && self->scope->discard != nullptr )
+            {
+                self->scope->discard( self->impl );
+            }
+            if( self->impl != nullptr )
+            {
+                class_core::wrap_holder( _obj, nullptr );
             }
         }
 
+        // The interpreter's own type call, with the adoption between the new
+        // object and its __init__.
         static PyObject * meta_call( PyObject * _type, PyObject * _args, PyObject * _kwds )
         {
-            PyObject * obj = PyType_Type.tp_call( _type, _args, _kwds );
-            if( obj != nullptr )
+            PyTypeObject * type = reinterpret_cast<PyTypeObject *>( _type );
+            if( type->tp_new == nullptr )
             {
-                adoptNewObject_( obj );
+                return PyType_Type.tp_call( _type, _args, _kwds );
+            }
+            PyObject * obj = type->tp_new( type, _args, _kwds );
+            if( obj == nullptr || PyObject_TypeCheck( obj, type ) == 0 )
+            {
+                return obj;
+            }
+            const bool adopted = adoptNewObject_( obj );
+            initproc init = Py_TYPE( obj )->tp_init;
+            if( init != nullptr && init( obj, _args, _kwds ) < 0 )
+            {
+                if( adopted == true )
+                {
+                    discardAdopted_( obj );
+                }
+                Py_DECREF( obj );
+                return nullptr;
             }
             return obj;
         }
 
         // The type of every bound class's type object (and so of the script
         // classes derived from them): the interpreter's own, with a call that
-        // lets the new object's engine object be adopted once the whole
-        // construction, __init__ included, has succeeded.
+        // lets the new object's engine object be adopted before __init__.
         PyTypeObject * class_meta_type()
         {
             static PyTypeObject s_type = make_empty_type();

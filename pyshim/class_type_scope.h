@@ -122,8 +122,9 @@ namespace pyshim
         pydestroy_type destroy;
         // Set for a kind whose engine objects something else takes over:
         // an object that a script's call of the class made gives its new
-        // engine object to adopt; until then it owns it and, never adopted
-        // (its construction failed), disposes of it with discard.
+        // engine object to adopt before __init__; until then it owns it and,
+        // never adopted, disposes of it with discard, as a failed __init__
+        // does with an adopted one.
         pyadopt_type adopt;
         pydestroy_type discard;
 

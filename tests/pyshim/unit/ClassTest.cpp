@@ -276,16 +276,18 @@ TEST_F( PyshimClass, SubclassesOfAHolderTypeCannotBeInstantiated )
     EXPECT_THAT( takeLog(), HasSubstr( "TypeError" ) );
 }
 
-TEST_F( PyshimClass, AKindWithAnAdoptHookHandsItsEngineObjectOverOnceTheCallSucceeded )
+TEST_F( PyshimClass, AKindWithAnAdoptHookHandsItsEngineObjectOverBeforeInit )
 {
     const int live = Counters::adoptees;
     const int adoptions = Adoptee::s_adoptions;
 
-    // Made by the class or by a script subclass: adopted once, after
-    // __init__, and no longer deleted with the script object.
+    // Made by the class or by a script subclass: adopted once, before
+    // __init__ (which already finds itself adopted), and no longer deleted
+    // with the script object.
     const struct { const char * name; const char * code; } made[] = {
-        { "the class", "a = TovikTest.Adoptee()\na.setName('a')\n" },
-        { "a subclass", "class A(TovikTest.Adoptee):\n    def __init__(self):\n        self.setName('sub')\na = A()\n" },
+        { "the class", "a = TovikTest.Adoptee()\na.setName('a')\nseen = TovikTest.adoptions()\n" },
+        { "a subclass", "class A(TovikTest.Adoptee):\n    def __init__(self):\n        self.setName('sub')\n"
+                        "        global seen\n        seen = TovikTest.adoptions()\na = A()\n" },
     };
     for( const auto & c : made )
     {
@@ -294,20 +296,22 @@ TEST_F( PyshimClass, AKindWithAnAdoptHookHandsItsEngineObjectOverOnceTheCallSucc
         Adoptee * engine = static_cast<Adoptee *>( pyshim::detail::get_class( object( "a" ) ) );
         ASSERT_NE( engine, nullptr );
         EXPECT_EQ( Adoptee::s_last, engine );
+        EXPECT_EQ( value( "seen" ), std::to_string( Adoptee::s_adoptions ) );
         ASSERT_TRUE( script( "" ) );
         EXPECT_EQ( Counters::adoptees, live + 1 );
         delete engine;
     }
     EXPECT_EQ( Adoptee::s_adoptions, adoptions + 2 );
 
-    // A construction that fails after the engine object was made is never
-    // adopted, and the object disposes of it.
-    EXPECT_FALSE( script( "class Bad(TovikTest.Adoptee):\n    def __init__(self):\n        raise ValueError('no')\nb = Bad()\n" ) );
-    EXPECT_THAT( takeLog(), HasSubstr( "ValueError: no" ) );
-    EXPECT_EQ( Adoptee::s_adoptions, adoptions + 2 );
-    // The printed error's traceback holds the object while it is the last one.
-    ASSERT_TRUE( script( "import sys\nsys.last_value = sys.last_traceback = None\n" ) ) << takeLog();
+    // A construction whose __init__ fails disposes of the engine object it
+    // adopted at once; an object that outlives it is disarmed.
+    ASSERT_TRUE( script( "class Bad(TovikTest.Adoptee):\n    def __init__(self):\n        global kept\n        kept = self\n"
+                         "        raise ValueError('no')\ntry:\n    Bad()\nexcept ValueError:\n    pass\n" ) ) << takeLog();
+    EXPECT_EQ( Adoptee::s_adoptions, adoptions + 3 );
     EXPECT_EQ( Counters::adoptees, live );
+    EXPECT_EQ( value( "kept.getName()" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "RuntimeError: getName() needs an engine object" ) );
+    ASSERT_TRUE( script( "" ) );
 
     // A free function that takes the engine object first is bound as a method.
     ASSERT_TRUE( script( "a = TovikTest.Adoptee()\na.setName('ab')\n" ) ) << takeLog();

@@ -87,6 +87,11 @@ namespace pyshim_test
             delete static_cast<Adoptee *>( _impl );
         }
 
+        int adoptions()
+        {
+            return Adoptee::s_adoptions;
+        }
+
         // A script method with no member of its own behind it.
         std::string describe( Node * _node, int _times )
         {
@@ -164,5 +169,6 @@ namespace pyshim_test
         pyshim::def( "noNode", &noNode );
         pyshim::def( "passThrough", &passThrough );
         pyshim::def( "nothing", &nothing );
+        pyshim::def( "adoptions", &adoptions );
     }
 }

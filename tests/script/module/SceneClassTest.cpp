@@ -90,6 +90,21 @@ namespace
         EXPECT_THAT( takeOutput(), HasSubstr( "ModuleNotFoundError" ) );
     }
 
+    TEST_F( SceneClass, ANodeThatItsOwnInitDestroysLeavesItsObjectDisarmed )
+    {
+        // Made by a script: the object outlives its node and says so.
+        ASSERT_TRUE( run( "class Gone(Tovik.Scene):\n    def __init__(self):\n        self.setName('gone')\n        self.destroy()\n"
+                          "g = Gone()\n" ) ) << takeOutput();
+        EXPECT_EQ( value( "g.getName()" ), "<error>" );
+        EXPECT_THAT( takeOutput(), HasSubstr( "RuntimeError" ) );
+
+        // Made by the engine: there is no scene to hand on.
+        write( "Vanishing/Scene.py", "class Scene(Tovik.Scene):\n    def __init__(self):\n        sys.made.append(weakref.ref(self))\n        self.destroy()\n" );
+        EXPECT_EQ( nullptr, engine()->createScene( "Vanishing.Scene" ) );
+        takeOutput();
+        EXPECT_TRUE( allReleased() );
+    }
+
     TEST_F( SceneClass, AnotherKindsInstanceIsReleasedWithTheNodeItsConstructorMade )
     {
         // A scene instance is neither an arrow nor an entity, and the scene
