@@ -563,6 +563,49 @@ TEST_F( SoundEngineTest, ReleasingAPlayingSourceStopsItWithoutTellingItsListener
     EXPECT_EQ( 0.f, engine.getPosMs( id ) );
 }
 
+TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameUpdateTellsItsListenerNothing )
+{
+    // A script's onStopped may destroy another emitter whose own sound ended
+    // in the same update: that emitter's listener is gone by its turn.
+    struct Case
+    {
+        const char * name;
+        bool pauseSecond;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "stopped in the same update", false, { "first.stopped" } },
+        { "paused in the same update", true, { "first.stopped" } },
+    };
+    for( const Case & c : cases )
+    {
+        heard.clear();
+        LoggingListener first( heard, "first" );
+        LoggingListener second( heard, "second" );
+        const unsigned int firstId = this->playingSource( &first );
+        const unsigned int secondId = this->playingSource( &second );
+
+        first.onStopped = [&]()
+        {
+            engine.releaseSoundSource( secondId );
+        };
+
+        engine.stop( firstId );
+        if( c.pauseSecond == true )
+        {
+            engine.pause( secondId );
+        }
+        else
+        {
+            engine.stop( secondId );
+        }
+        engine.update( 0.f );
+
+        EXPECT_EQ( heard, c.heard ) << c.name;
+        engine.releaseSoundSource( firstId );
+    }
+}
+
 TEST_F( SoundEngineTest, PositionAndLengthComeFromTheSource )
 {
     unsigned int id = engine.createSoundSource( false, nullptr, false );
