@@ -566,16 +566,20 @@ TEST_F( SoundEngineTest, ReleasingAPlayingSourceStopsItWithoutTellingItsListener
 TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameUpdateTellsItsListenerNothing )
 {
     // A script's onStopped may destroy another emitter whose own sound ended
-    // in the same update: that emitter's listener is gone by its turn.
+    // in the same update: that emitter's listener is gone by its turn. Or it
+    // may start the music again, whose player must not take the old track's
+    // end for the end of the new one.
     struct Case
     {
         const char * name;
         bool pauseSecond;
+        bool replaceSecond;
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        { "stopped in the same update", false, { "first.stopped" } },
-        { "paused in the same update", true, { "first.stopped" } },
+        { "stopped in the same update", false, false, { "first.stopped" } },
+        { "paused in the same update", true, false, { "first.stopped" } },
+        { "replaced by a new source of the same listener", false, true, { "first.stopped" } },
     };
     for( const Case & c : cases )
     {
@@ -585,9 +589,16 @@ TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameUpdateTellsI
         const unsigned int firstId = this->playingSource( &first );
         const unsigned int secondId = this->playingSource( &second );
 
+        unsigned int replacement = 0;
         first.onStopped = [&]()
         {
             engine.releaseSoundSource( secondId );
+            if( c.replaceSecond == true )
+            {
+                replacement = engine.createSoundSource( false, nullptr, true );
+                engine.setSourceListener( replacement, &second );
+                engine.play( replacement );
+            }
         };
 
         engine.stop( firstId );
@@ -603,6 +614,7 @@ TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameUpdateTellsI
 
         EXPECT_EQ( heard, c.heard ) << c.name;
         engine.releaseSoundSource( firstId );
+        engine.releaseSoundSource( replacement );
     }
 }
 
