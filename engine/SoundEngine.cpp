@@ -376,19 +376,19 @@ namespace Tovik
                     record.timing -= _timing;
                     if( record.timing <= 0.f )
                     {
-                        this->stopPlaying_( record );
+                        this->stopPlaying_( entry.first, record );
                     }
                 }
                 break;
             case SoundSourceState::StopPending:
-                this->stopPlaying_( record );
+                this->stopPlaying_( entry.first, record );
                 break;
             case SoundSourceState::PausePending:
                 record.state = SoundSourceState::Paused;
                 record.source->pause();
                 if( record.listener != nullptr )
                 {
-                    m_pauseListeners.push_back( record.listener );
+                    m_pauseListeners.push_back( TListenerNotice{ entry.first, record.listener } );
                 }
                 break;
             case SoundSourceState::RestartPending:
@@ -398,7 +398,7 @@ namespace Tovik
                 record.timing = record.source->getLengthMs();
                 if( record.listener != nullptr )
                 {
-                    m_stopListeners.push_back( record.listener );
+                    m_stopListeners.push_back( TListenerNotice{ entry.first, record.listener } );
                 }
                 break;
             case SoundSourceState::Stopped:
@@ -470,13 +470,13 @@ namespace Tovik
         _record.source->play();
     }
 
-    void SoundEngine::stopPlaying_( TSoundSource & _record )
+    void SoundEngine::stopPlaying_( unsigned int _id, TSoundSource & _record )
     {
         _record.state = SoundSourceState::Stopped;
         _record.source->stop();
         if( _record.listener != nullptr )
         {
-            m_stopListeners.push_back( _record.listener );
+            m_stopListeners.push_back( TListenerNotice{ _id, _record.listener } );
         }
     }
 
@@ -487,17 +487,36 @@ namespace Tovik
         // that nothing they do can disturb the iteration.
         TVectorListeners stopped;
         stopped.swap( m_stopListeners );
-        for( SoundNodeListenerInterface * listener : stopped )
+        for( const TListenerNotice & notice : stopped )
         {
-            listener->listenStopped();
+            if( SoundNodeListenerInterface * listener = this->noticeListener_( notice ) )
+            {
+                listener->listenStopped();
+            }
         }
 
         TVectorListeners paused;
         paused.swap( m_pauseListeners );
-        for( SoundNodeListenerInterface * listener : paused )
+        for( const TListenerNotice & notice : paused )
         {
-            listener->listenPaused();
+            if( SoundNodeListenerInterface * listener = this->noticeListener_( notice ) )
+            {
+                listener->listenPaused();
+            }
         }
+    }
+
+    SoundNodeListenerInterface * SoundEngine::noticeListener_( const TListenerNotice & _notice ) const
+    {
+        // A source released since, or one that listens elsewhere now, has
+        // nobody left to tell: the listener may no longer exist.
+        const TSoundSource * record = this->findSource_( _notice.id );
+        if( record == nullptr || record->listener != _notice.listener )
+        {
+            return nullptr;
+        }
+
+        return _notice.listener;
     }
 
     void SoundEngine::releaseDecoder_( SoundDecoderInterface * _decoder )

@@ -148,7 +148,15 @@ namespace Tovik
 
         typedef std::map<unsigned int, TSoundSource> TMapSoundSource;
         typedef std::map<SoundBufferInterface *, SoundDecoderInterface *> TMapBufferStreams;
-        typedef std::vector<SoundNodeListenerInterface *> TVectorListeners;
+        // A listener to be told about its source; by the time its turn comes
+        // an earlier listener may have released the source, and with it the
+        // object that listened.
+        struct TListenerNotice
+        {
+            unsigned int id;
+            SoundNodeListenerInterface * listener;
+        };
+        typedef std::vector<TListenerNotice> TVectorListeners;
 
         // Columns of the request transition table.
         enum ERequest
@@ -168,8 +176,10 @@ namespace Tovik
         void updateVolumes_();
 
         void startPlaying_( TSoundSource & _record );
-        void stopPlaying_( TSoundSource & _record );
+        void stopPlaying_( unsigned int _id, TSoundSource & _record );
         void notifyListeners_();
+        // The listener of a notice whose source still has it; null otherwise.
+        SoundNodeListenerInterface * noticeListener_( const TListenerNotice & _notice ) const;
 
         void releaseDecoder_( SoundDecoderInterface * _decoder );
 

@@ -563,6 +563,61 @@ TEST_F( SoundEngineTest, ReleasingAPlayingSourceStopsItWithoutTellingItsListener
     EXPECT_EQ( 0.f, engine.getPosMs( id ) );
 }
 
+TEST_F( SoundEngineTest, ASourceReleasedByAnEarlierListenerOfTheSameUpdateTellsItsListenerNothing )
+{
+    // A script's onStopped may destroy another emitter whose own sound ended
+    // in the same update: that emitter's listener is gone by its turn. Or it
+    // may start the music again, whose player must not take the old track's
+    // end for the end of the new one.
+    struct Case
+    {
+        const char * name;
+        bool pauseSecond;
+        bool replaceSecond;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "stopped in the same update", false, false, { "first.stopped" } },
+        { "paused in the same update", true, false, { "first.stopped" } },
+        { "replaced by a new source of the same listener", false, true, { "first.stopped" } },
+    };
+    for( const Case & c : cases )
+    {
+        heard.clear();
+        LoggingListener first( heard, "first" );
+        LoggingListener second( heard, "second" );
+        const unsigned int firstId = this->playingSource( &first );
+        const unsigned int secondId = this->playingSource( &second );
+
+        unsigned int replacement = 0;
+        first.onStopped = [&]()
+        {
+            engine.releaseSoundSource( secondId );
+            if( c.replaceSecond == true )
+            {
+                replacement = engine.createSoundSource( false, nullptr, true );
+                engine.setSourceListener( replacement, &second );
+                engine.play( replacement );
+            }
+        };
+
+        engine.stop( firstId );
+        if( c.pauseSecond == true )
+        {
+            engine.pause( secondId );
+        }
+        else
+        {
+            engine.stop( secondId );
+        }
+        engine.update( 0.f );
+
+        EXPECT_EQ( heard, c.heard ) << c.name;
+        engine.releaseSoundSource( firstId );
+        engine.releaseSoundSource( replacement );
+    }
+}
+
 TEST_F( SoundEngineTest, PositionAndLengthComeFromTheSource )
 {
     unsigned int id = engine.createSoundSource( false, nullptr, false );
