@@ -236,6 +236,13 @@ namespace Tovik
 
     bool RigidBody2D::_compile()
     {
+        // A node unfrozen before its compile, or compiled again while frozen,
+        // still holds a body: it goes back before its listener is replaced.
+        if( m_bodyInterface != nullptr )
+        {
+            RigidBody2D::_release();
+        }
+
         PhysicEngine2D * physics = s_physics();
         if( physics == nullptr || physics->isWorldCreated() == false )
         {
