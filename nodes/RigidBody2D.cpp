@@ -526,6 +526,8 @@ namespace Tovik
             return;
         }
         m_frozen = _freeze;
+        // An entity's hooks run its script, which may destroy the node.
+        DeathWatch watch( this );
         if( _freeze == true )
         {
             this->_release();
@@ -533,6 +535,10 @@ namespace Tovik
         else
         {
             this->_compile();
+        }
+        if( watch.dead() == true )
+        {
+            return;
         }
         // The node's own flag only: its children keep theirs.
         m_updatable = !_freeze;
