@@ -260,28 +260,52 @@ namespace Tovik
         return entity;
     }
 
-    void ScriptEngine::loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
+    bool ScriptEngine::loadEntity_( const std::string & _type, Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text )
     {
         XmlEngine * xml = Holder<XmlEngine>::get();
         XmlElementListener * loader = xml != nullptr ? m_module->makeEntityLoader( _entity ) : nullptr;
         if( loader == nullptr )
         {
-            return;
+            return true;
         }
 
-        // The parser owns the loader from here.
-        const bool loaded = _bytes != nullptr
-            ? xml->parseXmlBuffer( *_bytes, loader )
-            : xml->parseXmlString( *_text, loader );
-        if( loaded == true )
+        // The parser owns the loader from here. While the type's own
+        // description loads, an entity of the type inside it is refused: it
+        // would load the same description again, without end.
+        bool loaded = false;
+        if( _bytes != nullptr )
         {
-            // The instance lives as long as the entity, which holds it.
-            this->callModuleFunction( _instance, "onLoader", "()" );
+            m_loadingEntities.insert( _type );
+            loaded = xml->parseXmlBuffer( *_bytes, loader );
+            m_loadingEntities.erase( _type );
         }
+        else
+        {
+            loaded = xml->parseXmlString( *_text, loader );
+        }
+        if( loaded == false )
+        {
+            return true;
+        }
+
+        // "onLoader" may destroy the entity, which releases the instance and
+        // points it at nothing: our own reference keeps it readable.
+        pyshim::incref( _instance );
+        this->callModuleFunction( _instance, "onLoader", "()" );
+        const bool alive = pyshim::detail::is_class_object( _instance ) == false
+            || pyshim::detail::get_class( _instance ) != nullptr;
+        pyshim::decref( _instance );
+        return alive;
     }
 
     Entity * ScriptEngine::createEntity( const std::string & _type )
     {
+        if( m_loadingEntities.count( _type ) != 0 )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create entity \"%s\" (its description holds its own type)", _type.c_str() );
+            return nullptr;
+        }
+
         PyObject * instance = nullptr;
         Entity * entity = this->createEntity_( _type, &instance );
         if( entity == nullptr )
@@ -290,9 +314,10 @@ namespace Tovik
         }
 
         const std::vector<char> * bytes = this->getEntityXML( _type );
-        if( bytes != nullptr && bytes->empty() == false )
+        if( bytes != nullptr && bytes->empty() == false
+            && this->loadEntity_( _type, entity, instance, bytes, nullptr ) == false )
         {
-            this->loadEntity_( entity, instance, bytes, nullptr );
+            return nullptr;
         }
         return entity;
     }
@@ -306,7 +331,10 @@ namespace Tovik
             return nullptr;
         }
 
-        this->loadEntity_( entity, instance, nullptr, &_xml );
+        if( this->loadEntity_( _type, entity, instance, nullptr, &_xml ) == false )
+        {
+            return nullptr;
+        }
         return entity;
     }
 

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,10 @@ namespace Tovik
 
         // A new entity of a registered type, made from its script class, with
         // the type's description loaded and "onLoader" called when that
-        // loaded; null (and one log line) when it cannot be made. The caller
-        // owns the entity: it puts it into the scene graph or destroys it.
+        // loaded; null (and one log line) when it cannot be made or when its
+        // type's description is loading (it would hold itself without end),
+        // and null when its "onLoader" destroyed it. The caller owns the entity: it
+        // puts it into the scene graph or destroys it.
         Entity * createEntity( const std::string & _type );
         // The same with a description given as text in place of the stored one.
         Entity * createEntityWithXml( const std::string & _type, const std::string & _xml );
@@ -164,8 +167,9 @@ namespace Tovik
         // A new instance of the module's class (imported first), or null
         // after a printed error; null too without the module layer.
         PyObject * makeInstance_( const std::string & _module, const char * _class );
-        // "onLoader" when the description loaded into the entity.
-        void loadEntity_( Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text );
+        // "onLoader" when the description loaded into the entity. False when
+        // "onLoader" destroyed the entity.
+        bool loadEntity_( const std::string & _type, Entity * _entity, PyObject * _instance, const std::vector<char> * _bytes, const std::string * _text );
 
     private:
         // Borrowed: the interpreter owns the dictionary of "__main__".
@@ -179,5 +183,7 @@ namespace Tovik
         std::map<std::string, std::vector<char>> m_entityXml;
         // One reference each, kept until the interpreter is finalised.
         std::map<std::string, PyObject *> m_modules;
+        // The types whose stored description is being loaded.
+        std::set<std::string> m_loadingEntities;
     };
 }

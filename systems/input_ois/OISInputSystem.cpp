@@ -77,6 +77,8 @@ OISInputSystem::OISInputSystem( const ManagerFactory & _managerFactory )
     , m_keyboard( nullptr )
     , m_mouseReleasePending( false )
     , m_handler( nullptr )
+    , m_mouseDelivering( false )
+    , m_mouseRequest{ false, 0.f, 0.f, 0.f, 0.f }
     , m_managerFactory( _managerFactory )
 {
 }
@@ -162,6 +164,17 @@ bool OISInputSystem::initialize( void * _windowHandle )
 
 bool OISInputSystem::captureMouse( float _x, float _y, float _width, float _height )
 {
+    if( m_mouseDelivering == true )
+    {
+        // A game that rebinds the mouse in one of its events: the old mouse
+        // finishes delivering and goes as a released one, then update makes
+        // this one.
+        m_mouseReleasePending = true;
+        m_mouseRequest = MouseRequest{ true, _x, _y, _width, _height };
+
+        return m_inputManager != nullptr;
+    }
+
     if( m_mouseReleasePending == true )
     {
         this->completeMouseRelease_();
@@ -211,18 +224,28 @@ void OISInputSystem::releaseMouse()
     {
         m_mouseReleasePending = true;
     }
+
+    m_mouseRequest.pending = false;
 }
 
 void OISInputSystem::update()
 {
     if( m_mouse != nullptr )
     {
+        m_mouseDelivering = true;
         this->callLibrary_( "mouse update", [this]() { m_mouse->capture(); } );
+        m_mouseDelivering = false;
     }
 
     if( m_mouseReleasePending == true )
     {
         this->completeMouseRelease_();
+    }
+
+    if( m_mouseRequest.pending == true )
+    {
+        m_mouseRequest.pending = false;
+        this->captureMouse( m_mouseRequest.x, m_mouseRequest.y, m_mouseRequest.width, m_mouseRequest.height );
     }
 
     if( m_keyboard != nullptr )
@@ -377,13 +400,9 @@ bool OISInputSystem::mouseReleased( const OIS::MouseEvent & _event, OIS::MouseBu
 
 bool OISInputSystem::keyPressed( const OIS::KeyEvent & _event )
 {
-    if( _event.key == OIS::KC_UNASSIGNED )
-    {
-        Tovik::LoggerOperator( __FILE__, 0 )( "Warning: input system: a key without a key code was ignored" );
-
-        return true;
-    }
-
+    // A key whose symbol the library has no code for (every letter of a
+    // Cyrillic layout, an accented letter on a key of its own) comes as code
+    // 0 with the character it typed: the text is what the game needs of it.
     if( m_handler != nullptr )
     {
         m_handler->handleKeyEvent( static_cast<unsigned int>( _event.key ), _event.text, true );
@@ -394,15 +413,6 @@ bool OISInputSystem::keyPressed( const OIS::KeyEvent & _event )
 
 bool OISInputSystem::keyReleased( const OIS::KeyEvent & _event )
 {
-    if( _event.key == OIS::KC_UNASSIGNED )
-    {
-        // The library drops the press of a key it has no code for but still
-        // reports its release, as code 0: a release nobody saw pressed.
-        Tovik::LoggerOperator( __FILE__, 0 )( "Warning: input system: a key without a key code was ignored" );
-
-        return true;
-    }
-
     if( m_handler != nullptr )
     {
         m_handler->handleKeyEvent( static_cast<unsigned int>( _event.key ), _event.text, false );

@@ -43,6 +43,8 @@ public:
     bool initialize( void * _windowHandle ) override;
     // The mouse starts at (x, y) in a width x height area, each truncated
     // toward zero. False without a started system or when the library fails.
+    // Asked from inside the mouse's own events, the new mouse is made once
+    // the old one has delivered the rest of them, still in that update.
     bool captureMouse( float _x, float _y, float _width, float _height ) override;
     // The mouse stays, and delivers its last events, until the next update
     // or captureMouse.
@@ -93,6 +95,19 @@ private:
     OIS::Keyboard * m_keyboard;
     bool m_mouseReleasePending;
     Tovik::InputSystemHandler * m_handler;
+
+    // The mouse is inside its capture, delivering: it cannot be destroyed
+    // before that returns, so a capture asked meanwhile waits for it.
+    bool m_mouseDelivering;
+    struct MouseRequest
+    {
+        bool pending;
+        float x;
+        float y;
+        float width;
+        float height;
+    };
+    MouseRequest m_mouseRequest;
 
     ManagerFactory m_managerFactory;
 };

@@ -70,6 +70,12 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     // changed before the program reads it.
     const KeyCode eKey = shiftedTo( display, XK_e, XK_eacute );
     const KeyCode bKey = shiftedTo( display, XK_b, XK_Cyrillic_a );
+    // A third types a Cyrillic letter on both levels, as a Cyrillic layout
+    // does: the input library has no key code for it, the text comes alone.
+    const KeyCode cKey = XKeysymToKeycode( display, XK_c );
+    KeySym cyrillic[2] = { XK_Cyrillic_es, XK_Cyrillic_ES };
+    XChangeKeyboardMapping( display, cKey, 2, cyrillic, 1 );
+    XSync( display, False );
     const KeyCode aKey = XKeysymToKeycode( display, XK_a );
     const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
     const KeyCode space = XKeysymToKeycode( display, XK_space );
@@ -100,7 +106,8 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     pointAt( display, window, pointer[6].first, pointer[6].second );
     EXPECT_TRUE( waitForLine( run, log, "input: button left\n" ) ) << s_read( log );
 
-    // Typed text: a, then with shift held the two letters outside ASCII.
+    // Typed text: a, then with shift held the two letters outside ASCII,
+    // then the Cyrillic one.
     key( display, aKey, true );
     key( display, aKey, false );
     key( display, shift, true );
@@ -109,7 +116,9 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     key( display, bKey, true );
     key( display, bKey, false );
     key( display, shift, false );
-    EXPECT_TRUE( waitForLine( run, log, "input: scene key 0x2A char 0x0 down 0\n" ) ) << s_read( log );
+    key( display, cKey, true );
+    key( display, cKey, false );
+    EXPECT_TRUE( waitForLine( run, log, "input: scene key 0x00 char 0x0 down 0\n" ) ) << s_read( log );
 
     // A held key is down while it is held, as scripts ask for it.
     key( display, space, true );
@@ -141,7 +150,8 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     };
     const struct { unsigned int key; unsigned int character; int down; } keys[] = {
         { 0x1E, 0x61, 1 }, { 0x1E, 0, 0 }, { 0x2A, 0, 1 }, { 0x12, 0xE9, 1 }, { 0x12, 0, 0 },
-        { 0x30, 0x430, 1 }, { 0x30, 0, 0 }, { 0x2A, 0, 0 }, { 0x39, 0x20, 1 }, { 0x39, 0, 0 },
+        { 0x30, 0x430, 1 }, { 0x30, 0, 0 }, { 0x2A, 0, 0 }, { 0x00, 0x441, 1 }, { 0x00, 0, 0 },
+        { 0x39, 0x20, 1 }, { 0x39, 0, 0 },
     };
     for( const auto & k : keys )
     {

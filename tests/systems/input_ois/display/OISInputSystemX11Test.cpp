@@ -48,8 +48,15 @@ namespace
         bool handleMouseButtonEvent( unsigned int _button, bool _isDown ) override
         {
             events.push_back( Event{ "button", int( _button ), 0, 0, _isDown } );
+            if( onButton )
+            {
+                onButton( _isDown );
+            }
             return false;
         }
+
+        // Run inside the delivery, as a game's script would.
+        std::function<void ( bool )> onButton;
 
         bool handleMouseButtonEventEnd( unsigned int _button, bool _isDown ) override
         {
@@ -124,6 +131,33 @@ namespace
             return handler.events.size() >= _count;
         }
 
+        // Updates until the handler's events that the filter keeps are that
+        // many (or 3 s passed); those events.
+        std::vector<Event> updateUntilKept( size_t _count, const std::function<bool ( const Event & )> & _keep )
+        {
+            const auto kept = [this, &_keep]() {
+                std::vector<Event> result;
+                for( const Event & event : handler.events )
+                {
+                    if( _keep( event ) )
+                    {
+                        result.push_back( event );
+                    }
+                }
+                return result;
+            };
+            XSync( display, False );
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
+            std::vector<Event> seen = kept();
+            while( seen.size() < _count && std::chrono::steady_clock::now() < deadline )
+            {
+                system.update();
+                std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
+                seen = kept();
+            }
+            return seen;
+        }
+
         void key( KeyCode _code, bool _down )
         {
             XTestFakeKeyEvent( display, _code, _down ? True : False, CurrentTime );
@@ -154,13 +188,18 @@ namespace
 
 TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
 {
-    // Two spare key codes type letters outside ASCII on their shifted level.
+    // Two spare key codes type letters outside ASCII on their shifted level;
+    // a third types one on both levels, as every letter key of a Cyrillic
+    // layout does: the library has no key code for its symbol.
     const KeyCode eKey = XKeysymToKeycode( display, XK_e );
     const KeyCode bKey = XKeysymToKeycode( display, XK_b );
+    const KeyCode cKey = XKeysymToKeycode( display, XK_c );
     KeySym eacute[2] = { XK_e, XK_eacute };
     KeySym cyrillic[2] = { XK_b, XK_Cyrillic_a };
+    KeySym cyrillicOnly[2] = { XK_Cyrillic_es, XK_Cyrillic_ES };
     XChangeKeyboardMapping( display, eKey, 2, eacute, 1 );
     XChangeKeyboardMapping( display, bKey, 2, cyrillic, 1 );
+    XChangeKeyboardMapping( display, cKey, 2, cyrillicOnly, 1 );
     XSync( display, False );
 
     ASSERT_TRUE( system.initialize( handle() ) );
@@ -180,7 +219,9 @@ TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
     key( bKey, true );
     key( bKey, false );
     key( shift, false );
-    ASSERT_TRUE( updateUntil( 10 ) );
+    key( cKey, true );
+    key( cKey, false );
+    ASSERT_TRUE( updateUntil( 12 ) );
     EXPECT_FALSE( system.isKeyDown( OIS::KC_A ) );
 
     const struct { int key; int text; bool down; } expected[] = {
@@ -189,6 +230,7 @@ TEST_F( OISInputX11, KeysArriveWithTheirCodeAndTheirUnicodeCharacter )
         { OIS::KC_E, 0xE9, true }, { OIS::KC_E, 0, false },
         { OIS::KC_B, 0x430, true }, { OIS::KC_B, 0, false },
         { OIS::KC_LSHIFT, 0, false },
+        { OIS::KC_UNASSIGNED, 0x441, true }, { OIS::KC_UNASSIGNED, 0, false },
     };
     ASSERT_EQ( std::size( expected ), handler.events.size() );
     for( size_t index = 0; index < handler.events.size(); ++index )
@@ -234,26 +276,9 @@ TEST_F( OISInputX11, TheBoundMouseReportsRelativeMovesButtonsAndTheWheel )
 
     // Buttons, each followed by its end, then the wheel as a movement (a
     // button may bring a zero move of its own, which is left out here).
-    std::vector<Event> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 3 );
-    XSync( display, False );
-    while( std::chrono::steady_clock::now() < deadline )
-    {
-        system.update();
-        seen.clear();
-        for( const Event & event : handler.events )
-        {
-            if( event.kind != "move" || event.c != 0 || event.a != 0 || event.b != 0 )
-            {
-                seen.push_back( event );
-            }
-        }
-        if( seen.size() >= 9 )
-        {
-            break;
-        }
-        std::this_thread::sleep_for( std::chrono::milliseconds( 5 ) );
-    }
+    const std::vector<Event> seen = updateUntilKept( 9, []( const Event & _event ) {
+        return _event.kind != "move" || _event.c != 0 || _event.a != 0 || _event.b != 0;
+    } );
     ASSERT_EQ( 9u, seen.size() );
     s_expectEvent( seen[0], "button", 0, 0, 0, true );
     s_expectEvent( seen[1], "buttonEnd", 0, 0, 0, true );
@@ -286,6 +311,39 @@ TEST_F( OISInputX11, ReleasedAndCapturedAgainTheMouseStillGetsTheButtons )
     }
     // No request of the library was refused (X answers a second client that
     // asks for the buttons with BadAccess).
+    EXPECT_TRUE( log.lines().empty() );
+}
+
+TEST_F( OISInputX11, AMouseReboundInsideItsOwnClickIsReplacedAndKeepsTheButtons )
+{
+    ASSERT_TRUE( system.initialize( handle() ) );
+    ASSERT_TRUE( system.captureMouse( 10.f, 10.f, 320.f, 240.f ) );
+    system.update();
+    handler.onButton = [this]( bool _down ) {
+        if( _down )
+        {
+            system.releaseMouse();
+            EXPECT_TRUE( system.captureMouse( 200.f, 100.f, 320.f, 240.f ) );
+        }
+    };
+    // The button events, without the moves a button may bring.
+    const auto buttons = []( const Event & _event ) { return _event.kind != "move"; };
+
+    button( 1, true );
+    button( 1, false );
+    ASSERT_EQ( 4u, updateUntilKept( 4, buttons ).size() );
+    handler.onButton = nullptr;
+    EXPECT_FLOAT_EQ( 200.f, system.getMouseX() );
+    EXPECT_FLOAT_EQ( 100.f, system.getMouseY() );
+
+    // The new mouse has the buttons.
+    handler.events.clear();
+    button( 3, true );
+    button( 3, false );
+    const std::vector<Event> seen = updateUntilKept( 4, buttons );
+    ASSERT_EQ( 4u, seen.size() );
+    s_expectEvent( seen[0], "button", 1, 0, 0, true );
+    s_expectEvent( seen[2], "button", 1, 0, 0, false );
     EXPECT_TRUE( log.lines().empty() );
 }
 

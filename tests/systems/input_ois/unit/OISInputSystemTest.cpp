@@ -15,6 +15,7 @@
 #include <OISException.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -44,8 +45,16 @@ namespace
         bool handleMouseButtonEvent( unsigned int _button, bool _isDown ) override
         {
             m_journal.push_back( "handler.button " + std::to_string( _button ) + s_state( _isDown ) );
+            if( onButton )
+            {
+                onButton( _isDown );
+            }
             return false;
         }
+
+        // What a game does on a button event (a script switching the window
+        // mode, say), run inside the delivery.
+        std::function<void ( bool )> onButton;
 
         bool handleMouseButtonEventEnd( unsigned int _button, bool _isDown ) override
         {
@@ -311,6 +320,70 @@ TEST_F( OISInput, ReleaseThenCaptureInOneFrameReplacesTheMouseAtOnce )
     EXPECT_EQ( ( Journal{ "mouse.destroy (listened)", "mouse.create buffered vendor ''", "mouse.capture" } ), journal );
 }
 
+TEST_F( OISInput, AMouseReboundWhileItDeliversIsReplacedOnceItsEventsAreOut )
+{
+    // A game that frees and binds the mouse again, or binds it twice, inside
+    // one of the mouse's own events: the mouse delivering them cannot go
+    // then; it finishes, goes, and the new one starts before the keyboard.
+    const struct { const char * name; bool release; } cases[] = {
+        { "release and capture", true },
+        { "capture again", false },
+    };
+    for( const auto & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        startWithMouse();
+        const bool release = c.release;
+        handler.onButton = [this, release]( bool _down ) {
+            if( _down )
+            {
+                if( release )
+                {
+                    system.releaseMouse();
+                }
+                EXPECT_TRUE( system.captureMouse( 5.f, 6.f, 640.f, 480.f ) );
+            }
+        };
+        manager->mouse->queueButton( OIS::MB_Left, true );
+        manager->mouse->queueButton( OIS::MB_Left, false );
+        manager->mouse->queueMove( 2, 0, 0 );
+        manager->keyboard->queueKey( OIS::KC_A, 'a', true );
+        system.update();
+        handler.onButton = nullptr;
+        EXPECT_EQ( ( Journal{ "mouse.capture", "handler.button 0 down", "handler.buttonEnd 0 down", "handler.button 0 up",
+                              "handler.buttonEnd 0 up", "handler.move 2 0 0", "mouse.destroy",
+                              "mouse.create buffered vendor ''", "mouse.capture", "keyboard.capture", "handler.key 30 97 down" } ),
+                   journal );
+        ASSERT_NE( nullptr, manager->mouse );
+        EXPECT_FLOAT_EQ( 5.f, system.getMouseX() );
+        EXPECT_FLOAT_EQ( 6.f, system.getMouseY() );
+        EXPECT_EQ( 640, manager->mouse->getMouseState().width );
+
+        // The new mouse delivers from the next update on.
+        journal.clear();
+        manager->mouse->queueMove( 0, 3, 0 );
+        system.update();
+        EXPECT_EQ( ( Journal{ "mouse.capture", "handler.move 0 3 0", "keyboard.capture" } ), journal );
+        system.destroy();
+    }
+}
+
+TEST_F( OISInput, AMouseFreedAfterItsRebindingInOneEventGoesAsAReleasedOne )
+{
+    startWithMouse();
+    handler.onButton = [this]( bool ) {
+        EXPECT_TRUE( system.captureMouse( 5.f, 6.f, 640.f, 480.f ) );
+        system.releaseMouse();
+    };
+    manager->mouse->queueButton( OIS::MB_Right, true );
+    system.update();
+    handler.onButton = nullptr;
+    EXPECT_EQ( ( Journal{ "mouse.capture", "handler.button 1 down", "handler.buttonEnd 1 down", "mouse.destroy",
+                          "keyboard.capture" } ),
+               journal );
+    EXPECT_EQ( nullptr, manager->mouse );
+}
+
 TEST_F( OISInput, ButtonQueriesFollowTheBitMask )
 {
     startWithMouse();
@@ -388,7 +461,7 @@ TEST_F( OISInput, WithoutAHandlerEventsAreDropped )
     EXPECT_EQ( ( Journal{ "handler.key 30 0 up" } ), only( "handler." ) );
 }
 
-TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndIgnored )
+TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndKeysWithoutACodeStillType )
 {
     start();
     const int codes[] = { -1, 256, 100000 };
@@ -400,12 +473,15 @@ TEST_F( OISInput, KeyCodesOutsideTheTableAreLoggedAndIgnored )
     EXPECT_EQ( 3u, log.lines().size() );
     EXPECT_EQ( "Warning: key code 256 is outside the input system's key table", log.lines()[1] );
 
-    // The library reports a key it has no code for as code 0.
-    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0, false );
+    // The library reports a key it has no code for as code 0, with the
+    // character it typed: the text still reaches the game, and nothing is
+    // logged for it.
     manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0xE9, true );
+    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0x430, true );
+    manager->keyboard->queueKey( OIS::KC_UNASSIGNED, 0, false );
     system.update();
-    EXPECT_TRUE( only( "handler." ).empty() );
-    EXPECT_EQ( 5u, log.lines().size() );
+    EXPECT_EQ( ( Journal{ "handler.key 0 233 down", "handler.key 0 1072 down", "handler.key 0 0 up" } ), only( "handler." ) );
+    EXPECT_EQ( 3u, log.lines().size() );
 }
 
 TEST_F( OISInput, AFailedStartIsOneLogLineAndLeavesAnInertSystem )
