@@ -236,6 +236,13 @@ namespace Tovik
 
     bool RigidBody2D::_compile()
     {
+        // A node unfrozen before its compile, or compiled again while frozen,
+        // still holds a body: it goes back before its listener is replaced.
+        if( m_bodyInterface != nullptr )
+        {
+            RigidBody2D::_release();
+        }
+
         PhysicEngine2D * physics = s_physics();
         if( physics == nullptr || physics->isWorldCreated() == false )
         {
@@ -519,6 +526,8 @@ namespace Tovik
             return;
         }
         m_frozen = _freeze;
+        // An entity's hooks run its script, which may destroy the node.
+        DeathWatch watch( this );
         if( _freeze == true )
         {
             this->_release();
@@ -526,6 +535,10 @@ namespace Tovik
         else
         {
             this->_compile();
+        }
+        if( watch.dead() == true )
+        {
+            return;
         }
         // The node's own flag only: its children keep theirs.
         m_updatable = !_freeze;

@@ -320,6 +320,44 @@ TEST_F( EntityTest, AScriptMayDestroyTheEntityFromAnyOfItsEvents )
     }
 }
 
+TEST_F( EntityTest, AScriptMayDestroyTheEntityFromTheHooksThatFreezingRuns )
+{
+    // Freezing runs "onRelease", unfreezing "onCompile"; the node may be gone
+    // when either returns.
+    struct Case
+    {
+        const char * what;
+        const char * hook;
+    };
+    const Case cases[] = { { "freezing", "onRelease" }, { "unfreezing", "onCompile" } };
+    for( const Case & c : cases )
+    {
+        Tovik::Node * node = sceneManager.createNode( "Entity" );
+        Entity * entity = dynamic_cast<Entity *>( node );
+        ASSERT_NE( nullptr, entity );
+        entity->setName( "victim" );
+        embed( *entity, "Actor", "victim" );
+        ASSERT_TRUE( loadNode( *entity, s_physicalXml ) );
+        ASSERT_TRUE( entity->activate() );
+        if( std::string( c.hook ) == "onCompile" )
+        {
+            entity->freeze( true );
+        }
+        bool destroyed = false;
+        installProbe( m_ns, [&]( const std::string & _what ) {
+            if( _what == c.hook && destroyed == false )
+            {
+                destroyed = true;
+                node->destroy();
+            }
+        } );
+        entity->freeze( std::string( c.hook ) == "onRelease" );
+        EXPECT_TRUE( destroyed ) << c.what;
+        takeEvents();
+        installProbe( m_ns, {} );
+    }
+}
+
 TEST_F( EntityTest, ADestroyedTargetStopsBeingTheCamerasTarget )
 {
     std::unique_ptr<Entity> target = make( "Actor", "target" );

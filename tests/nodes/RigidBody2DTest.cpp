@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -404,4 +405,51 @@ TEST_F( RigidBody2DTest, ShapesOutsideThreeToEightPointsAreSkippedWithALine )
     EXPECT_TRUE( bodyOf( body )->shapes[0].isSensor );
     EXPECT_TRUE( scriptLog().hasWritten( "Warning: RigidBody2D 'Odd' skips a shape of 2 points" ) );
     EXPECT_TRUE( scriptLog().hasWritten( "Warning: RigidBody2D 'Odd' skips a shape of 9 points" ) );
+}
+
+TEST_F( RigidBody2DTest, ACompileWhileABodyIsHeldGivesThatBodyBackFirst )
+{
+    // Unfreezing makes a body whether or not the node is compiled, and a
+    // frozen node whose scene comes back is compiled again: the second body
+    // must not leave the first in the world with a listener that is gone.
+    struct Case
+    {
+        const char * name;
+        bool compiledFirst;
+    };
+    const Case cases[] = { { "unfrozen before its compile", false }, { "recompiled while frozen", true } };
+    for( const Case & c : cases )
+    {
+        Tovik::RigidBody2D node;
+        node.setName( "Twice" );
+        node._addShapeBox( 10.f, 10.f, mt::vec2f( 0.f, 0.f ), 0.f );
+        if( c.compiledFirst == true )
+        {
+            ASSERT_TRUE( node.compile() ) << c.name;
+            node.freeze( true );
+            node.release();
+            ASSERT_TRUE( node.compile() ) << c.name;
+            node.freeze( false );
+        }
+        else
+        {
+            node.freeze( true );
+            node.freeze( false );
+            ASSERT_TRUE( node.compile() ) << c.name;
+        }
+
+        ASSERT_LE( 2u, physics.bodyCount() ) << c.name;
+        FakePhysicBody2D * first = physics.body( physics.bodyCount() - 2 );
+        FakePhysicBody2D * held = physics.body( physics.bodyCount() - 1 );
+        EXPECT_EQ( held, bodyOf( node ) ) << c.name;
+        EXPECT_NE( physics.destroyedBodies.end(), std::find( physics.destroyedBodies.begin(), physics.destroyedBodies.end(), first ) ) << c.name;
+        EXPECT_EQ( nullptr, first->listener ) << c.name;
+        EXPECT_EQ( nullptr, first->userData ) << c.name;
+        // The engine steps no body but the held one.
+        const int updates = first->updates;
+        step();
+        EXPECT_EQ( updates, first->updates ) << c.name;
+        EXPECT_EQ( 1, held->updates ) << c.name;
+        node.release();
+    }
 }
