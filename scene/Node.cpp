@@ -293,12 +293,11 @@ namespace Tovik
     {
     }
 
+    // A child's colour events may destroy it or any other node: the
+    // walk survives that.
     void Node::colorTo( const ColourValue & _color, float _time )
     {
-        for( Node * child : m_children )
-        {
-            child->colorTo( _color, _time );
-        }
+        walkChildren_( [_color, _time]( Node * _child ) { _child->colorTo( _color, _time ); } );
     }
 
     void Node::setAlpha( float _alpha )
@@ -311,18 +310,12 @@ namespace Tovik
 
     void Node::alphaTo( float _alpha, float _time )
     {
-        for( Node * child : m_children )
-        {
-            child->alphaTo( _alpha, _time );
-        }
+        walkChildren_( [_alpha, _time]( Node * _child ) { _child->alphaTo( _alpha, _time ); } );
     }
 
     void Node::colorToStop()
     {
-        for( Node * child : m_children )
-        {
-            child->colorToStop();
-        }
+        walkChildren_( []( Node * _child ) { _child->colorToStop(); } );
     }
 
     bool Node::_activate()

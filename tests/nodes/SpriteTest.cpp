@@ -282,6 +282,51 @@ namespace
         EXPECT_EQ( child->getColor().getR(), 1.f );
     }
 
+    TEST_F( SpriteTest, AChildDestroyedByItsColourEventLeavesTheOthersTheirFade )
+    {
+        addImage( "Fade", { FrameDesc::plain( 8.f, 8.f ) } );
+        exec( "def die(*args):\n"
+              "    events.append(('die',) + args)\n"
+              "    TovikTestNodes.destroyVictim()\n" );
+
+        struct Case
+        {
+            const char * what;
+            // "onColorEnd" or "onColorStop", whichever the call raises.
+            const char * event;
+            std::function<void( Tovik::Node * )> call;
+        };
+        const Case cases[] = {
+            { "alphaTo", "onColorEnd", []( Tovik::Node * _n ) { _n->alphaTo( 0.f, 0.f ); } },
+            { "colorTo", "onColorEnd", []( Tovik::Node * _n ) { _n->Tovik::Node::colorTo( Tovik::ColourValue( 0.f, 0.f, 0.f, 0.f ), 0.f ); } },
+            { "colorToStop", "onColorStop", []( Tovik::Node * _n ) { _n->Tovik::Node::colorToStop(); } },
+        };
+        for( const Case & c : cases )
+        {
+            // The first child dies inside its own event, in the middle of
+            // the parent's walk over its children.
+            Sprite * parent = sprite( "Fade" );
+            const char * names[3] = { "a", "b", "c" };
+            Sprite * children[3] = {};
+            for( int i = 0; i != 3; ++i )
+            {
+                children[i] = sprite( "Fade" );
+                forget( children[i] );
+                ASSERT_TRUE( parent->addChildren( children[i] ) );
+                listen( *children[i], names[i], std::string( c.event ) + ( i == 0 ? "=die" : std::string( "=record('" ) + names[i] + "')" ) );
+            }
+            victim() = children[0];
+
+            c.call( parent );
+            EXPECT_EQ( victim(), nullptr ) << c.what;
+            EXPECT_EQ( takeEvents(), "[('die', a), ('b', b), ('c', c)]" ) << c.what;
+            EXPECT_EQ( parent->getChildren( "sprite", false ), children[1] ) << c.what;
+
+            parent->destroy();
+            forget( parent );
+        }
+    }
+
     TEST_F( SpriteTest, ACropChangeEndsWithItsCallback )
     {
         addImage( "Crop", { FrameDesc::plain( 100.f, 10.f ) } );
