@@ -651,6 +651,18 @@ TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
     XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window ) << s_read( errors );
+    // Until the log holds the line, the run ends, or 20 s have passed.
+    auto waitForLine = [&]( const char * _line ) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
+        while( s_read( folder + "/Tovik.log" ).find( _line ) == std::string::npos
+            && run.ended() == false && std::chrono::steady_clock::now() < deadline )
+        {
+            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+        }
+    };
+    // The key goes in once the menu shows: the window is then on the screen
+    // and can take the pointer and the focus.
+    waitForLine( "Tovik sample: in the menu\n" );
     XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
     XSetInputFocus( display, window, RevertToParent, CurrentTime );
 
@@ -659,12 +671,7 @@ TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
     XTestFakeKeyEvent( display, f2, False, CurrentTime );
     XSync( display, False );
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
-    while( s_read( folder + "/Tovik.log" ).find( "Tovik sample: screenshot saved\n" ) == std::string::npos
-        && run.ended() == false && std::chrono::steady_clock::now() < deadline )
-    {
-        std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-    }
+    waitForLine( "Tovik sample: screenshot saved\n" );
     s_closeWindow( display, window );
     XCloseDisplay( display );
     ASSERT_TRUE( run.wait( 20 ) );
