@@ -2,6 +2,7 @@
 
 #include "engine/RenderEngine.h"
 #include "scene/Camera2D.h"
+#include "scene/GlobalMouseHandler.h"
 #include "scene/Scene.h"
 
 #include <gmock/gmock.h>
@@ -85,6 +86,79 @@ namespace
         EXPECT_EQ( flow(), "[('leave', 'button'), ('update', 16.0)]" );
         EXPECT_FALSE( game().handleMouseButtonEvent( 0, false ) );
         EXPECT_EQ( flow(), "[('end', 0, 0)]" );
+    }
+
+    // A global handler that takes every button and every move.
+    class TakingHandler final
+        : public Tovik::GlobalMouseHandler
+    {
+    public:
+        bool handleGlobalMouseButtonEvent( unsigned int, bool ) override
+        {
+            ++taken;
+            return true;
+        }
+
+        bool handleGlobalMouseMove( float, float, int ) override
+        {
+            ++taken;
+            return true;
+        }
+
+        int taken = 0;
+    };
+
+    TEST_F( GameFrame, TheSceneHearsEveryButtonsEndAndWhileActiveTheFocusAndThePointer )
+    {
+        writeScene( "@Menu",
+            "    def onHandleMouseButtonEvent(self, button, down):\n"
+            "        sys.flow.append(('button', button, down))\n"
+            "        return False\n"
+            "    def onHandleMouseButtonEventEnd(self, button, down):\n"
+            "        sys.flow.append(('end', button, down))\n"
+            "        return False\n"
+            "    def onHandleMouseMove(self, x, y, wheel):\n"
+            "        sys.flow.append('move')\n"
+            "        return False\n"
+            "    def onFocus(self, focused):\n"
+            "        sys.flow.append(('focus', focused))\n"
+            "        return False\n"
+            "    def onMouseEnter(self):\n"
+            "        sys.flow.append('enter')\n"
+            "        return False\n"
+            "    def onMouseLeave(self):\n"
+            "        sys.flow.append('leave')\n"
+            "        return False\n" );
+        writeGame( "<@Menu/>", s_startInMenu );
+        ASSERT_TRUE( start() ) << takeOutput();
+        game().update( 0.f );
+        ASSERT_EQ( named( "@Menu" ), current() ) << takeOutput();
+        flow();
+
+        // A button a global handler takes: the scene hears only its end.
+        TakingHandler taker;
+        player().regGlobalMouseEventable( &taker );
+        EXPECT_TRUE( game().handleMouseButtonEvent( 1, true ) );
+        EXPECT_TRUE( game().handleMouseMove( 2.f, 3.f, 0 ) );
+        EXPECT_EQ( 2, taker.taken );
+        EXPECT_EQ( flow(), "[('end', 1, 1)]" );
+        player().unregGlobalMouseEventable( &taker );
+        EXPECT_FALSE( game().handleMouseButtonEvent( 1, false ) );
+        EXPECT_EQ( flow(), "[('button', 1, 0), ('end', 1, 0)]" );
+
+        // The window's focus and the pointer's leaving and return reach the
+        // scene while it is active, and not once it is not.
+        game().onFocus( false );
+        game().handleMouseLeave();
+        game().handleMouseEnter();
+        EXPECT_EQ( flow(), "[('focus', 0), 'leave', 'enter']" );
+        player().getCurrentScene()->deactivate();
+        flow();
+        game().onFocus( true );
+        game().handleMouseLeave();
+        game().handleMouseEnter();
+        EXPECT_EQ( flow(), "[]" );
+        EXPECT_EQ( takeOutput(), "" );
     }
 
     TEST_F( GameFrame, TheCursorIsDrawnWhereItPointsWhereverTheCameraLooks )
