@@ -4,6 +4,8 @@
 #include "foundation/Holder.h"
 #include "interfaces/OutStreamInterface.h"
 
+#include <strings.h>
+
 namespace Tovik
 {
     namespace
@@ -12,6 +14,8 @@ namespace Tovik
         const char * const s_separators = "\t:=";
         const char * const s_blanks = " \t\r";
         const char * const s_lineBreaks = "\r\n";
+        // What a file's temporary name adds to it.
+        const char * const s_temporarySuffix = ".tmp";
 
         bool s_blankAtAnEnd( const std::string & _text )
         {
@@ -22,6 +26,11 @@ namespace Tovik
             const std::string blanks( s_blanks );
             return blanks.find( _text.front() ) != std::string::npos || blanks.find( _text.back() ) != std::string::npos;
         }
+    }
+
+    const char * AccountFile::listName()
+    {
+        return "Accounts.ini";
     }
 
     std::string AccountFile::userPath( const std::string & _name )
@@ -45,7 +54,7 @@ namespace Tovik
         }
 
         // A temporary file left by a failed write is emptied by the next one.
-        const std::string temporary = _name + ".tmp";
+        const std::string temporary = _name + s_temporarySuffix;
         OutStreamInterface * stream = fileEngine->openOutStream( temporary, true );
         if( stream == nullptr )
         {
@@ -84,6 +93,13 @@ namespace Tovik
     bool AccountFile::isAccountName( const std::string & _name )
     {
         if( _name.empty() == true || _name == "." || _name == ".." || s_blankAtAnEnd( _name ) == true )
+        {
+            return false;
+        }
+
+        // Names are found in any case where the exact one is missing.
+        const std::string list = listName();
+        if( strcasecmp( _name.c_str(), list.c_str() ) == 0 || strcasecmp( _name.c_str(), ( list + s_temporarySuffix ).c_str() ) == 0 )
         {
             return false;
         }

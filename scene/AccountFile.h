@@ -12,6 +12,9 @@ namespace Tovik
     class AccountFile
     {
     public:
+        // "Accounts.ini", the list of the accounts in the user data folder.
+        static const char * listName();
+
         // The file engine's output name (relative to the user data folder)
         // as a path the readers open: the same file.
         static std::string userPath( const std::string & _name );
@@ -31,7 +34,9 @@ namespace Tovik
 
         // An account name is one folder of its own in the user data folder
         // and a value of "Accounts.ini": not empty, "." or "..", and without
-        // "/", "\\", control characters or blanks at either end.
+        // "/", "\\", control characters or blanks at either end. Nor is it,
+        // in any case, the name of the list or of the list's temporary file,
+        // which its folder would take the place of.
         static bool isAccountName( const std::string & _name );
     };
 }

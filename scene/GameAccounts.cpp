@@ -19,7 +19,6 @@ namespace Tovik
 {
     namespace
     {
-        const char * const s_accountsFile = "Accounts.ini";
         const char * const s_accountsSection = "ACCOUNTS";
     }
 
@@ -181,7 +180,7 @@ namespace Tovik
             text += "DefaultAccountName = " + m_currentAccount->getName() + "\n";
         }
 
-        if( AccountFile::write( s_accountsFile, text ) == false )
+        if( AccountFile::write( AccountFile::listName(), text ) == false )
         {
             LoggerOperator( __FILE__, 0 )( "Accounts info wouldn't be saved. Can't open file for writing" );
         }
@@ -192,7 +191,7 @@ namespace Tovik
         m_loadingAccounts = true;
 
         // The file the writer makes: the user data folder, "/", the name.
-        const std::string path = AccountFile::userPath( s_accountsFile );
+        const std::string path = AccountFile::userPath( AccountFile::listName() );
         FileEngine * fileEngine = Holder<FileEngine>::get();
         if( fileEngine == nullptr || fileEngine->existFile( path ) == false )
         {

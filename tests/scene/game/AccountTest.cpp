@@ -217,7 +217,9 @@ namespace
     {
         Tovik::Game & game = this->start();
         const char * const names[] = { "", ".", "..", "a/b", "a\\b", "../Outside", "..\\Outside", "line\nbreak",
-                                       "tab\tname", " leading", "trailing ", "bell\x07" };
+                                       "tab\tname", " leading", "trailing ", "bell\x07",
+                                       // Their folders would stand where the list is written.
+                                       "Accounts.ini", "accounts.INI", "Accounts.ini.tmp" };
         for( const char * name : names )
         {
             SCOPED_TRACE( name );
@@ -232,6 +234,8 @@ namespace
         EXPECT_EQ( folder.read( "User/keep.txt" ), "kept" );
         EXPECT_FALSE( folder.exists( "Outside" ) );
         EXPECT_FALSE( folder.exists( "a" ) );
+        EXPECT_FALSE( std::filesystem::is_directory( folder.path( "User/Accounts.ini" ) ) );
+        EXPECT_FALSE( folder.exists( "User/Accounts.ini.tmp" ) );
 
         // Names of every other kind are folders of their own.
         game.createAccount( "Ann-Marie 2 (\xc3\xa9t\xc3\xa9)" );
