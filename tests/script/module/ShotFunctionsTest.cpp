@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +143,34 @@ namespace
 
         EXPECT_EQ( value( "(first is second, first.getImageResource(), second.getImageResource())" ), "(False, 'Shot', 'Shot')" );
         ASSERT_TRUE( run( "first.destroy()\nsecond.destroy()\n" ) ) << takeOutput();
+    }
+
+    TEST_F( ShotFunctions, AShotTakenAgainIsHeldOnlyByItsSpritesAndGoesToItsCacheFileWhenTheyGo )
+    {
+        useRealBackends();
+
+        ASSERT_TRUE( run(
+            "first = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n"
+            "second = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+
+        Tovik::ResourceImageDynamic * shot = this->shotResource( "Shot" );
+        ASSERT_NE( shot, nullptr );
+        EXPECT_EQ( shot->countReference(), 2u );
+
+        // With both sprites gone nothing holds it: its image is written to
+        // the cache file and given back.
+        ASSERT_TRUE( run( "first.destroy()\nsecond.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( shot->countReference(), 0u );
+        EXPECT_EQ( shot->getImage( 0 ), nullptr );
+        EXPECT_TRUE( std::filesystem::exists( userFolder() + "/cache_Shot.png" ) );
+
+        // The next shot of the name reads it back and is again held by its
+        // sprite alone.
+        ASSERT_TRUE( run( "third = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        EXPECT_NE( shot->getImage( 0 ), nullptr );
+        EXPECT_EQ( shot->countReference(), 1u );
+        ASSERT_TRUE( run( "third.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( shot->countReference(), 0u );
     }
 
     TEST_F( ShotFunctions, ANameTakenByAnotherKindIsLeftAsItWasAndNothingIsMade )
