@@ -173,6 +173,29 @@ namespace
         EXPECT_EQ( shot->countReference(), 0u );
     }
 
+    TEST_F( ShotFunctions, AShotTakenWhileAnAccountIsCurrentIsCachedInTheAccountsFolder )
+    {
+        useRealBackends();
+
+        ASSERT_TRUE( run( "Tovik.createAccount('Ann')\nTovik.selectAccount('Ann')\n" ) ) << takeOutput();
+        ASSERT_TRUE( std::filesystem::is_directory( userFolder() + "/Ann" ) );
+
+        ASSERT_TRUE( run( "shot = Tovik.createShot('Map', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        Tovik::ResourceImageDynamic * shot = this->shotResource( "Map" );
+        ASSERT_NE( shot, nullptr );
+        EXPECT_EQ( shot->getFactoryParams().group, "Ann\\" );
+
+        ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
+        EXPECT_TRUE( std::filesystem::exists( userFolder() + "/Ann/cache_Map.png" ) );
+        EXPECT_FALSE( std::filesystem::exists( userFolder() + "/cache_Map.png" ) );
+
+        // Read back from there by the next shot of the name.
+        ASSERT_TRUE( run( "shot = Tovik.createShot('Map', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        EXPECT_NE( shot->getImage( 0 ), nullptr );
+        EXPECT_EQ( shot->getSize( 0 ), mt::vec2f( 4.f, 4.f ) );
+        ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
+    }
+
     TEST_F( ShotFunctions, ANameTakenByAnotherKindIsLeftAsItWasAndNothingIsMade )
     {
         PlainResource * notes = new PlainResource( "Notes", "" );
