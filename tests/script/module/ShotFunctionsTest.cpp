@@ -196,6 +196,46 @@ namespace
         ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
     }
 
+    TEST_F( ShotFunctions, ScriptsWriteImagesAndCacheFilesOnlyInsideTheUserDataFolder )
+    {
+        useRealBackends();
+        const std::string root = std::filesystem::path( userFolder() ).parent_path().string();
+
+        struct Case
+        {
+            const char * shot;
+            std::string file;
+            // The shot's cache file could be written.
+            bool cached;
+        };
+        const Case cases[] = {
+            { "Climb/../../Escape", "../escape.png", false },
+            { "Deep/../../../Escape", "Art/../../escape.png", false },
+            { "Plain", root + "/escape.png", true },
+        };
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.shot );
+            bind( "name", PyUnicode_FromString( c.shot ) );
+            bind( "file", PyUnicode_FromString( c.file.c_str() ) );
+            ASSERT_TRUE( run(
+                "shot = Tovik.createShot(name, Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n"
+                "Tovik.writeImageToFile(name, 0, file)\n"
+                "shot.destroy()\n" ) ) << takeOutput();
+
+            // Nothing but the user data folder beside it.
+            for( const std::filesystem::directory_entry & entry : std::filesystem::directory_iterator( root ) )
+            {
+                EXPECT_EQ( entry.path().filename().string(), "User" );
+            }
+
+            // A cache file refused, the shot keeps its only copy.
+            Tovik::ResourceImageDynamic * shot = this->shotResource( c.shot );
+            ASSERT_NE( shot, nullptr );
+            EXPECT_EQ( shot->getImage( 0 ) == nullptr, c.cached );
+        }
+    }
+
     TEST_F( ShotFunctions, ANameTakenByAnotherKindIsLeftAsItWasAndNothingIsMade )
     {
         PlainResource * notes = new PlainResource( "Notes", "" );
