@@ -95,11 +95,18 @@ namespace Tovik
 
         if( entry.font.empty() == false && entry.font != m_fontName )
         {
-            // The reactivation lays the old text out with the new font.
+            // The reactivation lays the old text out with the new font. It
+            // activates the children as well, whose scripts may destroy
+            // this field.
             m_fontName = entry.font;
             if( isCompile() == true )
             {
+                DeathWatch watch( this );
                 recompile();
+                if( watch.dead() == true )
+                {
+                    return;
+                }
             }
         }
 

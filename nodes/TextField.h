@@ -33,8 +33,8 @@ namespace Tovik
         static void * genObject( void * _data );
 
     public:
-        // Stores the text and lays it out; without a font the text is kept
-        // for the next activation and only the warning is logged.
+        // Stores the text and lays it out; without a font only the warning
+        // is logged and the field keeps the text it had.
         void setText( const std::string & _text );
         const std::string & getText() const;
         // The text, font and spacing of the key's text-pack entry; an empty

@@ -650,10 +650,17 @@ namespace Tovik
 
     bool Node::recompile()
     {
+        // Each step runs the children's hooks, whose scripts may destroy
+        // this node: false, without touching it again.
+        DeathWatch watch( this );
         bool wasActive = m_active;
         this->release();
+        if( watch.dead() == true )
+        {
+            return false;
+        }
         this->compile();
-        if( isCompile() == false )
+        if( watch.dead() == true || isCompile() == false )
         {
             return false;
         }
@@ -661,7 +668,7 @@ namespace Tovik
         {
             activate();
         }
-        return true;
+        return watch.dead() == false;
     }
 
     void Node::destroy()

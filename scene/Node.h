@@ -163,7 +163,7 @@ namespace Tovik
         void deactivate();
         bool isActivate() const;
         // Release, then compile, then activate again when it was active;
-        // false when it is not compiled afterwards.
+        // false when it is not compiled afterwards, or a hook destroyed it.
         bool recompile();
         // Detaches, deactivates and releases the node, destroys its
         // children, and hands it to the factory, which deletes it.

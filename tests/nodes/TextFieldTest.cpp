@@ -246,6 +246,39 @@ namespace
         EXPECT_EQ( drawnLines( later ), std::vector<std::string>{ "abc" } );
     }
 
+    TEST_F( TextFieldTest, AFieldDestroyedWhileTextByKeyRecompilesItIsLeftAlone )
+    {
+        // The new font's recompile activates the field's children again; a
+        // child's script destroys the field there, before the entry's text
+        // would be stored.
+        addFont( "Big", "big.png", "", "<Font height=\"30\">" + glyph( "a", 0, 100, 31, "big.png" ) + "</Font>" );
+        Tovik::TextManager::TextEntry entry;
+        entry.text = "aa";
+        entry.font = "Big";
+        texts.addTextEntry( "big", entry );
+        exec( "class Killer:\n"
+              "    def onActivate(self):\n"
+              "        events.append('activate')\n"
+              "        TovikTestNodes.destroyVictim()\n"
+              "killer = Killer()\n" );
+
+        TextField * node = field( "<Text Value=\"zz\"/>" );
+        Tovik::Node * child = sceneManager.createNode( "Entity" );
+        ASSERT_NE( child, nullptr );
+        PyObject * killer = name( "killer" );
+        Py_INCREF( killer );
+        child->setEmbedding( killer );
+        ASSERT_TRUE( node->addChildren( child ) );
+        ASSERT_TRUE( child->activate() );
+        takeEvents();
+
+        forget( node );
+        victim() = node;
+        node->setTextByKey( "big" );
+        EXPECT_EQ( victim(), nullptr );
+        EXPECT_EQ( takeEvents(), "['activate']" );
+    }
+
     TEST_F( TextFieldTest, SettersOnlyStoreUntilTheNextLayout )
     {
         TextField * node = field( "<Text Value=\"ab\"/>" );

@@ -266,6 +266,36 @@ namespace
         EXPECT_THAT( namesOf( root.getChildrenList() ), ElementsAre( "killer", "remover", "last" ) );
     }
 
+    TEST_F( NodeTree, ARecompileStopsWhereAChildsHookDestroyedTheNode )
+    {
+        // A kind recompiles when a script gives it another resource; each
+        // step runs its children's hooks, which may destroy it.
+        for( const char * hook : { "_deactivate", "_release", "_compile", "_activate" } )
+        {
+            SCOPED_TRACE( hook );
+            FakeNodeFactory factory;
+            Journal hooks;
+            RecordingNode * parent = new RecordingNode( "parent", &hooks );
+            RecordingNode * child = new RecordingNode( "child", &hooks );
+            parent->addChildren( child );
+            ASSERT_TRUE( parent->activate() );
+
+            child->onHook = [parent, hook]( RecordingNode *, const std::string & _hook ) {
+                if( _hook == hook )
+                {
+                    parent->destroy();
+                }
+            };
+            hooks.clear();
+            EXPECT_FALSE( parent->recompile() );
+            EXPECT_THAT( factory.released, ElementsAre( "child", "parent" ) );
+            // Nothing of the node's own ran after it went.
+            const auto gone = std::find( hooks.begin(), hooks.end(), "parent.delete" );
+            ASSERT_NE( gone, hooks.end() );
+            EXPECT_TRUE( std::none_of( gone + 1, hooks.end(), []( const std::string & _entry ) { return _entry.rfind( "parent.", 0 ) == 0; } ) );
+        }
+    }
+
     TEST_F( NodeTree, LifecycleWalksSurviveHooksThatRemoveOrDestroyNodes )
     {
         enum Action { RemoveSelf, DestroySelf, RemoveNext, DestroyNext, DestroyParent };
