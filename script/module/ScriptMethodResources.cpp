@@ -32,13 +32,15 @@ namespace Tovik
         }
 
         // The dynamic image the shot goes into, with the image it shows: the
-        // one registered under the name (kept with the reference the lookup
-        // took), or a new one of the rectangle's size registered without a
-        // reference. Null when the name is taken by another kind or the new
-        // one cannot be registered.
+        // one registered under the name, with the reference the lookup took
+        // (_referenced set), or a new one of the rectangle's size registered
+        // without a reference. Null when the name is taken by another kind
+        // or the new one cannot be registered.
         ResourceImageDynamic * s_shotResource( ResourceManager & _resources, RenderEngine & _render
-            , const std::string & _name, const mt::vec2f & _min, const mt::vec2f & _max )
+            , const std::string & _name, const mt::vec2f & _min, const mt::vec2f & _max, bool & _referenced )
         {
+            _referenced = false;
+
             // The lookup warns when the name is free.
             ResourceReference * found = _resources.getResource( _name );
             if( found != nullptr )
@@ -49,6 +51,7 @@ namespace Tovik
                     _resources.releaseResource( found );
                     LoggerOperator( __FILE__, 0 )( "Error: createShot resource \"%s\" is not a dynamic image", _name.c_str() );
                 }
+                _referenced = shot != nullptr;
                 return shot;
             }
 
@@ -74,6 +77,50 @@ namespace Tovik
             }
 
             return shot;
+        }
+
+        // Copies the rectangle of the window under the content corners into
+        // the image and answers a new active sprite showing the resource of
+        // the name (a new reference), or None.
+        PyObject * s_shotSprite( SceneManager & _scenes, RenderEngine & _render, RenderImageInterface * _image
+            , const std::string & _name, const mt::vec2f & _min, const mt::vec2f & _max )
+        {
+            // No game update first: it would carry out a scene change the
+            // calling script has asked for while that script's scene still
+            // runs. The copy reads the back buffer as the last frame left it;
+            // the frame queued here is drawn over it at endScene and not
+            // presented.
+            _render.beginScene();
+            if( Game * game = Holder<Game>::get() )
+            {
+                game->render( 0 );
+            }
+
+            const mt::mat4f & view = _render.getViewTransform();
+            const mt::vec2f min = s_toWindow( _min, view );
+            const mt::vec2f max = s_toWindow( _max, view );
+            _render.screenshot( _image, mt::vec4f( min.x, min.y, max.x, max.y ) );
+            _render.endScene();
+
+            Node * node = _scenes.createNode( "Sprite" );
+            Sprite * sprite = dynamic_cast<Sprite *>( node );
+            if( sprite == nullptr )
+            {
+                _scenes.releaseNode( node );
+                return pyshim::ret_none();
+            }
+
+            sprite->setImageResource( _name );
+            sprite->activate();
+
+            PyObject * embedding = sprite->getEmbedding();
+            if( embedding == nullptr )
+            {
+                sprite->destroy();
+                return pyshim::ret_none();
+            }
+
+            return embedding;
         }
     }
 
@@ -133,47 +180,24 @@ namespace Tovik
             return pyshim::ret_none();
         }
 
-        ResourceImageDynamic * shot = s_shotResource( *resources, *render, _name, _min, _max );
+        bool referenced = false;
+        ResourceImageDynamic * shot = s_shotResource( *resources, *render, _name, _min, _max, referenced );
         if( shot == nullptr )
         {
             return pyshim::ret_none();
         }
 
-        // No game update first: it would carry out a scene change the
-        // calling script has asked for while that script's scene still runs.
-        // The copy reads the back buffer as the last frame left it; the frame
-        // queued here is drawn over it at endScene and not presented.
-        render->beginScene();
-        if( Game * game = Holder<Game>::get() )
+        PyObject * sprite = s_shotSprite( *scenes, *render, shot->getImage( 0 ), _name, _min, _max );
+
+        // The lookup's reference goes once the new sprite holds one of its
+        // own: kept, it would hold the image in memory for good, and the
+        // shot would never go to its cache file.
+        if( referenced == true )
         {
-            game->render( 0 );
+            resources->releaseResource( shot );
         }
 
-        const mt::mat4f & view = render->getViewTransform();
-        const mt::vec2f min = s_toWindow( _min, view );
-        const mt::vec2f max = s_toWindow( _max, view );
-        render->screenshot( shot->getImage( 0 ), mt::vec4f( min.x, min.y, max.x, max.y ) );
-        render->endScene();
-
-        Node * node = scenes->createNode( "Sprite" );
-        Sprite * sprite = dynamic_cast<Sprite *>( node );
-        if( sprite == nullptr )
-        {
-            scenes->releaseNode( node );
-            return pyshim::ret_none();
-        }
-
-        sprite->setImageResource( _name );
-        sprite->activate();
-
-        PyObject * embedding = sprite->getEmbedding();
-        if( embedding == nullptr )
-        {
-            sprite->destroy();
-            return pyshim::ret_none();
-        }
-
-        return embedding;
+        return sprite;
     }
 
     void ScriptMethod::addResourceListener( PyObject * _module )

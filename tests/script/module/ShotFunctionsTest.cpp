@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +143,97 @@ namespace
 
         EXPECT_EQ( value( "(first is second, first.getImageResource(), second.getImageResource())" ), "(False, 'Shot', 'Shot')" );
         ASSERT_TRUE( run( "first.destroy()\nsecond.destroy()\n" ) ) << takeOutput();
+    }
+
+    TEST_F( ShotFunctions, AShotTakenAgainIsHeldOnlyByItsSpritesAndGoesToItsCacheFileWhenTheyGo )
+    {
+        useRealBackends();
+
+        ASSERT_TRUE( run(
+            "first = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n"
+            "second = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+
+        Tovik::ResourceImageDynamic * shot = this->shotResource( "Shot" );
+        ASSERT_NE( shot, nullptr );
+        EXPECT_EQ( shot->countReference(), 2u );
+
+        // With both sprites gone nothing holds it: its image is written to
+        // the cache file and given back.
+        ASSERT_TRUE( run( "first.destroy()\nsecond.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( shot->countReference(), 0u );
+        EXPECT_EQ( shot->getImage( 0 ), nullptr );
+        EXPECT_TRUE( std::filesystem::exists( userFolder() + "/cache_Shot.png" ) );
+
+        // The next shot of the name reads it back and is again held by its
+        // sprite alone.
+        ASSERT_TRUE( run( "third = Tovik.createShot('Shot', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        EXPECT_NE( shot->getImage( 0 ), nullptr );
+        EXPECT_EQ( shot->countReference(), 1u );
+        ASSERT_TRUE( run( "third.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( shot->countReference(), 0u );
+    }
+
+    TEST_F( ShotFunctions, AShotTakenWhileAnAccountIsCurrentIsCachedInTheAccountsFolder )
+    {
+        useRealBackends();
+
+        ASSERT_TRUE( run( "Tovik.createAccount('Ann')\nTovik.selectAccount('Ann')\n" ) ) << takeOutput();
+        ASSERT_TRUE( std::filesystem::is_directory( userFolder() + "/Ann" ) );
+
+        ASSERT_TRUE( run( "shot = Tovik.createShot('Map', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        Tovik::ResourceImageDynamic * shot = this->shotResource( "Map" );
+        ASSERT_NE( shot, nullptr );
+        EXPECT_EQ( shot->getFactoryParams().group, "Ann\\" );
+
+        ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
+        EXPECT_TRUE( std::filesystem::exists( userFolder() + "/Ann/cache_Map.png" ) );
+        EXPECT_FALSE( std::filesystem::exists( userFolder() + "/cache_Map.png" ) );
+
+        // Read back from there by the next shot of the name.
+        ASSERT_TRUE( run( "shot = Tovik.createShot('Map', Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n" ) ) << takeOutput();
+        EXPECT_NE( shot->getImage( 0 ), nullptr );
+        EXPECT_EQ( shot->getSize( 0 ), mt::vec2f( 4.f, 4.f ) );
+        ASSERT_TRUE( run( "shot.destroy()\n" ) ) << takeOutput();
+    }
+
+    TEST_F( ShotFunctions, ScriptsWriteImagesAndCacheFilesOnlyInsideTheUserDataFolder )
+    {
+        useRealBackends();
+        const std::string root = std::filesystem::path( userFolder() ).parent_path().string();
+
+        struct Case
+        {
+            const char * shot;
+            std::string file;
+            // The shot's cache file could be written.
+            bool cached;
+        };
+        const Case cases[] = {
+            { "Climb/../../Escape", "../escape.png", false },
+            { "Deep/../../../Escape", "Art/../../escape.png", false },
+            { "Plain", root + "/escape.png", true },
+        };
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.shot );
+            bind( "name", PyUnicode_FromString( c.shot ) );
+            bind( "file", PyUnicode_FromString( c.file.c_str() ) );
+            ASSERT_TRUE( run(
+                "shot = Tovik.createShot(name, Tovik.vec2f(0, 0), Tovik.vec2f(4, 4))\n"
+                "Tovik.writeImageToFile(name, 0, file)\n"
+                "shot.destroy()\n" ) ) << takeOutput();
+
+            // Nothing but the user data folder beside it.
+            for( const std::filesystem::directory_entry & entry : std::filesystem::directory_iterator( root ) )
+            {
+                EXPECT_EQ( entry.path().filename().string(), "User" );
+            }
+
+            // A cache file refused, the shot keeps its only copy.
+            Tovik::ResourceImageDynamic * shot = this->shotResource( c.shot );
+            ASSERT_NE( shot, nullptr );
+            EXPECT_EQ( shot->getImage( 0 ) == nullptr, c.cached );
+        }
     }
 
     TEST_F( ShotFunctions, ANameTakenByAnotherKindIsLeftAsItWasAndNothingIsMade )
