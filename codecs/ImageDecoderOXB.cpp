@@ -130,7 +130,8 @@ namespace Tovik
 
         m_stream->seek( static_cast<long long>( m_jpegLength ) + 4 );
 
-        m_png = new ImageDecoderPNG( m_stream, std::string() );
+        // Any 8-bit single-channel plane is taken, a palette one as its indices.
+        m_png = new ImageDecoderPNG( m_stream, std::string(), true );
 
         const ImageCodecDataInfo * alpha = s_infoOf( m_png );
 

@@ -51,9 +51,10 @@ namespace Tovik
         }
     }
 
-    ImageDecoderPNG::ImageDecoderPNG( DataStreamInterface * _stream, const std::string & _key )
+    ImageDecoderPNG::ImageDecoderPNG( DataStreamInterface * _stream, const std::string & _key, bool _paletteIndices )
         : m_key( _key )
         , m_stream( _stream )
+        , m_paletteIndices( _paletteIndices )
         , m_valid( false )
         , m_failed( false )
         , m_png( nullptr )
@@ -260,6 +261,11 @@ namespace Tovik
             return true;
 
         case PNG_COLOR_TYPE_PALETTE:
+            if( m_paletteIndices == true )
+            {
+                // Packed indices stay packed, a format no one takes.
+                return true;
+            }
             // Indices alone would draw as an alpha mask: the palette is
             // applied, and a tRNS chunk becomes the alpha channel.
             png_set_palette_to_rgb( m_png );

@@ -21,8 +21,11 @@ namespace Tovik
     {
     public:
         // Reads and checks the header at once when _stream is not null; the
-        // decoder is valid only when the header was accepted.
-        ImageDecoderPNG( DataStreamInterface * _stream, const std::string & _key );
+        // decoder is valid only when the header was accepted. Palette images
+        // are given as their colours; with _paletteIndices an 8-bit one is
+        // given as its indices, one byte a pixel (PF_A8), as an alpha plane
+        // takes them.
+        ImageDecoderPNG( DataStreamInterface * _stream, const std::string & _key, bool _paletteIndices = false );
         ~ImageDecoderPNG();
 
         ImageDecoderPNG( const ImageDecoderPNG & ) = delete;
@@ -68,6 +71,7 @@ namespace Tovik
         std::string m_key;
         DataStreamInterface * m_stream;
 
+        bool m_paletteIndices;
         bool m_valid;
         // A libpng error ended the decode; nothing more is read.
         bool m_failed;

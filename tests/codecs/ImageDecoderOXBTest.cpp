@@ -32,16 +32,17 @@ namespace
         return TovikTest::makeJpeg( 2, 2, JpegColours::YCbCr, { 200, 100, 30, 20, 220, 120, 90, 10, 240, 250, 250, 250 } );
     }
 
-    std::string s_png( unsigned int _width, unsigned int _height, int _colorType, const std::vector<unsigned int> & _samples )
+    std::string s_png( unsigned int _width, unsigned int _height, int _colorType, const std::vector<unsigned int> & _samples, int _bitDepth = 8 )
     {
         TovikTest::PngContent content;
         content.width = _width;
         content.height = _height;
         content.colorType = _colorType;
+        content.bitDepth = _bitDepth;
         content.samples = _samples;
         if( _colorType == PNG_COLOR_TYPE_PALETTE )
         {
-            content.palette.assign( 256 * 3, 0 );
+            content.palette.assign( ( 1u << _bitDepth ) * 3, 0 );
         }
         return TovikTest::writePng( content );
     }
@@ -150,8 +151,9 @@ namespace
         };
 
         const Case cases[] = {
-            // A palette image decodes to its colours, not to one byte a pixel.
-            { "palette", s_png( 2, 2, PNG_COLOR_TYPE_PALETTE, { 0, 85, 170, 255 } ), { s_noPngData } },
+            // A palette plane gives its indices, whatever its colours.
+            { "palette", s_png( 2, 2, PNG_COLOR_TYPE_PALETTE, { 0, 85, 170, 255 } ), {} },
+            { "packed palette", s_png( 2, 2, PNG_COLOR_TYPE_PALETTE, { 0, 1, 2, 3 }, 2 ), { s_noPngData } },
             { "grey", s_png( 2, 2, PNG_COLOR_TYPE_GRAY, { 0, 85, 170, 255 } ), {} },
             { "other size", s_png( 3, 2, PNG_COLOR_TYPE_GRAY, { 0, 85, 170, 255, 1, 2 } ), { s_noPngData } },
             { "rgb", s_png( 2, 2, PNG_COLOR_TYPE_RGB, std::vector<unsigned int>( 12, 85 ) ), { s_noPngData } },
