@@ -151,6 +151,10 @@ namespace TovikTest
             // The user data folder (accounts and settings) lies in the test's
             // folder, never in the user's own.
             setenv( "XDG_DATA_HOME", ( folder + "/xdg" ).c_str(), 1 );
+            // Sound plays on openal-soft's null driver whatever the machine
+            // has or its settings say; a test of the devices sets its own.
+            setenv( "ALSOFT_DRIVERS", "null", 1 );
+            setenv( "ALSOFT_CONF", "/dev/null", 1 );
 
             // A title of the test's and this run's own: the single-instance
             // lock is named after it, and other runs of the sample game, this
@@ -169,6 +173,8 @@ namespace TovikTest
         void TearDown() override
         {
             unsetenv( "XDG_DATA_HOME" );
+            unsetenv( "ALSOFT_DRIVERS" );
+            unsetenv( "ALSOFT_CONF" );
             if( folder.empty() == false )
             {
                 std::system( ( "rm -rf '" + folder + "'" ).c_str() );

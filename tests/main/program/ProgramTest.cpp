@@ -101,7 +101,8 @@ TEST_F( Program, ASecondCopyOfTheSameGameIsRefused )
     // While the first copy runs the second is refused; when the first has
     // already ended at the render window, the test holds the game's lock.
     std::unique_ptr<win32::NamedMutex> lock;
-    first.wait( 3 );
+    // The lock is taken before the game data are read.
+    waitForLine( first, errors, "Initializing Game data...\n" );
     if( first.ended() )
     {
         ASSERT_TRUE( s_endedAtTheRenderWindow( s_read( errors ) ) );
@@ -329,10 +330,8 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
                                                  "ResourceResolutionHeight=240\nWidth=320\nHeight=240\nFullscreen=0\n"
                                                  "DefaultArrow=Default\nResourceFile=Resources.xml\n";
         setenv( "ALSOFT_DRIVERS", c.driver, 1 );
-        setenv( "ALSOFT_CONF", "/dev/null", 1 );
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
-        unsetenv( "ALSOFT_DRIVERS" );
-        unsetenv( "ALSOFT_CONF" );
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
 
         Display * display = XOpenDisplay( server.displayName().c_str() );
         ASSERT_NE( nullptr, display );
@@ -360,14 +359,15 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
 
 namespace
 {
-    // A small game of its own in the test's folder: its title, a resource
+    // A small game of its own in the test's folder: its title (with this
+    // run's process id, since other builds' runs may hold theirs), a resource
     // list that declares the scripts folder and a cursor, and one
     // personality module.
     void s_writePersonalityGame( const std::string & _folder, const std::string & _title, const std::string & _module,
                                  const std::string & _source )
     {
         std::ofstream( _folder + "/Game.ini" )
-            << "[GAME]\nTitle=" << _title << "\nResourceResolutionWidth=320\nResourceResolutionHeight=240\n"
+            << "[GAME]\nTitle=" << _title << getpid() << "\nResourceResolutionWidth=320\nResourceResolutionHeight=240\n"
             << "Width=320\nHeight=240\nBits=32\nFullscreen=0\nPersonalityModule=" << _module << "\n"
             << "InitFunction=onInit\nUpdateFunction=onUpdate\nFinilizeFunction=onFinalize\nResourceFile=Resources.xml\n"
             << "DefaultArrow=Default\n";
@@ -469,8 +469,7 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         if( c.runs )
         {
             ASSERT_TRUE( whileWindowOpen( run, [&]() {
-                std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
-                EXPECT_FALSE( run.ended() );
+                EXPECT_FALSE( run.wait( 2 ) );
             } ) ) << s_read( errors );
         }
         ASSERT_TRUE( run.wait( 20 ) );
@@ -538,7 +537,7 @@ TEST_F( Program, MusicFadesInAndAClickSoundsOnTheNullDriverAndSilentlyWithoutADe
     for( const Case & c : cases )
     {
         SCOPED_TRACE( c.driver );
-        s_writePersonalityGame( folder, std::string( "TovikSoundCheck" ) + ( c.device ? "Device" : "NoDevice" ) + std::to_string( getpid() ),
+        s_writePersonalityGame( folder, std::string( "TovikSoundCheck" ) + ( c.device ? "Device" : "NoDevice" ),
                                 "Personality", s_soundPersonality );
         std::ofstream( folder + "/Resources.xml" )
             << "<Resources><Scripts Path=\"Scripts\"/><Arrows Path=\"Arrows\"><Default/></Arrows>"
@@ -553,10 +552,8 @@ TEST_F( Program, MusicFadesInAndAClickSoundsOnTheNullDriverAndSilentlyWithoutADe
                "<Track File=\"Music/Theme2.ogg\"/></Tracks></Playlist>\n";
 
         setenv( "ALSOFT_DRIVERS", c.driver, 1 );
-        setenv( "ALSOFT_CONF", "/dev/null", 1 );
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
-        unsetenv( "ALSOFT_DRIVERS" );
-        unsetenv( "ALSOFT_CONF" );
+        setenv( "ALSOFT_DRIVERS", "null", 1 );
 
         const std::string log = folder + "/Tovik.log";
         ASSERT_TRUE( whileWindowOpen( run, [&]() {
@@ -595,7 +592,7 @@ TEST_F( Program, ScriptsPlayEachOpponentAgainstItselfAndTheirRefusalsAreAnswered
 {
     // The personality plays one whole game a frame and checks each answer
     // by the game's rules; a broken rule leaves a traceback.
-    s_writePersonalityGame( folder, "TovikScriptOpponents" + std::to_string( getpid() ), "Personality",
+    s_writePersonalityGame( folder, "TovikScriptOpponents", "Personality",
                             s_read( TOVIK_MAIN_FIXTURES "/OpponentsPersonality.py" ) );
 
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
@@ -646,23 +643,14 @@ TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
     // -dev: the user data folder is the game folder's "User".
     ProgramRun run( folder, { "-verbose", "-console", "-dev" }, errors );
 
-    Display * display = XOpenDisplay( server.displayName().c_str() );
+    Display * display = openDisplay();
     ASSERT_NE( nullptr, display );
-    XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window ) << s_read( errors );
-    // Until the log holds the line, the run ends, or 20 s have passed.
-    auto waitForLine = [&]( const char * _line ) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 20 );
-        while( s_read( folder + "/Tovik.log" ).find( _line ) == std::string::npos
-            && run.ended() == false && std::chrono::steady_clock::now() < deadline )
-        {
-            std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-        }
-    };
     // The key goes in once the menu shows: the window is then on the screen
     // and can take the pointer and the focus.
-    waitForLine( "Tovik sample: in the menu\n" );
+    const std::string logFile = folder + "/Tovik.log";
+    EXPECT_TRUE( waitForLine( run, logFile, "Tovik sample: in the menu\n" ) ) << s_read( logFile );
     XWarpPointer( display, 0, window, 0, 0, 0, 0, 10, 10 );
     XSetInputFocus( display, window, RevertToParent, CurrentTime );
 
@@ -671,7 +659,7 @@ TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
     XTestFakeKeyEvent( display, f2, False, CurrentTime );
     XSync( display, False );
 
-    waitForLine( "Tovik sample: screenshot saved\n" );
+    waitForLine( run, logFile, "Tovik sample: screenshot saved\n" );
     s_closeWindow( display, window );
     XCloseDisplay( display );
     ASSERT_TRUE( run.wait( 20 ) );

@@ -124,8 +124,6 @@ namespace
 
     TEST_F( SampleGame, IsPlayedWithTheMouseAndTheKeysAndKeepsItsAccountForTheNextStart )
     {
-        // The null driver: a sound card, if there is one, stays quiet.
-        setenv( "ALSOFT_DRIVERS", "null", 1 );
         {
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
             Display * display = openDisplay();
@@ -163,8 +161,6 @@ namespace
             ASSERT_TRUE( run.wait( 20 ) );
             EXPECT_TRUE( run.exitedWithZero() );
         }
-
-        unsetenv( "ALSOFT_DRIVERS" );
 
         // What the scripts saw, in order: the account made at this first
         // start, the music, the scene changes, the hot spots' events.
@@ -314,7 +310,6 @@ namespace
 
     TEST_F( SampleGame, InTheYardCratesFallOntoTheFloorAndTheMouseDragsThem )
     {
-        setenv( "ALSOFT_DRIVERS", "null", 1 );
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
         Display * display = openDisplay();
         ASSERT_NE( nullptr, display );

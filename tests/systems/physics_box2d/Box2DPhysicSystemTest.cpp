@@ -155,6 +155,34 @@ TEST( Box2DPhysicSystem, BothBodiesHearEachContactAtTheStartOfTheNextUpdate )
     EXPECT_TRUE( bystanderHears.contacts.empty() );
 }
 
+TEST( Box2DPhysicSystem, AFastBodyCaughtBetweenStepsHearsEachPointOnce )
+{
+    // 300 m/s: the box would pass the floor within one step, so Box2D
+    // finds the impact between steps and updates that contact again.
+    Box2DTestWorld world( 0.f, 0.f );
+    Drop drop( world, false );
+    drop.box->setLinearVelocity( 0.f, 30000.f );
+    for( int i = 0; i != 5 && drop.boxHears.contacts.empty(); ++i )
+    {
+        world.step( { drop.box } );
+    }
+    ASSERT_FALSE( drop.boxHears.contacts.empty() );
+
+    // The points told in one update are each a point of its own.
+    const std::vector<RecordingBodyListener::Contact> & told = drop.boxHears.contacts;
+    for( std::size_t i = 0; i != told.size(); ++i )
+    {
+        for( std::size_t j = i + 1; j != told.size(); ++j )
+        {
+            if( told[i].update == told[j].update )
+            {
+                EXPECT_FALSE( told[i].x == told[j].x && told[i].y == told[j].y ) << i << " and " << j;
+            }
+        }
+    }
+    EXPECT_LE( told.size(), 2u );
+}
+
 TEST( Box2DPhysicSystem, ALastingContactIsToldInEveryStepUntilTheBodiesSleep )
 {
     Box2DTestWorld world;
