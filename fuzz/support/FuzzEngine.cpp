@@ -2,6 +2,9 @@
 
 #include "fuzz/support/SampleFiles.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "codecs/DecoderManager.h"
 #include "codecs/SoundDecoderOGGVorbis.h"
 #include "codecs/EncoderManager.h"
@@ -92,9 +95,13 @@ namespace TovikFuzz
         m_sound.reset();
     }
 
-    bool FuzzEngine::ready() const
+    void FuzzEngine::requireReady() const
     {
-        return m_ready;
+        if( m_ready == false )
+        {
+            std::fprintf( stderr, "fuzz: the render back-end could not be made\n" );
+            std::abort();
+        }
     }
 
     void FuzzEngine::addFile( const std::string & _name, const std::string & _bytes )

@@ -43,9 +43,10 @@ namespace TovikFuzz
         FuzzEngine & operator = ( const FuzzEngine & ) = delete;
 
     public:
-        // False when the render back-end could not be made; the input is
-        // then skipped.
-        bool ready() const;
+        // Ends the run, with a line on stderr, when the render back-end could
+        // not be made: inputs would otherwise reach no parser and the run
+        // would pass as clean.
+        void requireReady() const;
 
         // Puts the bytes into the file system under the name.
         void addFile( const std::string & _name, const std::string & _bytes );

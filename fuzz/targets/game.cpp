@@ -25,10 +25,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
     TovikFuzz::FuzzEngine engine;
-    if( engine.ready() == false )
-    {
-        return 0;
-    }
+    engine.requireReady();
 
     engine.addFile( "Game/Game.ini", s_gameFile );
     engine.addFile( "Game/Packs/Images.resource", TovikFuzz::samplePack() );

@@ -157,10 +157,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
     TovikFuzz::FuzzEngine engine;
-    if( engine.ready() == false )
-    {
-        return 0;
-    }
+    engine.requireReady();
 
     const std::string text( reinterpret_cast<const char *>( _data ), _size );
     engine.addFile( s_pack, text );

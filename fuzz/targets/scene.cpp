@@ -53,10 +53,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput( const uint8_t * _data, size_t _size )
 {
     TovikFuzz::FuzzEngine engine;
-    if( engine.ready() == false )
-    {
-        return 0;
-    }
+    engine.requireReady();
 
     engine.addFile( "Game/images.xml", TovikFuzz::samplePack() );
     engine.resources().loadResource( "Game/", "Images", "Game/images.xml" );
