@@ -27,7 +27,8 @@ namespace
         float m_alpha = 1.f;
     };
 
-    // The same node bound by hand, the way a C extension would.
+    // The same node bound by hand, the way a C extension would: getters
+    // take no arguments (METH_NOARGS), setters a tuple.
     struct BareNode
     {
         PyObject_HEAD
@@ -52,7 +53,7 @@ namespace
 
     PyMethodDef s_bareMethods[] = {
         { "setAlpha", &bareSetAlpha, METH_VARARGS, nullptr },
-        { "getAlpha", &bareGetAlpha, METH_VARARGS, nullptr },
+        { "getAlpha", &bareGetAlpha, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };
 
@@ -91,7 +92,7 @@ namespace
 
     PyMethodDef s_bareTovikMethods[] = {
         { "setLocalAlpha", &bareSetLocalAlpha, METH_VARARGS, nullptr },
-        { "isEnable", &bareIsEnable, METH_VARARGS, nullptr },
+        { "isEnable", &bareIsEnable, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };
 
