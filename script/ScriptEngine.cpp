@@ -7,7 +7,6 @@
 #include "engine/XmlEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
-#include "interfaces/DataStreamInterface.h"
 #include "pyshim/class.h"
 #include "pyshim/class_core.h"
 #include "pyshim/type_cast.h"
@@ -188,20 +187,14 @@ namespace Tovik
         {
             return false;
         }
-        DataStreamInterface * stream = files->openFile( m_module->getEntityFile( _type ) );
-        if( stream == nullptr )
+        // The bytes read, not the size the file claims.
+        const std::pair<void *, int> buffer = files->getFileBuffer( m_module->getEntityFile( _type ) );
+        if( buffer.first == nullptr )
         {
             return false;
         }
-
-        std::vector<char> & bytes = m_entityXml[_type];
-        const int size = stream->size();
-        bytes.assign( size > 0 ? static_cast<std::size_t>( size ) : 0u, '\0' );
-        if( bytes.empty() == false )
-        {
-            stream->read( bytes.data(), size );
-        }
-        files->closeStream( stream );
+        const char * begin = static_cast<const char *>( buffer.first );
+        m_entityXml[_type].assign( begin, begin + buffer.second );
         return true;
     }
 
