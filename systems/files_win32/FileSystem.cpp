@@ -305,7 +305,7 @@ namespace Tovik
     OutStreamInterface * FileSystem::openOutStream( const std::string & _name, bool _binary )
     {
         std::string name = s_toSlashes( _name );
-        std::string path = outputPath_( name );
+        std::string path = joinPath( m_appDataPath, name );
 
         // Names come from content and scripts: what they write stays in the
         // folder relative names go to (the user data folder once it is set,
@@ -438,19 +438,9 @@ namespace Tovik
             return false;
         }
 
-        const std::string from = locateOutput_( outputPath_( source ) );
-        const std::string to = locateOutput_( outputPath_( target ) );
+        const std::string from = locateOutput_( joinPath( m_appDataPath, source ) );
+        const std::string to = locateOutput_( joinPath( m_appDataPath, target ) );
         return ::rename( from.c_str(), to.c_str() ) == 0;
-    }
-
-    std::string FileSystem::outputPath_( const std::string & _name ) const
-    {
-        if( m_appDataPath.empty() || ( _name.empty() == false && _name[0] == '/' ) || ( _name.size() > 1 && _name[1] == ':' ) )
-        {
-            return _name;
-        }
-
-        return m_appDataPath + "/" + _name;
     }
 
     std::string FileSystem::locate_( const std::string & _name )

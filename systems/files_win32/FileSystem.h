@@ -67,9 +67,6 @@ namespace Tovik
         // relative names go to: a relative one climbs no higher than it, an
         // absolute one lies below it.
         bool writesInside_( const std::string & _name ) const;
-        // Where an output name (with "/" separators) lies: below the
-        // application-data folder once it is set, unless it is absolute.
-        std::string outputPath_( const std::string & _name ) const;
         // Deletes a file or a folder tree without following links out of it.
         bool removeTree_( const std::string & _path );
         // True for the base folder, the application-data folder, what holds
