@@ -53,7 +53,6 @@ namespace Tovik
         , m_endVelocity( 0.f, 0.f )
         , m_physicBody( false )
         , m_onUpdateEvent( false )
-        , m_life( std::make_shared<bool>( true ) )
     {
     }
 
@@ -66,7 +65,6 @@ namespace Tovik
         {
             camera->setTarget( nullptr );
         }
-        *m_life = false;
     }
 
     void * Entity::genObject( void * _data )
@@ -89,9 +87,9 @@ namespace Tovik
 
     bool Entity::raise_( EEventName _event )
     {
-        std::shared_ptr<bool> life = m_life;
+        DeathWatch watch( this );
         callEvent( _event, "()" );
-        return *life;
+        return watch.dead() == false;
     }
 
     void Entity::moveTo( float _time, const mt::vec2f & _target, bool _changeDirection )
@@ -357,9 +355,9 @@ namespace Tovik
     bool Entity::_compile()
     {
         const bool compiled = Resource::_compile();
-        std::shared_ptr<bool> life = m_life;
+        DeathWatch watch( this );
         callMethod( "onCompile", "()" );
-        if( *life == true && m_physicBody == true )
+        if( watch.dead() == false && m_physicBody == true )
         {
             // Without a world the entity goes on without a body (logged).
             RigidBody2D::_compile();
@@ -415,9 +413,9 @@ namespace Tovik
 
     void Entity::_update( float _timing )
     {
-        std::shared_ptr<bool> life = m_life;
+        DeathWatch watch( this );
         Node::_update( _timing );
-        if( *life == false )
+        if( watch.dead() == true )
         {
             return;
         }

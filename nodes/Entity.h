@@ -2,7 +2,6 @@
 
 #include "nodes/RigidBody2D.h"
 
-#include <memory>
 
 namespace Tovik
 {
@@ -111,9 +110,5 @@ namespace Tovik
         mt::vec2f m_endVelocity;
         bool m_physicBody;
         bool m_onUpdateEvent;
-
-        // False once the entity is deleted: whoever called a script keeps a
-        // copy and looks before touching the entity again.
-        std::shared_ptr<bool> m_life;
     };
 }
