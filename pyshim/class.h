@@ -205,8 +205,7 @@ namespace pyshim
             return class_core::new_impl( _type, _args, nullptr, class_info<T>() );
         }
 
-        // The engine object goes with its owner (class_core::dealloc_impl),
-        // once no bound method taken from the object holds it either.
+        // The engine object goes with its owner (class_core::dealloc_impl).
         static void dealloc_( PyObject * _obj )
         {
             class_core::dealloc_impl( _obj );

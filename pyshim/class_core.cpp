@@ -1,5 +1,6 @@
 #include "pyshim/class_core.h"
 
+#include "pyshim/class_attributes.h"
 #include "pyshim/method_type_scope.h"
 
 #include <list>
@@ -126,8 +127,7 @@ namespace pyshim
         {
             py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
             void * impl = self->impl;
-            // The bound methods go first: a method a script still holds keeps
-            // the owner, and so the engine object, alive.
+            PyObject_GC_UnTrack( _obj );
             Py_CLEAR( self->dict );
             Py_CLEAR( self->owner );
             Py_TYPE( _obj )->tp_free( _obj );
@@ -150,7 +150,6 @@ namespace pyshim
         {
             py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
             self->scope->update_method_self( self, _impl );
-            self->impl = _impl;
         }
 
         void disarm( PyObject * _obj )
@@ -180,16 +179,7 @@ namespace pyshim
     {
         bool is_class_object( PyObject * _obj )
         {
-            // Our types derive from object only, and a script subclass keeps
-            // one of them as its layout base.
-            for( PyTypeObject * type = Py_TYPE( _obj ); type != nullptr; type = type->tp_base )
-            {
-                if( ( type->tp_flags & Py_TPFLAGS_HEAPTYPE ) == 0 && type->tp_getattro == &class_getattro )
-                {
-                    return true;
-                }
-            }
-            return false;
+            return bound_base( Py_TYPE( _obj ) ) != nullptr;
         }
 
         void * get_class( PyObject * _obj )

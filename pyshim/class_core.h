@@ -24,7 +24,7 @@ namespace pyshim
         // An object of _type (possibly a script subclass) for the class of _info.
         PyObject * new_impl( PyTypeObject * _type, PyObject * _args, void * _impl, const std::type_info & _info );
         // Releases the dictionary and the owner (which deletes an owned engine
-        // object once no bound method holds it either), frees the object
+        // object), frees the object
         // through its type's free slot (script subclasses are
         // garbage-collected types) and gives the former engine pointer.
         void * dealloc_impl( PyObject * _obj );
@@ -32,7 +32,7 @@ namespace pyshim
         PyObject * create_holder( const std::type_info & _info, void * _impl );
         PyObject * create_impl( const std::type_info & _info, void * _impl );
         void wrap_holder( PyObject * _obj, void * _impl );
-        // Points a bound-class object and every bound method it made at no
+        // Points a bound-class object and every method taken from it at no
         // engine object, so that calls through them fail instead of reaching
         // an engine object that is gone; anything else is left alone.
         void disarm( PyObject * _obj );

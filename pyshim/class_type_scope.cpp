@@ -1,5 +1,6 @@
 #include "pyshim/class_type_scope.h"
 
+#include "pyshim/class_attributes.h"
 #include "pyshim/class_core.h"
 #include "pyshim/constructor.h"
 #include "pyshim/method_type_scope.h"
@@ -13,133 +14,6 @@ namespace pyshim
 
     namespace detail
     {
-        static PyObject * instance_get_dict( PyObject * _obj, void * )
-        {
-            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
-            Py_INCREF( self->dict );
-            return self->dict;
-        }
-
-        // The attribute hooks rely on every object always having a dictionary.
-        static int instance_set_dict( PyObject * _obj, PyObject * _value, void * )
-        {
-            if( _value == nullptr )
-            {
-                PyErr_SetString( PyExc_TypeError, "__dict__ cannot be deleted" );
-                return -1;
-            }
-            if( PyDict_Check( _value ) == 0 )
-            {
-                PyErr_Format( PyExc_TypeError, "__dict__ must be set to a dictionary, not a '%.200s'", Py_TYPE( _value )->tp_name );
-                return -1;
-            }
-            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
-            Py_INCREF( _value );
-            Py_SETREF( self->dict, _value );
-            return 0;
-        }
-
-        static PyGetSetDef instance_getsets[] = {
-            { "__dict__", &instance_get_dict, &instance_set_dict, nullptr, nullptr },
-            { nullptr, nullptr, nullptr, nullptr, nullptr }
-        };
-
-        // Instance dictionary first, so a bound engine method shadows a method
-        // of the same name that a script subclass defines.
-        PyObject * class_getattro( PyObject * _obj, PyObject * _name )
-        {
-            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
-            PyObject * value = PyDict_GetItemWithError( self->dict, _name );
-            if( value != nullptr )
-            {
-                Py_INCREF( value );
-                return value;
-            }
-            if( PyErr_Occurred() != nullptr )
-            {
-                return nullptr;
-            }
-
-            value = PyObject_GenericGetAttr( _obj, _name );
-            if( value != nullptr )
-            {
-                return value;
-            }
-
-            PyObject * hook = PyDict_GetItemString( self->dict, "__getattr__" );
-            if( hook == nullptr )
-            {
-                return nullptr;
-            }
-            Py_INCREF( hook );
-            PyObject * answer = ask_ne( hook, "(O)", _name );
-            Py_DECREF( hook );
-            if( answer != nullptr && answer != Py_None )
-            {
-                return answer;
-            }
-            Py_XDECREF( answer );
-            PyErr_Format( PyExc_AttributeError, "'%.200s' object has no attribute '%U'", Py_TYPE( _obj )->tp_name, _name );
-            return nullptr;
-        }
-
-        // The store comes first; a "__setattr__" entry only observes it.
-        static int class_setattro( PyObject * _obj, PyObject * _name, PyObject * _value )
-        {
-            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
-            if( _value == nullptr )
-            {
-                if( PyDict_DelItem( self->dict, _name ) < 0 )
-                {
-                    if( PyErr_ExceptionMatches( PyExc_KeyError ) )
-                    {
-                        PyErr_Clear();
-                        PyErr_Format( PyExc_AttributeError, "'%.200s' object has no attribute '%U'", Py_TYPE( _obj )->tp_name, _name );
-                    }
-                    return -1;
-                }
-                return 0;
-            }
-
-            if( PyDict_SetItem( self->dict, _name, _value ) < 0 )
-            {
-                check_error();
-                PyErr_Format( PyExc_AttributeError, "cannot store the attribute '%U'", _name );
-                return -1;
-            }
-
-            PyObject * hook = PyDict_GetItemString( self->dict, "__setattr__" );
-            if( hook != nullptr )
-            {
-                Py_INCREF( hook );
-                call( hook, "(OO)", _name, _value );
-                Py_DECREF( hook );
-            }
-            return 0;
-        }
-
-        static PyObject * class_call( PyObject * _obj, PyObject * _args, PyObject * _kwds )
-        {
-            py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
-            PyObject * hook = PyDict_GetItemString( self->dict, "__call__" );
-            if( hook == nullptr )
-            {
-                PyErr_SetString( PyExc_TypeError, "Object is not defined" );
-                return nullptr;
-            }
-            Py_INCREF( hook );
-            PyObject * answer = _kwds != nullptr
-                ? ask( hook, "(OOO)", _obj, _args, _kwds )
-                : ask( hook, "(OO)", _obj, _args );
-            Py_DECREF( hook );
-            if( answer == nullptr )
-            {
-                // ask printed the entry's own error.
-                PyErr_SetString( PyExc_RuntimeError, "the object's __call__ entry failed" );
-            }
-            return answer;
-        }
-
         struct py_class_owner
         {
             PyObject_HEAD
@@ -270,9 +144,21 @@ namespace pyshim
             return obj;
         }
 
+        // A script class derived from a bound class.
+        static PyObject * meta_new( PyTypeObject * _meta, PyObject * _args, PyObject * _kwds )
+        {
+            PyObject * type = PyType_Type.tp_new( _meta, _args, _kwds );
+            if( type != nullptr && PyType_Check( type ) && shadow_engine_methods( reinterpret_cast<PyTypeObject *>( type ) ) == false )
+            {
+                Py_CLEAR( type );
+            }
+            return type;
+        }
+
         // The type of every bound class's type object (and so of the script
         // classes derived from them): the interpreter's own, with a call that
-        // lets the new object's engine object be adopted before __init__.
+        // lets the new object's engine object be adopted before __init__,
+        // and script classes that keep the engine's methods first.
         PyTypeObject * class_meta_type()
         {
             static PyTypeObject s_type = make_empty_type();
@@ -283,6 +169,7 @@ namespace pyshim
                 s_type.tp_base = &PyType_Type;
                 s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
                 s_type.tp_call = &meta_call;
+                s_type.tp_new = &meta_new;
                 if( PyType_Ready( &s_type ) < 0 )
                 {
                     std::printf( "invalid embedding class type\n" );
@@ -332,13 +219,17 @@ namespace pyshim
 
         pytype.tp_name = _name;
         pytype.tp_basicsize = sizeof( py_class_type );
-        pytype.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+        pytype.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC;
+        pytype.tp_traverse = &detail::class_traverse;
+        pytype.tp_clear = &detail::class_clear;
         pytype.tp_doc = s_class_doc;
         pytype.tp_new = _new;
         pytype.tp_init = &detail::_pyinitproc;
         pytype.tp_dealloc = _dealloc;
         pytype.tp_getset = detail::instance_getsets;
-        pytype.tp_getattro = &detail::class_getattro;
+        // The interpreter's own lookup, which it can take short cuts through
+        // to the methods on the type, until an object holds a "__getattr__".
+        pytype.tp_getattro = &PyObject_GenericGetAttr;
         pytype.tp_setattro = &detail::class_setattro;
         pytype.tp_call = &detail::class_call;
         // Script subclasses then keep their attributes in the same dictionary
@@ -406,15 +297,39 @@ namespace pyshim
     {
         m_ownMethods.emplace_back();
         method_type_scope & record = m_ownMethods.back();
-        PyCFunction entry = _arity != 0 ? &method_call_callback1
-            : reinterpret_cast<PyCFunction>( reinterpret_cast<void ( * )()>( &method_call_callback0 ) );
-        record.setup( &pytype, _name, _proxy, entry, _arity );
+        record.setup( &pytype, _name, _proxy, _arity );
         methods.push_back( &record );
+        install_method_( &record );
     }
 
     void class_type_scope::add_method_from_scope( class_type_scope * _base )
     {
-        methods.insert( methods.end(), _base->methods.begin(), _base->methods.end() );
+        // A copy of the base's list: the base may be this class again.
+        const std::vector<method_type_scope *> inherited = _base->methods;
+        for( method_type_scope * record : inherited )
+        {
+            methods.push_back( record );
+            install_method_( record );
+        }
+    }
+
+    void class_type_scope::install_method_( method_type_scope * _record )
+    {
+        for( PyTypeObject * type : { &pytype, &pytypeholder } )
+        {
+            if( type->tp_dict == nullptr )
+            {
+                continue;
+            }
+            PyObject * method = _record->descriptor( type );
+            if( method == nullptr || PyDict_SetItemString( type->tp_dict, _record->name, method ) < 0 )
+            {
+                std::printf( "invalid embedding method '%s' \n", _record->name );
+                PyErr_Clear();
+            }
+            Py_XDECREF( method );
+            PyType_Modified( type );
+        }
     }
 
     void class_type_scope::add_base( const char * _ptr_name, class_type_scope * _base, pycast_type _cast )
@@ -444,51 +359,9 @@ namespace pyshim
         return nullptr;
     }
 
-    void class_type_scope::setup_method( py_class_type * _object )
-    {
-        _object->dict = PyDict_New();
-        PyObject * object = reinterpret_cast<PyObject *>( _object );
-        for( method_type_scope * record : methods )
-        {
-            PyObject * method = record->instance( _object );
-            if( method == nullptr )
-            {
-                check_error();
-                continue;
-            }
-            // Through the object's own store hook, so a script subclass that
-            // defines one sees the bindings too.
-            if( PyObject_SetAttrString( object, record->name, method ) < 0 )
-            {
-                check_error();
-            }
-            Py_DECREF( method );
-        }
-    }
-
     void class_type_scope::update_method_self( py_class_type * _object, void * _impl )
     {
-        PyObject * object = reinterpret_cast<PyObject *>( _object );
-        for( method_type_scope * record : methods )
-        {
-            PyObject * method = PyObject_GetAttrString( object, record->name );
-            if( method == nullptr )
-            {
-                PyErr_Clear();
-                continue;
-            }
-            // Only our own bound methods: a script may have stored something
-            // else under the name.
-            if( PyCFunction_Check( method ) && PyCFunction_GET_FUNCTION( method ) == record->method_def.ml_meth )
-            {
-                PyObject * self = PyCFunction_GET_SELF( method );
-                if( self != nullptr && Py_TYPE( self ) == &record->self_type )
-                {
-                    reinterpret_cast<py_method_self *>( self )->impl = _impl;
-                }
-            }
-            Py_DECREF( method );
-        }
+        _object->impl = _impl;
     }
 
     PyObject * class_type_scope::create_object( PyTypeObject * _type, void * _impl, pydestroy_type _destroy )
@@ -501,8 +374,18 @@ namespace pyshim
         py_class_type * self = reinterpret_cast<py_class_type *>( object );
         self->scope = this;
         self->impl = _impl;
-        self->dict = nullptr;
+        // Made at once, though empty: the interpreter's short cut to a
+        // method on the type needs the object to have a dictionary, and
+        // every empty one shares the same keys, so one short cut serves all
+        // objects that hold no attribute.
+        self->dict = PyDict_New();
         self->owner = nullptr;
+        if( self->dict == nullptr )
+        {
+            self->impl = nullptr;
+            Py_DECREF( object );
+            return nullptr;
+        }
         if( _destroy != nullptr && _impl != nullptr )
         {
             self->owner = detail::make_owner( _impl, _destroy );
@@ -512,17 +395,6 @@ namespace pyshim
                 Py_DECREF( object );
                 return nullptr;
             }
-        }
-        setup_method( self );
-        if( self->dict == nullptr )
-        {
-            if( self->owner != nullptr )
-            {
-                detail::release_owner( self->owner );
-            }
-            self->impl = nullptr;
-            Py_DECREF( object );
-            return nullptr;
         }
         return object;
     }

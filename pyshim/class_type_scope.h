@@ -22,9 +22,9 @@ namespace pyshim
 
     namespace detail
     {
-        // The attribute lookup of every script type made here, which also
+        // The attribute store of every script type made here, which also
         // tells those types apart from all others.
-        PyObject * class_getattro( PyObject * _obj, PyObject * _name );
+        int class_setattro( PyObject * _obj, PyObject * _name, PyObject * _value );
     }
 
     // Every object of a class's script type or holder type; a script subclass
@@ -34,15 +34,13 @@ namespace pyshim
         PyObject_HEAD
         // The engine object, as a pointer to the class of scope; may be null.
         void * impl;
-        // One reference, owned: the bound methods and every attribute a script
-        // stores on the object.
+        // One reference, owned: every attribute a script stores on the
+        // object (the methods are on the type).
         PyObject * dict;
-        // The class whose methods are bound into dict (for a script subclass,
+        // The class whose methods the object answers (for a script subclass,
         // the bound engine class it derives from).
         class_type_scope * scope;
         // When the object owns its engine object: the owner that deletes it.
-        // The object's bound methods hold it too, so a method taken from a
-        // temporary (Color(...).getR()) never runs on a deleted object.
         PyObject * owner;
     };
 
@@ -90,9 +88,8 @@ namespace pyshim
         // registered bases, depth first; null when no path leads there.
         void * metacast( const char * _ptr_name, void * _impl );
 
-        // A fresh dictionary with one bound method per record.
-        void setup_method( py_class_type * _object );
-        // Re-points the object's bound methods at _impl.
+        // Points the object, and so every method taken from it, at _impl:
+        // methods read the engine object when they are called.
         void update_method_self( py_class_type * _object, void * _impl );
 
         // An object of the class's own type (it owns _impl when the kind
@@ -108,7 +105,7 @@ namespace pyshim
     public:
         // In binding order: the bases' records as they were when this class
         // was declared, then the class's own. A name may occur twice; the
-        // later record wins on objects.
+        // later record is the one the class's types hold.
         std::vector<method_type_scope *> methods;
         std::map<std::string, std::pair<class_type_scope *, pycast_type>> baseScopes;
         constructor * pyconstructor;
@@ -129,6 +126,9 @@ namespace pyshim
         pydestroy_type discard;
 
     private:
+        // Makes the record a method of the script type and the holder type.
+        void install_method_( method_type_scope * _record );
+
         std::list<method_type_scope> m_ownMethods;
     };
 }

@@ -66,7 +66,7 @@ namespace pyshim
                 return invoker_type::call( [function]( auto &&... _a ) -> decltype( auto )
                 {
                     return function( std::forward<decltype( _a )>( _a )... );
-                }, _args );
+                }, _args != nullptr ? &PyTuple_GET_ITEM( _args, 0 ) : nullptr );
             }
             catch( ... )
             {

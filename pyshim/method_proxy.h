@@ -18,26 +18,26 @@ namespace pyshim
 {
     namespace detail
     {
-        // Converts a tuple's items to A..., calls f with them and converts the
-        // result; the tuple's size has been checked.
+        // Converts the arguments to A..., calls f with them and converts the
+        // result; their count has been checked.
         template<class R, class... A>
         struct invoker
         {
             static constexpr int arity = static_cast<int>( sizeof...( A ) );
 
             template<class F>
-            static PyObject * call( F && _f, PyObject * _args )
+            static PyObject * call( F && _f, PyObject * const * _args )
             {
                 return call_( _f, _args, std::index_sequence_for<A...>() );
             }
 
         private:
             template<class F, std::size_t... I>
-            static PyObject * call_( F & _f, PyObject * _args, std::index_sequence<I...> )
+            static PyObject * call_( F & _f, PyObject * const * _args, std::index_sequence<I...> )
             {
                 (void)_args;
                 // Braces: the arguments convert left to right.
-                std::tuple<typename extract_return<A>::type...> values{ extract<A>( PyTuple_GET_ITEM( _args, I ) )... };
+                std::tuple<typename extract_return<A>::type...> values{ extract<A>( _args[I] )... };
                 if constexpr( std::is_void_v<R> )
                 {
                     _f( std::get<I>( values )... );
@@ -121,7 +121,7 @@ namespace pyshim
     // C is the class that declares the member, which may be a base of the
     // class the method is bound on.
     template<class C, class M>
-    class method_proxy
+    class method_proxy final
         : public method_proxy_interface
     {
         typedef typename detail::member_traits<M>::invoker_type invoker_type;
@@ -144,19 +144,19 @@ namespace pyshim
 
         PyObject * call( void * _impl, class_type_scope * _scope ) override
         {
-            if constexpr( invoker_type::arity != 0 )
-            {
-                error_message( "invalid function call args is not equal %d != %d\n", 0, invoker_type::arity );
-                return nullptr;
-            }
-            return invoke_( _impl, _scope, nullptr );
+            return call( _impl, _scope, nullptr, 0 );
         }
 
         PyObject * call( void * _impl, class_type_scope * _scope, PyObject * _args ) override
         {
+            return call( _impl, _scope, &PyTuple_GET_ITEM( _args, 0 ), PyTuple_GET_SIZE( _args ) );
+        }
+
+        PyObject * call( void * _impl, class_type_scope * _scope, PyObject * const * _args, Py_ssize_t _nargs ) override
+        {
             if constexpr( invoker_type::arity != 0 )
             {
-                if( detail::check_arity( _args, invoker_type::arity ) == false )
+                if( detail::check_arity( _nargs, invoker_type::arity ) == false )
                 {
                     return nullptr;
                 }
@@ -177,8 +177,13 @@ namespace pyshim
             return static_cast<C *>( static_cast<T *>( _impl ) );
         }
 
-        C * self_( void * _impl, class_type_scope * _scope ) const
+        __attribute__( ( always_inline ) ) C * self_( void * _impl, class_type_scope * _scope ) const
         {
+            // Most calls are on an object of the declaring class itself.
+            if( _scope->type_name == class_type_name )
+            {
+                return static_cast<C *>( _impl );
+            }
             void * self = detail::meta_cast_scope( _impl, class_type_name, ptr_type_name, _scope );
             if( self == nullptr && _impl != nullptr && m_bound_type_name != class_type_name )
             {
@@ -191,7 +196,7 @@ namespace pyshim
             return static_cast<C *>( self );
         }
 
-        PyObject * invoke_( void * _impl, class_type_scope * _scope, PyObject * _args )
+        __attribute__( ( always_inline ) ) PyObject * invoke_( void * _impl, class_type_scope * _scope, PyObject * const * _args )
         {
             C * self = self_( _impl, _scope );
             if( self == nullptr )

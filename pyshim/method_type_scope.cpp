@@ -1,6 +1,7 @@
 #include "pyshim/method_type_scope.h"
 
 #include "pyshim/class_type_scope.h"
+#include "pyshim/method_entries.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,12 +9,49 @@
 namespace pyshim
 {
     static const char * s_method_doc = "Embedding function cpp";
-    static const char * s_method_self_doc = "Embedding function from cpp";
 
-    static void py_dealloc( PyObject * _obj )
+    namespace
     {
-        Py_CLEAR( reinterpret_cast<py_method_self *>( _obj )->owner );
-        Py_TYPE( _obj )->tp_free( _obj );
+        // The self of the shared entry: the record to call and the type whose
+        // objects it applies to.
+        struct py_record_self
+        {
+            PyObject_HEAD
+            method_type_scope * record;
+            PyTypeObject * type;
+        };
+
+        PyTypeObject * recordSelfType_()
+        {
+            static PyTypeObject s_type = detail::make_empty_type();
+            if( s_type.tp_name == nullptr )
+            {
+                s_type.tp_name = "engine method";
+                s_type.tp_basicsize = sizeof( py_record_self );
+                s_type.tp_flags = Py_TPFLAGS_DEFAULT;
+                s_type.tp_doc = "Embedding function from cpp";
+                if( PyType_Ready( &s_type ) < 0 )
+                {
+                    s_type.tp_name = nullptr;
+                    return nullptr;
+                }
+            }
+            return &s_type;
+        }
+
+        // A record without an entry of its own is a plain function taking
+        // the object first, made a method by an instance-method wrapper;
+        // it checks the object as a method descriptor would.
+        PyObject * sharedEntry_( PyObject * _self, PyObject * const * _args, Py_ssize_t _nargs, PyObject * _kwnames )
+        {
+            py_record_self * self = reinterpret_cast<py_record_self *>( _self );
+            if( _nargs < 1 || PyObject_TypeCheck( _args[0], self->type ) == 0 )
+            {
+                PyErr_Format( PyExc_TypeError, "descriptor '%s' for '%.100s' objects needs such an object first", self->record->name, self->type->tp_name );
+                return nullptr;
+            }
+            return self->record->call( _args[0], _args + 1, _nargs - 1, _kwnames );
+        }
     }
 
     namespace detail
@@ -25,15 +63,19 @@ namespace pyshim
             return type;
         }
 
-        bool check_arity( PyObject * _args, int _arity )
+        bool check_arity( Py_ssize_t _nargs, int _arity )
         {
-            Py_ssize_t size = PyTuple_GET_SIZE( _args );
-            if( size != _arity )
+            if( _nargs != _arity )
             {
-                error_message( "invalid function call args is not equal %d != %d\n", static_cast<int>( size ), _arity );
+                error_message( "invalid function call args is not equal %d != %d\n", static_cast<int>( _nargs ), _arity );
                 return false;
             }
             return true;
+        }
+
+        bool check_arity( PyObject * _args, int _arity )
+        {
+            return check_arity( PyTuple_GET_SIZE( _args ), _arity );
         }
 
         void * meta_cast_scope( void * _impl, const char * _class_type_name, const char * _ptr_type_name, class_type_scope * _scope )
@@ -50,88 +92,56 @@ namespace pyshim
         : name( nullptr )
         , proxy( nullptr )
         , method_def{ nullptr, nullptr, 0, nullptr }
-        , self_type( detail::make_empty_type() )
+        , own_entry( false )
     {
     }
 
-    void method_type_scope::setup( PyTypeObject * _class_type, const char * _name, method_proxy_interface * _proxy, PyCFunction _entry, int _arity )
+    void method_type_scope::setup( PyTypeObject * _class_type, const char * _name, method_proxy_interface * _proxy, int _arity )
     {
         (void)_class_type;
+        (void)_arity;
 
         name = _name;
         proxy = _proxy;
 
-        self_type.tp_name = _name;
-        self_type.tp_basicsize = sizeof( py_method_self );
-        self_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
-        self_type.tp_doc = s_method_self_doc;
-        self_type.tp_dealloc = &py_dealloc;
-        if( PyType_Ready( &self_type ) < 0 )
+        _PyCFunctionFastWithKeywords entry = detail::claim_method_entry( this );
+        own_entry = entry != nullptr;
+        if( own_entry == false )
         {
-            std::printf( "invalid embedding class '%s' \n", _name );
-            PyErr_Clear();
+            entry = &sharedEntry_;
         }
-
         method_def.ml_name = _name;
-        method_def.ml_meth = _entry;
-        // A method without arguments takes the vector call, which builds no
-        // argument tuple; the arguments a script passes it are ignored either way.
-        method_def.ml_flags = _arity == 0 ? METH_FASTCALL | METH_KEYWORDS : METH_VARARGS;
+        method_def.ml_meth = reinterpret_cast<PyCFunction>( reinterpret_cast<void ( * )()>( entry ) );
+        method_def.ml_flags = METH_FASTCALL | METH_KEYWORDS;
         method_def.ml_doc = s_method_doc;
     }
 
-    PyObject * method_type_scope::instance( py_class_type * _object )
+    PyObject * method_type_scope::descriptor( PyTypeObject * _type )
     {
-        py_method_self * self = PyObject_New( py_method_self, &self_type );
+        if( own_entry == true )
+        {
+            return PyDescr_NewMethod( _type, &method_def );
+        }
+        PyTypeObject * selfType = recordSelfType_();
+        if( selfType == nullptr )
+        {
+            return nullptr;
+        }
+        py_record_self * self = PyObject_New( py_record_self, selfType );
         if( self == nullptr )
         {
             return nullptr;
         }
-        self->proxy = proxy;
-        self->scope = _object->scope;
-        self->impl = _object->impl;
-        self->owner = _object->owner;
-        Py_XINCREF( self->owner );
-
+        self->record = this;
+        self->type = _type;
         PyObject * function = PyCFunction_NewEx( &method_def, reinterpret_cast<PyObject *>( self ), nullptr );
         Py_DECREF( self );
-        return function;
-    }
-
-    PyObject * method_call_callback0( PyObject * _self, PyObject * const * _args, Py_ssize_t _nargs, PyObject * _kwnames )
-    {
-        (void)_args;
-        (void)_nargs;
-        if( _kwnames != nullptr && PyTuple_GET_SIZE( _kwnames ) != 0 )
+        if( function == nullptr )
         {
-            // The words of the argument-tuple call, which names the method
-            // alone (the self type carries its name).
-            PyErr_Format( PyExc_TypeError, "%.200s() takes no keyword arguments", Py_TYPE( _self )->tp_name );
             return nullptr;
         }
-        py_method_self * self = reinterpret_cast<py_method_self *>( _self );
-        try
-        {
-            return self->proxy->call( self->impl, self->scope );
-        }
-        catch( ... )
-        {
-            detail::set_exception_error();
-        }
-        return nullptr;
-    }
-
-    PyObject * method_call_callback1( PyObject * _self, PyObject * _args )
-    {
-        py_method_self * self = reinterpret_cast<py_method_self *>( _self );
-        try
-        {
-            return self->proxy->call( self->impl, self->scope, _args );
-        }
-        catch( ... )
-        {
-            detail::set_exception_error();
-        }
-        return nullptr;
+        PyObject * method = PyInstanceMethod_New( function );
+        Py_DECREF( function );
+        return method;
     }
 }

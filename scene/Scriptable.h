@@ -10,9 +10,9 @@ namespace Tovik
     // reference to it from the moment it is made (lazily, by _embedded) or
     // given (setEmbedding) until the object is destroyed, so every
     // conversion of the object into a script value yields the same script
-    // object. Destroyed, it points the script object and its bound methods
-    // at nothing, so that a script that kept them gets an error, not freed
-    // memory.
+    // object. Destroyed, it points the script object (and so every method
+    // taken from it) at nothing, so that a script that kept them gets an
+    // error, not freed memory.
     class Scriptable
     {
     public:

@@ -154,8 +154,8 @@ namespace Tovik
         // Runs statements in the globals of "__main__"; a script error is
         // printed and cleared.
         void exec( const std::string & _source );
-        // A new instance of the module's class of that name, re-pointed with
-        // all its bound methods at the engine object (a new reference); null
+        // A new instance of the module's class of that name, re-pointed at
+        // the engine object (a new reference); null
         // after a printed error, or when the class is not an engine class.
         PyObject * proxy( PyObject * _module, const std::string & _name, void * _object );
 

@@ -11,9 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+
+// Noise on a shared machine only ever adds time, so with repetitions the
+// fastest one stands for each case.
+#define TOVIK_BENCH( _name ) BENCHMARK( _name )->ComputeStatistics( "min", []( const std::vector<double> & _v ) { return *std::min_element( _v.begin(), _v.end() ); } )
 
 namespace
 {
@@ -135,27 +140,7 @@ namespace
 
         s_globals = PyDict_New();
         PyDict_SetItemString( s_globals, "__builtins__", PyEval_GetBuiltins() );
-        PyObject * done = pyshim::exec(
-            "def onUpdate(dt):\n"
-            "    pass\n"
-            "def setLoop(node, n):\n"
-            "    for _ in range(n):\n"
-            "        node.setAlpha(0.5)\n"
-            "def getLoop(node, n):\n"
-            "    for _ in range(n):\n"
-            "        node.getAlpha()\n"
-            "def emptyLoop(node, n):\n"
-            "    for _ in range(n):\n"
-            "        pass\n", s_globals, s_globals );
-        if( done == nullptr )
-        {
-            return false;
-        }
-        Py_DECREF( done );
-
-        // The same C functions bound per object into an instance dictionary,
-        // the call form pyshim uses: this isolates pyshim's own overhead.
-        done = pyshim::exec( "class PerObject:\n    pass\nperObject = PerObject()\n", s_globals, s_globals );
+        PyObject * done = pyshim::exec( "def onUpdate(dt):\n    pass\n", s_globals, s_globals );
         if( done == nullptr )
         {
             return false;
@@ -167,13 +152,6 @@ namespace
         bare->node = &s_node;
         PyDict_SetItemString( s_globals, "shimmed", shimmed );
         PyDict_SetItemString( s_globals, "bare", reinterpret_cast<PyObject *>( bare ) );
-        PyObject * perObject = global( "perObject" );
-        for( PyMethodDef * def = s_bareMethods; def->ml_name != nullptr; ++def )
-        {
-            PyObject * function = PyCFunction_NewEx( def, reinterpret_cast<PyObject *>( bare ), nullptr );
-            PyObject_SetAttrString( perObject, def->ml_name, function );
-            Py_DECREF( function );
-        }
         Py_DECREF( shimmed );
         Py_DECREF( bare );
 
@@ -199,18 +177,6 @@ namespace
         PyDict_SetItemString( s_globals, "bareTovikNode", reinterpret_cast<PyObject *>( bareTovik ) );
         Py_XDECREF( moduleNode );
         Py_DECREF( bareTovik );
-        done = pyshim::exec(
-            "def alphaLoop(node, n):\n"
-            "    for _ in range(n):\n"
-            "        node.setLocalAlpha(0.5)\n"
-            "def enableLoop(node, n):\n"
-            "    for _ in range(n):\n"
-            "        node.isEnable()\n", s_globals, s_globals );
-        if( done == nullptr )
-        {
-            return false;
-        }
-        Py_DECREF( done );
         return true;
     }
 
@@ -222,7 +188,7 @@ namespace
             pyshim::call( callable, "(f)", 16.0 );
         }
     }
-    BENCHMARK( BM_EngineToScript_Pyshim );
+    TOVIK_BENCH( BM_EngineToScript_Pyshim );
 
     void BM_EngineToScript_CApi( benchmark::State & _state )
     {
@@ -235,15 +201,51 @@ namespace
             Py_DECREF( args );
         }
     }
-    BENCHMARK( BM_EngineToScript_CApi );
+    TOVIK_BENCH( BM_EngineToScript_CApi );
 
-    // A script loop of n calls, timed per call; the empty loop's own cost is
-    // reported beside it so it can be subtracted.
-    void scriptLoop( benchmark::State & _state, const char * _loop, const char * _node )
+    // Each pass of a script loop makes this many calls, so the loop's own
+    // cost, and its noise, weigh less beside them.
+    const int s_callsPerPass = 10;
+
+    // A script loop of n passes of one statement, timed per call; the empty
+    // loop's own cost is reported beside it so it can be subtracted. Every
+    // case compiles a loop of its own: a loop shared by two cases would keep
+    // its inline caches for one object type and make the other case pay for
+    // their misses.
+
+    PyObject * makeLoop( const char * _statement )
+    {
+        std::string source = "def loop(node, n):\n    for _ in range(n):\n";
+        for( int i = 0; i < s_callsPerPass; ++i )
+        {
+            source += std::string( "        " ) + _statement + "\n";
+        }
+        PyObject * scope = PyDict_New();
+        PyDict_SetItemString( scope, "__builtins__", PyEval_GetBuiltins() );
+        PyObject * done = pyshim::exec( source.c_str(), scope, scope );
+        PyObject * loop = nullptr;
+        if( done != nullptr )
+        {
+            Py_DECREF( done );
+            loop = PyDict_GetItemString( scope, "loop" );
+            Py_XINCREF( loop );
+        }
+        Py_DECREF( scope );
+        return loop;
+    }
+
+    void scriptLoop( benchmark::State & _state, const char * _statement, const char * _node )
     {
         const long n = 1000;
-        PyObject * loop = global( _loop );
+        PyObject * loop = makeLoop( _statement );
         PyObject * node = global( _node );
+        if( loop == nullptr || node == nullptr )
+        {
+            pyshim::check_error();
+            _state.SkipWithError( "the script loop could not be made" );
+            Py_XDECREF( loop );
+            return;
+        }
         for( auto _ : _state )
         {
             PyObject * result = PyObject_CallFunction( loop, "Ol", node, n );
@@ -255,32 +257,29 @@ namespace
             }
             Py_DECREF( result );
         }
-        _state.SetItemsProcessed( _state.iterations() * n );
+        _state.SetItemsProcessed( _state.iterations() * n * s_callsPerPass );
+        Py_DECREF( loop );
     }
 
-    void BM_ScriptToEngine_Set_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "shimmed" ); }
-    void BM_ScriptToEngine_Set_CApi( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "bare" ); }
-    void BM_ScriptToEngine_Get_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "shimmed" ); }
-    void BM_ScriptToEngine_Get_CApi( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "bare" ); }
-    void BM_ScriptToEngine_Set_PerObject( benchmark::State & _state ) { scriptLoop( _state, "setLoop", "perObject" ); }
-    void BM_ScriptToEngine_Get_PerObject( benchmark::State & _state ) { scriptLoop( _state, "getLoop", "perObject" ); }
-    void BM_ScriptLoop_Empty( benchmark::State & _state ) { scriptLoop( _state, "emptyLoop", "bare" ); }
-    BENCHMARK( BM_ScriptToEngine_Set_Pyshim );
-    BENCHMARK( BM_ScriptToEngine_Set_CApi );
-    BENCHMARK( BM_ScriptToEngine_Get_Pyshim );
-    BENCHMARK( BM_ScriptToEngine_Get_CApi );
-    BENCHMARK( BM_ScriptToEngine_Set_PerObject );
-    BENCHMARK( BM_ScriptToEngine_Get_PerObject );
-    BENCHMARK( BM_ScriptLoop_Empty );
+    void BM_ScriptToEngine_Set_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "node.setAlpha(0.5)", "shimmed" ); }
+    void BM_ScriptToEngine_Set_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.setAlpha(0.5)", "bare" ); }
+    void BM_ScriptToEngine_Get_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "node.getAlpha()", "shimmed" ); }
+    void BM_ScriptToEngine_Get_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.getAlpha()", "bare" ); }
+    void BM_ScriptLoop_Empty( benchmark::State & _state ) { scriptLoop( _state, "pass", "bare" ); }
+    TOVIK_BENCH( BM_ScriptToEngine_Set_Pyshim );
+    TOVIK_BENCH( BM_ScriptToEngine_Set_CApi );
+    TOVIK_BENCH( BM_ScriptToEngine_Get_Pyshim );
+    TOVIK_BENCH( BM_ScriptToEngine_Get_CApi );
+    TOVIK_BENCH( BM_ScriptLoop_Empty );
 
-    void BM_ModuleNode_SetLocalAlpha_Module( benchmark::State & _state ) { scriptLoop( _state, "alphaLoop", "moduleNode" ); }
-    void BM_ModuleNode_SetLocalAlpha_CApi( benchmark::State & _state ) { scriptLoop( _state, "alphaLoop", "bareTovikNode" ); }
-    void BM_ModuleNode_IsEnable_Module( benchmark::State & _state ) { scriptLoop( _state, "enableLoop", "moduleNode" ); }
-    void BM_ModuleNode_IsEnable_CApi( benchmark::State & _state ) { scriptLoop( _state, "enableLoop", "bareTovikNode" ); }
-    BENCHMARK( BM_ModuleNode_SetLocalAlpha_Module );
-    BENCHMARK( BM_ModuleNode_SetLocalAlpha_CApi );
-    BENCHMARK( BM_ModuleNode_IsEnable_Module );
-    BENCHMARK( BM_ModuleNode_IsEnable_CApi );
+    void BM_ModuleNode_SetLocalAlpha_Module( benchmark::State & _state ) { scriptLoop( _state, "node.setLocalAlpha(0.5)", "moduleNode" ); }
+    void BM_ModuleNode_SetLocalAlpha_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.setLocalAlpha(0.5)", "bareTovikNode" ); }
+    void BM_ModuleNode_IsEnable_Module( benchmark::State & _state ) { scriptLoop( _state, "node.isEnable()", "moduleNode" ); }
+    void BM_ModuleNode_IsEnable_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.isEnable()", "bareTovikNode" ); }
+    TOVIK_BENCH( BM_ModuleNode_SetLocalAlpha_Module );
+    TOVIK_BENCH( BM_ModuleNode_SetLocalAlpha_CApi );
+    TOVIK_BENCH( BM_ModuleNode_IsEnable_Module );
+    TOVIK_BENCH( BM_ModuleNode_IsEnable_CApi );
 
     // Keeps each run's time per iteration to print the ratios at the end.
     class RatioReporter
@@ -292,9 +291,18 @@ namespace
             ConsoleReporter::ReportRuns( _runs );
             for( const Run & run : _runs )
             {
-                if( run.run_type == Run::RT_Iteration && run.error_occurred == false )
+                if( run.error_occurred == true )
                 {
-                    times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                    continue;
+                }
+                // With repetitions the fastest stands for the case.
+                if( run.run_type == Run::RT_Iteration && run.repetitions <= 1 )
+                {
+                    times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                }
+                else if( run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" )
+                {
+                    times[run.run_name.function_name] = run.GetAdjustedRealTime();
                 }
             }
         }
@@ -332,8 +340,6 @@ int main( int _argc, char ** _argv )
     printRatio( reporter, "engine -> script call onUpdate(dt)", "BM_EngineToScript_Pyshim", "BM_EngineToScript_CApi", 0.0 );
     printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_CApi", loop );
     printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_CApi", loop );
-    printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_PerObject", loop, "C API bound per object" );
-    printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_PerObject", loop, "C API bound per object" );
     printRatio( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_ModuleNode_SetLocalAlpha_Module", "BM_ModuleNode_SetLocalAlpha_CApi", loop, "bare C API", 2.0, "Tovik" );
     printRatio( reporter, "script -> Tovik node.isEnable()", "BM_ModuleNode_IsEnable_Module", "BM_ModuleNode_IsEnable_CApi", loop, "bare C API", 2.0, "Tovik" );
     std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );

@@ -106,6 +106,15 @@ TEST_F( PyshimClass, ClassObjectsDeleteTheirEngineObjectProxyObjectsNever )
     EXPECT_EQ( value( "(red(), TovikTest.Color(0.25, 0, 0, 1).getR())" ), "(0.5, 0.25)" );
     ASSERT_TRUE( script( "" ) );
     EXPECT_EQ( Counters::colours, colours );
+
+    // A method stored on its own object is a cycle, which the collector
+    // breaks; so is one through a script subclass's object.
+    ASSERT_TRUE( script( "import gc\nc = TovikTest.Color(1, 0, 0, 1)\nc.red = c.getR\nc.me = c\n"
+                         "class Tinted(TovikTest.Color):\n    pass\nt = Tinted(0.5, 0, 0, 1)\nt.me = t\nt.red = t.getR\n"
+                         "del c, t\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::colours, colours + 2 );
+    ASSERT_TRUE( script( "import gc\ngc.collect()\n" ) ) << takeLog();
+    EXPECT_EQ( Counters::colours, colours );
 }
 
 TEST_F( PyshimClass, HoldersReferToEngineObjectsWithoutOwningThem )
@@ -153,9 +162,24 @@ TEST_F( PyshimClass, ScriptSubclassesGetAnEngineObjectAndKeepTheirAttributes )
     ASSERT_NE( engine, nullptr );
     EXPECT_EQ( engine->getName(), "Hero" );
 
-    // The bound engine method shadows the script's method of the same name.
+    // The bound engine method shadows the script's method of the same name
+    // on the class's objects, and on those of a class derived from it; the
+    // class itself keeps the script's, and the object's own entries come
+    // first. A class that shadows nothing keeps the interpreter's lookup.
     EXPECT_EQ( value( "hero.kindName()" ), "'Sprite'" );
     EXPECT_EQ( value( "hero.own()" ), "'own Hero'" );
+    EXPECT_EQ( value( "Hero.kindName(hero)" ), "'script'" );
+    PyObject * deeper = pyshim::exec( "class Deeper(Hero):\n    pass\nclass Quiet(TovikTest.Sprite):\n    def quiet(self):\n        return 1\n"
+                                      "deeper = Deeper()\nquiet = Quiet()\n", m_ns, m_ns );
+    ASSERT_NE( deeper, nullptr ) << takeLog();
+    Py_DECREF( deeper );
+    EXPECT_EQ( value( "(deeper.kindName(), deeper.own(), quiet.kindName(), quiet.quiet())" ), "('Sprite', 'own ', 'Sprite', 1)" );
+    EXPECT_EQ( value( "('__getattribute__' in vars(Hero), '__getattribute__' in vars(Quiet))" ), "(True, False)" );
+    EXPECT_EQ( value( "(setattr(hero, 'kindName', lambda: 'mine'), hero.kindName())[1]" ), "'mine'" );
+    for( const char * name : { "deeper", "quiet" } )
+    {
+        delete static_cast<Sprite *>( pyshim::detail::get_class( object( name ) ) );
+    }
     EXPECT_EQ( value( "('mark' in hero.__dict__, hero.mark)" ), "(True, 'set in __init__')" );
     EXPECT_EQ( value( "isinstance(hero, TovikTest.Sprite)" ), "True" );
     PyObject * done = pyshim::exec( "class Plain:\n    pass\n", m_ns, m_ns );
@@ -181,7 +205,10 @@ TEST_F( PyshimClass, StoresGoToTheDictionaryAndASetattrEntryObservesThem )
         "o.__dict__['__setattr__'] = lambda name, value: seen.append((name, value))\n"
         "o.y = 6\n" ) ) << takeLog();
     EXPECT_EQ( value( "(o.x, o.y)" ), "(5, 6)" );
-    EXPECT_EQ( value( "sorted(k for k in o.__dict__ if not k.startswith('__'))" ), "['getName', 'setName', 'x', 'y']" );
+    // The object's dictionary holds what the script stored; the methods are
+    // the type's.
+    EXPECT_EQ( value( "sorted(k for k in o.__dict__ if not k.startswith('__'))" ), "['x', 'y']" );
+    EXPECT_EQ( value( "[n for n in ('getName', 'setName') if n in vars(type(o))]" ), "['getName', 'setName']" );
     EXPECT_EQ( value( "seen" ), "[('y', 6)]" );
     PyObject * done = pyshim::exec( "o.__dict__.clear()\n", m_ns, m_ns );
     Py_XDECREF( done );
@@ -197,11 +224,17 @@ TEST_F( PyshimClass, GetattrAndCallEntriesOfTheInstanceDictionary )
 {
     ASSERT_TRUE( script(
         "o = TovikTest.Identity()\n"
-        "o.__dict__['__getattr__'] = lambda name: None if name == 'none' else name.upper()\n"
+        "other = TovikTest.Identity()\n"
+        "o.__getattr__ = lambda name: None if name == 'none' else name.upper()\n"
         "calls = []\n" ) ) << takeLog();
     EXPECT_EQ( value( "o.anything" ), "'ANYTHING'" );
     EXPECT_EQ( value( "o.none" ), "<error>" );
     EXPECT_THAT( takeLog(), HasSubstr( "AttributeError" ) );
+    // Found attributes and methods come first; an object without the entry
+    // is unchanged.
+    EXPECT_EQ( value( "(o.getName(), 'anything' in o.__dict__)" ), "('', False)" );
+    EXPECT_EQ( value( "other.anything" ), "<error>" );
+    EXPECT_THAT( takeLog(), HasSubstr( "AttributeError: 'Identity' object has no attribute 'anything'" ) );
 
     EXPECT_EQ( value( "o(1, 2)" ), "<error>" );
     EXPECT_THAT( takeLog(), HasSubstr( "TypeError: Object is not defined" ) );
@@ -218,7 +251,7 @@ TEST_F( PyshimClass, TheDictionaryCanBeReplacedButNotRemoved )
     // A plain store of "__dict__" lands in the dictionary like any other, so
     // the descriptor is reached through the type.
     ASSERT_TRUE( script( "o = TovikTest.Identity()\nslot = TovikTest.Identity.__dict__['__dict__']\nslot.__set__(o, {'z': 1})\n" ) ) << takeLog();
-    EXPECT_EQ( value( "(o.z, hasattr(o, 'getName'))" ), "(1, False)" );
+    EXPECT_EQ( value( "(o.z, o.getName())" ), "(1, '')" );
     EXPECT_FALSE( script( "o = TovikTest.Identity()\nTovikTest.Identity.__dict__['__dict__'].__set__(o, 5)\n" ) );
     EXPECT_THAT( takeLog(), HasSubstr( "__dict__ must be set to a dictionary" ) );
     EXPECT_FALSE( script( "o = TovikTest.Identity()\nTovikTest.Identity.__dict__['__dict__'].__delete__(o)\n" ) );

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
+#include <string>
+
 using namespace pyshim_test;
 using ::testing::HasSubstr;
 
@@ -123,14 +126,57 @@ TEST_F( PyshimMethod, NativeExceptionsBecomeScriptErrorsOfTheCallingScript )
     EXPECT_EQ( takeLog(), "" );
 }
 
+TEST_F( PyshimMethod, MethodsLiveOnTheTypeAndApplyOnlyToItsObjects )
+{
+    EXPECT_EQ( value( "type(s).getName(s)" ), "'Hero'" );
+    EXPECT_THAT( raised( "type(s).getName(5)" ), HasSubstr( "TypeError" ) );
+    EXPECT_THAT( raised( "TovikTest.Color.getR(TovikTest.vec2f(1, 2))" ), HasSubstr( "TypeError" ) );
+}
+
+TEST_F( PyshimMethod, MethodsPastTheLastEntryOfTheirOwnAnswerAlike )
+{
+    // Far more methods than there are entries of their own: the later ones
+    // take the shared entry, which must behave the same.
+    struct Many
+    {
+        int value = 7;
+        int get() const { return value; }
+        void set( int _value ) { value = _value; }
+    };
+    static std::deque<std::string> s_names;
+    pyshim::class_<Many> declaration( "Many" );
+    for( int i = 0; i < 5000; ++i )
+    {
+        s_names.push_back( "get" + std::to_string( i ) );
+        declaration.def( s_names.back().c_str(), &Many::get );
+    }
+    declaration.def( "set", &Many::set );
+
+    Many held;
+    PyObject * holder = pyshim::class_holder( &held );
+    PyDict_SetItemString( m_ns, "h", holder );
+    Py_DECREF( holder );
+    PyObject * done = pyshim::exec( "m = TovikTest.Many()\nlast = m.get4999\n", m_ns, m_ns );
+    ASSERT_NE( done, nullptr ) << takeLog();
+    Py_DECREF( done );
+    EXPECT_EQ( value( "(m.get0(), m.get4999(), last(), h.get4999(), m.get4999(1, 2))" ), "(7, 7, 7, 7, 7)" );
+    EXPECT_EQ( value( "(m.set(9), m.get4999(), h.set(3), h.get4999())" ), "(None, 9, None, 3)" );
+    EXPECT_EQ( held.value, 3 );
+    EXPECT_EQ( raised( "m.set()" ), "'TypeError: invalid function call args is not equal 0 != 1\\n'" );
+    EXPECT_EQ( raised( "m.get4999(k=1)" ), "'TypeError: get4999() takes no keyword arguments'" );
+    EXPECT_THAT( raised( "TovikTest.Many.get4999(5)" ), HasSubstr( "TypeError" ) );
+    EXPECT_THAT( raised( "TovikTest.Many.get4999(h)" ), HasSubstr( "TypeError" ) );
+    EXPECT_EQ( value( "TovikTest.Many.get4999(m)" ), "9" );
+    EXPECT_EQ( takeLog(), "" );
+}
+
 TEST_F( PyshimMethod, BoundMethodsAndFunctionsCarryTheirDocs )
 {
     EXPECT_EQ( value( "s.getName.__doc__" ), "'Embedding function cpp'" );
     EXPECT_EQ( value( "TovikTest.addInts.__doc__" ), "'Embedding function cpp'" );
-    EXPECT_EQ( value( "(type(s.getName.__self__).__name__, type(s.getName.__self__).__doc__)" )
-        , "('getName', 'Embedding function from cpp')" );
-    // Each object gets its own bound copy.
-    EXPECT_EQ( value( "s.getName is o.getName" ), "False" );
+    // A method taken from an object is bound to that object.
+    EXPECT_EQ( value( "(s.getName.__self__ is s, o.getName.__self__ is o)" ), "(True, True)" );
+    EXPECT_EQ( value( "(s.getName(), o.getName())" ), "('Hero', 'Child')" );
 }
 
 TEST_F( PyshimMethod, ExportedFunctions )

@@ -100,7 +100,7 @@ namespace
     {
         // The class's own methods follow the node's; colorTo, alphaTo and
         // setAlpha replace the node's in their places.
-        ASSERT_TRUE( run( "t = field('title', 'Font')\nnames = list(vars(t))\n" ) );
+        ASSERT_TRUE( run( "t = field('title', 'Font')\nnames = list(vars(type(t)))\n" ) );
         EXPECT_EQ( value( "names[names.index('setText'):]" ),
             "['setText', 'setHeight', 'getText', 'getHeight', 'setColor', 'getColor', 'setOutlineColor', "
             "'getOutlineColor', 'getLength', 'setMaxLen', 'getLineOffset', 'setLineOffset', 'setResource', "

@@ -1,0 +1,35 @@
+#pragma once
+
+// The attribute, call and dictionary hooks of the bound classes' script
+// types, and what a script class derived from one needs at its creation.
+
+#include "pyshim/pyshim.h"
+
+namespace pyshim
+{
+    namespace detail
+    {
+        // The "__dict__" entry of every script type made here.
+        extern PyGetSetDef instance_getsets[];
+
+        // The lookup of a type some object of which holds a "__getattr__"
+        // attribute: the interpreter's own, then that entry.
+        PyObject * class_getattro_hooked( PyObject * _obj, PyObject * _name );
+        PyObject * class_call( PyObject * _obj, PyObject * _args, PyObject * _kwds );
+
+        // The collector reaches cycles through an object's dictionary (a
+        // method taken from the object and stored on it refers back to it).
+        int class_traverse( PyObject * _obj, visitproc _visit, void * _arg );
+        int class_clear( PyObject * _obj );
+
+        // The bound script type a type derives from (itself, for one), or
+        // null when it derives from none.
+        PyTypeObject * bound_base( PyTypeObject * _type );
+
+        // Called for every new script class of a bound class: when it
+        // defines a method that an engine method of that class has the name
+        // of, its objects answer the engine method. False with the error
+        // pending when the class cannot be so made.
+        bool shadow_engine_methods( PyTypeObject * _type );
+    }
+}
