@@ -538,6 +538,15 @@ namespace Tovik
             pyshim::decref( instance );
             return nullptr;
         }
+        // A kind whose engine objects the engine takes over (a node kind)
+        // made one for this instance, which nothing else holds: it goes, so
+        // the instance stands for the given object alone.
+        pyshim::class_type_scope * scope = pyshim::detail::get_class_scope( instance );
+        void * made = pyshim::detail::get_class( instance );
+        if( made != nullptr && made != _object && scope != nullptr && scope->adopt != nullptr && scope->discard != nullptr )
+        {
+            scope->discard( made );
+        }
         pyshim::class_core::wrap_holder( instance, _object );
         return instance;
     }

@@ -5,6 +5,7 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/Holder.h"
+#include "nodes/Sprite.h"
 #include "resources/ResourceFactoryParam.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceReference.h"
@@ -51,6 +52,22 @@ namespace
         EXPECT_EQ( nullptr, engine()->proxy( PyImport_AddModule( "Plains" ), "Plain", &colour ) );
         EXPECT_TRUE( logged( "Error: \"Plain\" is not an engine class, it can't proxy an engine object" ) );
         EXPECT_EQ( nullptr, engine()->proxy( tovik, "NoSuchClass", &colour ) );
+        Py_CLEAR( m_ns );
+    }
+
+    TEST_F( ScriptEngineModule, AProxyOfANodeKindKeepsNoNodeOfItsOwn )
+    {
+        // The class's call makes a sprite of its own; the instance then
+        // stands for the given sprite only, and the one made goes at once
+        // (under the sanitizers, a kept one is a leak).
+        Tovik::Sprite given;
+        given.setName( "given" );
+        ASSERT_TRUE( run( "made = []\nclass Counted(Tovik.Sprite):\n    def __init__(self):\n        made.append(self.getName())\n"
+                          "import sys\nsys.modules['Counting'] = type(sys)('Counting')\nsys.modules['Counting'].Counted = Counted\n" ) );
+        bind( "p", engine()->proxy( PyImport_AddModule( "Counting" ), "Counted", &given ) );
+        EXPECT_EQ( value( "(made, p.getName(), type(p).__name__)" ), "([''], 'given', 'Counted')" );
+        given.setName( "renamed" );
+        EXPECT_EQ( value( "p.getName()" ), "'renamed'" );
         Py_CLEAR( m_ns );
     }
 
