@@ -1,6 +1,8 @@
 #include "pyshim/class_attributes.h"
 
+#include "pyshim/class_core.h"
 #include "pyshim/class_type_scope.h"
+#include "pyshim/method_type_scope.h"
 
 namespace pyshim
 {
@@ -115,6 +117,33 @@ namespace pyshim
                     return nullptr;
                 }
                 return bound->tp_getattro( _obj, _name );
+            }
+
+            // 1 when a script class between _type (included) and its bound
+            // type defines _name, other than as an engine method; 0 when none
+            // does; -1 with the error pending.
+            int scriptDefines_( PyTypeObject * _type, PyTypeObject * _bound, PyObject * _name )
+            {
+                PyObject * mro = _type->tp_mro;
+                const Py_ssize_t count = mro != nullptr ? PyTuple_GET_SIZE( mro ) : 0;
+                for( Py_ssize_t i = 0; i != count; ++i )
+                {
+                    PyTypeObject * type = reinterpret_cast<PyTypeObject *>( PyTuple_GET_ITEM( mro, i ) );
+                    if( type == _bound )
+                    {
+                        break;
+                    }
+                    PyObject * own = type->tp_dict != nullptr ? PyDict_GetItemWithError( type->tp_dict, _name ) : nullptr;
+                    if( own != nullptr && isEngineMethod_( own ) == false )
+                    {
+                        return 1;
+                    }
+                    if( PyErr_Occurred() != nullptr )
+                    {
+                        return -1;
+                    }
+                }
+                return 0;
             }
 
             PyMethodDef s_shadowingGetattribute = { "__getattribute__", &shadowingGetattribute_, METH_O, "Engine methods first" };
@@ -237,31 +266,34 @@ namespace pyshim
             return nullptr;
         }
 
-        bool shadow_engine_methods( PyTypeObject * _type )
+        bool bind_engine_methods( PyTypeObject * _type )
         {
             PyTypeObject * bound = bound_base( _type );
-            if( bound == nullptr || bound == _type || bound->tp_dict == nullptr )
+            class_type_scope * scope = bound != nullptr && bound != _type ? class_scope::find_scope_of_type( bound ) : nullptr;
+            if( scope == nullptr )
             {
                 return true;
+            }
+            bool shadows = false;
+            for( method_type_scope * record : scope->methods )
+            {
+                PyObject * name = PyUnicode_InternFromString( record->name );
+                const int defined = name != nullptr ? scriptDefines_( _type, bound, name ) : -1;
+                if( defined == 1 )
+                {
+                    shadows = true;
+                }
+                PyObject * method = defined == 0 ? record->descriptor( _type ) : nullptr;
+                const int stored = method != nullptr ? PyObject_SetAttr( reinterpret_cast<PyObject *>( _type ), name, method ) : 0;
+                Py_XDECREF( method );
+                Py_XDECREF( name );
+                if( defined < 0 || ( defined == 0 && method == nullptr ) || stored < 0 )
+                {
+                    return false;
+                }
             }
             // A lookup of the script's own is left alone.
-            if( PyDict_GetItemString( _type->tp_dict, "__getattribute__" ) != nullptr )
-            {
-                return true;
-            }
-            PyObject * name = nullptr;
-            PyObject * value = nullptr;
-            Py_ssize_t position = 0;
-            bool shadows = false;
-            while( shadows == false && PyDict_Next( _type->tp_dict, &position, &name, &value ) )
-            {
-                shadows = isEngineMethod_( PyDict_GetItemWithError( bound->tp_dict, name ) );
-            }
-            if( PyErr_Occurred() != nullptr )
-            {
-                return false;
-            }
-            if( shadows == false )
+            if( shadows == false || PyDict_GetItemString( _type->tp_dict, "__getattribute__" ) != nullptr )
             {
                 return true;
             }

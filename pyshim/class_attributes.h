@@ -26,10 +26,12 @@ namespace pyshim
         // null when it derives from none.
         PyTypeObject * bound_base( PyTypeObject * _type );
 
-        // Called for every new script class of a bound class: when it
-        // defines a method that an engine method of that class has the name
-        // of, its objects answer the engine method. False with the error
-        // pending when the class cannot be so made.
-        bool shadow_engine_methods( PyTypeObject * _type );
+        // Called for every new script class of a bound class. The class gets
+        // the engine methods as its own, so the interpreter's short cut for
+        // a method of the object's exact type serves its objects too; where
+        // the script defines a method under an engine method's name, the
+        // class keeps the script's and its objects answer the engine's.
+        // False with the error pending when the class cannot be so made.
+        bool bind_engine_methods( PyTypeObject * _type );
     }
 }

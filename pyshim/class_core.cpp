@@ -46,6 +46,18 @@ namespace pyshim
             return get_class_scope( _info ) != nullptr;
         }
 
+        class_type_scope * find_scope_of_type( PyTypeObject * _type )
+        {
+            for( class_type_scope & scope : s_listClassType )
+            {
+                if( &scope.pytype == _type )
+                {
+                    return &scope;
+                }
+            }
+            return nullptr;
+        }
+
         PyTypeObject * find_sub_type( PyTypeObject * _type )
         {
             for( PyTypeObject * type : s_listTypeDef )

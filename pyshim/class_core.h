@@ -49,6 +49,8 @@ namespace pyshim
         void reg_class_scope( const std::type_info & _info, class_type_scope * _scope );
         void reg_class_type( PyTypeObject * _type );
         bool has_class_scope( const std::type_info & _info );
+        // The record whose script type _type is; null for any other type.
+        class_type_scope * find_scope_of_type( PyTypeObject * _type );
         // The first registered script type that is a subtype of _type.
         PyTypeObject * find_sub_type( PyTypeObject * _type );
         // Whether _obj is the class's script type or a script class derived

@@ -148,7 +148,7 @@ namespace pyshim
         static PyObject * meta_new( PyTypeObject * _meta, PyObject * _args, PyObject * _kwds )
         {
             PyObject * type = PyType_Type.tp_new( _meta, _args, _kwds );
-            if( type != nullptr && PyType_Check( type ) && shadow_engine_methods( reinterpret_cast<PyTypeObject *>( type ) ) == false )
+            if( type != nullptr && PyType_Check( type ) && bind_engine_methods( reinterpret_cast<PyTypeObject *>( type ) ) == false )
             {
                 Py_CLEAR( type );
             }
@@ -158,7 +158,7 @@ namespace pyshim
         // The type of every bound class's type object (and so of the script
         // classes derived from them): the interpreter's own, with a call that
         // lets the new object's engine object be adopted before __init__,
-        // and script classes that keep the engine's methods first.
+        // and script classes that hold the engine's methods as their own.
         PyTypeObject * class_meta_type()
         {
             static PyTypeObject s_type = make_empty_type();

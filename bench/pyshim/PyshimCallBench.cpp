@@ -151,6 +151,15 @@ namespace
         BareNode * bare = PyObject_New( BareNode, &s_bareType );
         bare->node = &s_node;
         PyDict_SetItemString( s_globals, "shimmed", shimmed );
+        // An object of a script class derived from the bound class, holding
+        // attributes of its own, as a game's scene or entity does.
+        done = pyshim::exec( "import sys\nclass Scripted(sys.modules['TovikBench'].BenchNode):\n    def __init__(self):\n        self.score = 0\n        self.name = 'hero'\n"
+                             "scripted = Scripted()\n", s_globals, s_globals );
+        if( done == nullptr )
+        {
+            return false;
+        }
+        Py_DECREF( done );
         PyDict_SetItemString( s_globals, "bare", reinterpret_cast<PyObject *>( bare ) );
         Py_DECREF( shimmed );
         Py_DECREF( bare );
@@ -265,11 +274,13 @@ namespace
     void BM_ScriptToEngine_Set_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.setAlpha(0.5)", "bare" ); }
     void BM_ScriptToEngine_Get_Pyshim( benchmark::State & _state ) { scriptLoop( _state, "node.getAlpha()", "shimmed" ); }
     void BM_ScriptToEngine_Get_CApi( benchmark::State & _state ) { scriptLoop( _state, "node.getAlpha()", "bare" ); }
+    void BM_ScriptToEngine_Get_Subclass( benchmark::State & _state ) { scriptLoop( _state, "node.getAlpha()", "scripted" ); }
     void BM_ScriptLoop_Empty( benchmark::State & _state ) { scriptLoop( _state, "pass", "bare" ); }
     TOVIK_BENCH( BM_ScriptToEngine_Set_Pyshim );
     TOVIK_BENCH( BM_ScriptToEngine_Set_CApi );
     TOVIK_BENCH( BM_ScriptToEngine_Get_Pyshim );
     TOVIK_BENCH( BM_ScriptToEngine_Get_CApi );
+    TOVIK_BENCH( BM_ScriptToEngine_Get_Subclass );
     TOVIK_BENCH( BM_ScriptLoop_Empty );
 
     void BM_ModuleNode_SetLocalAlpha_Module( benchmark::State & _state ) { scriptLoop( _state, "node.setLocalAlpha(0.5)", "moduleNode" ); }
@@ -340,6 +351,8 @@ int main( int _argc, char ** _argv )
     printRatio( reporter, "engine -> script call onUpdate(dt)", "BM_EngineToScript_Pyshim", "BM_EngineToScript_CApi", 0.0 );
     printRatio( reporter, "script -> engine node.setAlpha(0.5)", "BM_ScriptToEngine_Set_Pyshim", "BM_ScriptToEngine_Set_CApi", loop );
     printRatio( reporter, "script -> engine node.getAlpha()", "BM_ScriptToEngine_Get_Pyshim", "BM_ScriptToEngine_Get_CApi", loop );
+    printRatio( reporter, "script -> engine self.getAlpha()", "BM_ScriptToEngine_Get_Subclass", "BM_ScriptToEngine_Get_CApi", loop,
+                "bare C API", 1.5, "pyshim, script subclass" );
     printRatio( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_ModuleNode_SetLocalAlpha_Module", "BM_ModuleNode_SetLocalAlpha_CApi", loop, "bare C API", 2.0, "Tovik" );
     printRatio( reporter, "script -> Tovik node.isEnable()", "BM_ModuleNode_IsEnable_Module", "BM_ModuleNode_IsEnable_CApi", loop, "bare C API", 2.0, "Tovik" );
     std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );

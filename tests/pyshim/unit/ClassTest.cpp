@@ -175,8 +175,17 @@ TEST_F( PyshimClass, ScriptSubclassesGetAnEngineObjectAndKeepTheirAttributes )
     Py_DECREF( deeper );
     EXPECT_EQ( value( "(deeper.kindName(), deeper.own(), quiet.kindName(), quiet.quiet())" ), "('Sprite', 'own ', 'Sprite', 1)" );
     EXPECT_EQ( value( "('__getattribute__' in vars(Hero), '__getattribute__' in vars(Quiet))" ), "(True, False)" );
+    // Each script class holds the engine methods for its own objects; a
+    // mixin's method before the engine class counts as the script's own.
+    EXPECT_EQ( value( "(vars(Quiet)['getName'].__objclass__ is Quiet, vars(Deeper)['getName'].__objclass__ is Deeper)" ), "(True, True)" );
+    PyObject * mixed = pyshim::exec( "class Named:\n    def getName(self):\n        return 'mixin'\n"
+                                     "class Mixed(Named, TovikTest.Sprite):\n    pass\nclass After(TovikTest.Sprite, Named):\n    pass\n"
+                                     "mixed = Mixed()\nafter = After()\nmixed.setName('m')\nafter.setName('a')\n", m_ns, m_ns );
+    ASSERT_NE( mixed, nullptr ) << takeLog();
+    Py_DECREF( mixed );
+    EXPECT_EQ( value( "(mixed.getName(), Mixed.getName(mixed), after.getName())" ), "('m', 'mixin', 'a')" );
     EXPECT_EQ( value( "(setattr(hero, 'kindName', lambda: 'mine'), hero.kindName())[1]" ), "'mine'" );
-    for( const char * name : { "deeper", "quiet" } )
+    for( const char * name : { "deeper", "quiet", "mixed", "after" } )
     {
         delete static_cast<Sprite *>( pyshim::detail::get_class( object( name ) ) );
     }
