@@ -86,9 +86,11 @@ namespace pyshim
                 return _value != nullptr && ( Py_IS_TYPE( _value, &PyMethodDescr_Type ) || PyInstanceMethod_Check( _value ) );
             }
 
-            // The "__getattribute__" of a script class that defines a method
-            // under an engine method's name: the object's own entries first,
-            // then the engine method, then the usual lookup.
+            // The "__getattribute__" of a script class whose objects must
+            // answer otherwise than the interpreter's lookup would: the
+            // object's own entries first (as for an object of a bound class,
+            // whose types hold no data descriptor of a script's), then the
+            // engine method, then the usual lookup.
             PyObject * shadowingGetattribute_( PyObject * _obj, PyObject * _name )
             {
                 PyTypeObject * bound = bound_base( Py_TYPE( _obj ) );
@@ -96,20 +98,20 @@ namespace pyshim
                 {
                     return PyObject_GenericGetAttr( _obj, _name );
                 }
+                PyObject * dict = objectDict_( _obj );
+                PyObject * own = dict != nullptr ? PyDict_GetItemWithError( dict, _name ) : nullptr;
+                if( own != nullptr )
+                {
+                    Py_INCREF( own );
+                    return own;
+                }
+                if( PyErr_Occurred() != nullptr )
+                {
+                    return nullptr;
+                }
                 PyObject * engine = PyDict_GetItemWithError( bound->tp_dict, _name );
                 if( isEngineMethod_( engine ) == true )
                 {
-                    PyObject * dict = objectDict_( _obj );
-                    PyObject * own = dict != nullptr ? PyDict_GetItemWithError( dict, _name ) : nullptr;
-                    if( own != nullptr )
-                    {
-                        Py_INCREF( own );
-                        return own;
-                    }
-                    if( PyErr_Occurred() != nullptr )
-                    {
-                        return nullptr;
-                    }
                     return Py_TYPE( engine )->tp_descr_get( engine, _obj, reinterpret_cast<PyObject *>( Py_TYPE( _obj ) ) );
                 }
                 if( PyErr_Occurred() != nullptr )
@@ -144,6 +146,36 @@ namespace pyshim
                     }
                 }
                 return 0;
+            }
+
+            // Whether a script class in _type's lineage holds a data
+            // descriptor (a property, a slot): the interpreter's lookup puts
+            // it before the object's own entry of that name, which a store
+            // has written.
+            bool scriptHoldsDataDescriptor_( PyTypeObject * _type )
+            {
+                PyObject * mro = _type->tp_mro;
+                const Py_ssize_t count = mro != nullptr ? PyTuple_GET_SIZE( mro ) : 0;
+                for( Py_ssize_t i = 0; i != count; ++i )
+                {
+                    PyTypeObject * type = reinterpret_cast<PyTypeObject *>( PyTuple_GET_ITEM( mro, i ) );
+                    if( ( type->tp_flags & Py_TPFLAGS_HEAPTYPE ) == 0 || type->tp_dict == nullptr )
+                    {
+                        continue;
+                    }
+                    Py_ssize_t pos = 0;
+                    PyObject * key = nullptr;
+                    PyObject * value = nullptr;
+                    while( PyDict_Next( type->tp_dict, &pos, &key, &value ) != 0 )
+                    {
+                        // The interpreter's own "__weakref__" entry is one too.
+                        if( Py_TYPE( value )->tp_descr_set != nullptr && Py_IS_TYPE( value, &PyGetSetDescr_Type ) == 0 )
+                        {
+                            return true;
+                        }
+                    }
+                }
+                return false;
             }
 
             PyMethodDef s_shadowingGetattribute = { "__getattribute__", &shadowingGetattribute_, METH_O, "Engine methods first" };
@@ -292,10 +324,17 @@ namespace pyshim
                     return false;
                 }
             }
-            // A lookup of the script's own is left alone.
-            if( shadows == false || PyDict_GetItemString( _type->tp_dict, "__getattribute__" ) != nullptr )
+            if( shadows == false && scriptHoldsDataDescriptor_( _type ) == false )
             {
                 return true;
+            }
+            // A lookup of the script's own, or of a mixin's, is left alone.
+            PyObject * getattribute = PyUnicode_InternFromString( "__getattribute__" );
+            const int own = getattribute != nullptr ? scriptDefines_( _type, bound, getattribute ) : -1;
+            Py_XDECREF( getattribute );
+            if( own != 0 )
+            {
+                return own == 1;
             }
             PyObject * lookup = PyDescr_NewMethod( _type, &s_shadowingGetattribute );
             if( lookup == nullptr )

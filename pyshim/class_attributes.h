@@ -30,7 +30,9 @@ namespace pyshim
         // the engine methods as its own, so the interpreter's short cut for
         // a method of the object's exact type serves its objects too; where
         // the script defines a method under an engine method's name, the
-        // class keeps the script's and its objects answer the engine's.
+        // class keeps the script's and its objects answer the engine's; where
+        // it holds a data descriptor (a property, a slot), its objects'
+        // own entries still come before it.
         // False with the error pending when the class cannot be so made.
         bool bind_engine_methods( PyTypeObject * _type );
     }

@@ -13,13 +13,28 @@ namespace pyshim
     namespace
     {
         // The self of the shared entry: the record to call and the type whose
-        // objects it applies to.
+        // objects it applies to, one reference (a script may keep the
+        // function past its class; the class's dictionary holding it makes a
+        // cycle the collector breaks).
         struct py_record_self
         {
             PyObject_HEAD
             method_type_scope * record;
             PyTypeObject * type;
         };
+
+        int recordSelfTraverse_( PyObject * _obj, visitproc _visit, void * _arg )
+        {
+            PyObject * type = reinterpret_cast<PyObject *>( reinterpret_cast<py_record_self *>( _obj )->type );
+            return type != nullptr ? _visit( type, _arg ) : 0;
+        }
+
+        void recordSelfDealloc_( PyObject * _obj )
+        {
+            PyObject_GC_UnTrack( _obj );
+            Py_CLEAR( reinterpret_cast<py_record_self *>( _obj )->type );
+            PyObject_GC_Del( _obj );
+        }
 
         PyTypeObject * recordSelfType_()
         {
@@ -28,8 +43,10 @@ namespace pyshim
             {
                 s_type.tp_name = "engine method";
                 s_type.tp_basicsize = sizeof( py_record_self );
-                s_type.tp_flags = Py_TPFLAGS_DEFAULT;
+                s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
                 s_type.tp_doc = "Embedding function from cpp";
+                s_type.tp_traverse = &recordSelfTraverse_;
+                s_type.tp_dealloc = &recordSelfDealloc_;
                 if( PyType_Ready( &s_type ) < 0 )
                 {
                     s_type.tp_name = nullptr;
@@ -127,13 +144,15 @@ namespace pyshim
         {
             return nullptr;
         }
-        py_record_self * self = PyObject_New( py_record_self, selfType );
+        py_record_self * self = PyObject_GC_New( py_record_self, selfType );
         if( self == nullptr )
         {
             return nullptr;
         }
         self->record = this;
+        Py_INCREF( _type );
         self->type = _type;
+        PyObject_GC_Track( self );
         PyObject * function = PyCFunction_NewEx( &method_def, reinterpret_cast<PyObject *>( self ), nullptr );
         Py_DECREF( self );
         if( function == nullptr )

@@ -540,11 +540,18 @@ namespace Tovik
         }
         // A kind whose engine objects the engine takes over (a node kind)
         // made one for this instance, which nothing else holds: it goes, so
-        // the instance stands for the given object alone.
+        // the instance stands for the given object alone. One made without
+        // the class's call is the instance's own still: the instance gives
+        // it up first, so that it goes once.
         pyshim::class_type_scope * scope = pyshim::detail::get_class_scope( instance );
         void * made = pyshim::detail::get_class( instance );
         if( made != nullptr && made != _object && scope != nullptr && scope->adopt != nullptr && scope->discard != nullptr )
         {
+            PyObject * owner = reinterpret_cast<pyshim::py_class_type *>( instance )->owner;
+            if( owner != nullptr )
+            {
+                pyshim::detail::release_owner( owner );
+            }
             scope->discard( made );
         }
         pyshim::class_core::wrap_holder( instance, _object );

@@ -205,6 +205,48 @@ TEST_F( PyshimClass, ScriptSubclassesGetAnEngineObjectAndKeepTheirAttributes )
     delete engine;
 }
 
+TEST_F( PyshimClass, ScriptClassesKeepTheirOwnLookupAndReadBackWhatTheyStore )
+{
+    // A lookup that a script class in the lineage defines (the class's
+    // base, a mixin) stays in force under a class that shadows an engine
+    // method; a store on a name a property or a slot holds reads back, as
+    // every store lands in the object's dictionary.
+    ASSERT_TRUE( script(
+        "class Magic:\n"
+        "    def __getattribute__(self, name):\n"
+        "        return 'magic' if name == 'magic' else object.__getattribute__(self, name)\n"
+        "class Mixed(Magic, TovikTest.Sprite):\n"
+        "    def kindName(self):\n"
+        "        return 'script'\n"
+        "class Looking(TovikTest.Sprite):\n"
+        "    def __getattribute__(self, name):\n"
+        "        return 'looked' if name == 'magic' else super().__getattribute__(name)\n"
+        "class Below(Looking):\n"
+        "    def kindName(self):\n"
+        "        return 'script'\n"
+        "class Held(TovikTest.Sprite):\n"
+        "    @property\n"
+        "    def speed(self):\n"
+        "        return 'getter'\n"
+        "class Slotted(TovikTest.Sprite):\n"
+        "    __slots__ = ('x',)\n"
+        "class Both(Held):\n"
+        "    def kindName(self):\n"
+        "        return 'script'\n"
+        "objects = [Mixed(), Below(), Held(), Slotted(), Both()]\n"
+        "mixed, below, held, slotted, both = objects\n"
+        "held.speed = 3\n"
+        "slotted.x = 4\n"
+        "both.speed = 5\n" ) ) << takeLog();
+    EXPECT_EQ( value( "(mixed.magic, below.magic, below.getName())" ), "('magic', 'looked', '')" );
+    EXPECT_EQ( value( "(held.speed, slotted.x, both.speed, both.kindName())" ), "(3, 4, 5, 'Sprite')" );
+    EXPECT_EQ( value( "(held.kindName(), Held.speed.fget(held))" ), "('Sprite', 'getter')" );
+    for( const char * name : { "mixed", "below", "held", "slotted", "both" } )
+    {
+        delete static_cast<Sprite *>( pyshim::detail::get_class( object( name ) ) );
+    }
+}
+
 TEST_F( PyshimClass, StoresGoToTheDictionaryAndASetattrEntryObservesThem )
 {
     ASSERT_TRUE( script(

@@ -167,6 +167,19 @@ TEST_F( PyshimMethod, MethodsPastTheLastEntryOfTheirOwnAnswerAlike )
     EXPECT_THAT( raised( "TovikTest.Many.get4999(5)" ), HasSubstr( "TypeError" ) );
     EXPECT_THAT( raised( "TovikTest.Many.get4999(h)" ), HasSubstr( "TypeError" ) );
     EXPECT_EQ( value( "TovikTest.Many.get4999(m)" ), "9" );
+
+    // A script class's copy, taken out, keeps its class; the two go
+    // together once nothing else holds them.
+    done = pyshim::exec( "import gc, weakref\nclass Sub(TovikTest.Many):\n    pass\nsub = Sub()\nf = vars(Sub)['get4999'].__func__\n"
+                         "ref = weakref.ref(Sub)\ndel Sub, sub\ngc.collect()\n", m_ns, m_ns );
+    ASSERT_NE( done, nullptr ) << takeLog();
+    Py_DECREF( done );
+    EXPECT_EQ( raised( "f(m)" ), "\"TypeError: descriptor 'get4999' for 'Sub' objects needs such an object first\"" );
+    EXPECT_EQ( value( "(f(ref()()), ref() is None)" ), "(7, False)" );
+    done = pyshim::exec( "del f\ngc.collect()\n", m_ns, m_ns );
+    ASSERT_NE( done, nullptr ) << takeLog();
+    Py_DECREF( done );
+    EXPECT_EQ( value( "ref() is None" ), "True" );
     EXPECT_EQ( takeLog(), "" );
 }
 

@@ -68,6 +68,12 @@ namespace
         EXPECT_EQ( value( "(made, p.getName(), type(p).__name__)" ), "([''], 'given', 'Counted')" );
         given.setName( "renamed" );
         EXPECT_EQ( value( "p.getName()" ), "'renamed'" );
+
+        // Made without the class's call, the sprite is the instance's own
+        // still: it goes once, with the instance.
+        ASSERT_TRUE( run( "sys.modules['Counting'].Bare = lambda: Tovik.Sprite.__new__(Tovik.Sprite)\n" ) );
+        bind( "b", engine()->proxy( PyImport_AddModule( "Counting" ), "Bare", &given ) );
+        EXPECT_EQ( value( "b.getName()" ), "'renamed'" );
         Py_CLEAR( m_ns );
     }
 
