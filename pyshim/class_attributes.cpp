@@ -15,7 +15,8 @@ namespace pyshim
                 return reinterpret_cast<py_class_type *>( _obj )->dict;
             }
 
-            // The dictionary, made when a script first needs one.
+            // The dictionary: made with the object, and made again when the
+            // collector has cleared it.
             PyObject * ensureDict_( PyObject * _obj )
             {
                 py_class_type * self = reinterpret_cast<py_class_type *>( _obj );

@@ -142,16 +142,6 @@ namespace pyshim
         {
         }
 
-        PyObject * call( void * _impl, class_type_scope * _scope ) override
-        {
-            return call( _impl, _scope, nullptr, 0 );
-        }
-
-        PyObject * call( void * _impl, class_type_scope * _scope, PyObject * _args ) override
-        {
-            return call( _impl, _scope, &PyTuple_GET_ITEM( _args, 0 ), PyTuple_GET_SIZE( _args ) );
-        }
-
         PyObject * call( void * _impl, class_type_scope * _scope, PyObject * const * _args, Py_ssize_t _nargs ) override
         {
             if constexpr( invoker_type::arity != 0 )

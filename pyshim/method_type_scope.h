@@ -9,17 +9,14 @@
 
 namespace pyshim
 {
-    // Converts the arguments, calls one engine member on the right engine
-    // object and converts its result. Every call gives a new reference, or
-    // null with a script error pending.
+    // Converts the arguments (as the interpreter's vector call passes them),
+    // calls one engine member on the right engine object and converts its
+    // result: a new reference, or null with a script error pending.
     class method_proxy_interface
     {
     public:
         virtual ~method_proxy_interface() = default;
 
-        virtual PyObject * call( void * _impl, class_type_scope * _scope ) = 0;
-        virtual PyObject * call( void * _impl, class_type_scope * _scope, PyObject * _args ) = 0;
-        // The arguments as the interpreter's vector call passes them.
         virtual PyObject * call( void * _impl, class_type_scope * _scope, PyObject * const * _args, Py_ssize_t _nargs ) = 0;
     };
 
