@@ -2,7 +2,7 @@
 
 #include "engine/InputEngineHost.h"
 #include "engine/RenderEngineHost.h"
-#include "script/module/ScriptModuleHost.h"
+#include "bindings/ScriptModuleHost.h"
 
 namespace Tovik
 {

@@ -18,7 +18,7 @@
 #include "scene/SceneManager.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptEngine.h"
-#include "script/module/ScriptModule.h"
+#include "bindings/ScriptModule.h"
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"

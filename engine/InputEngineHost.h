@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Resolution.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 namespace Tovik
 {

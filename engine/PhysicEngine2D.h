@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 #include <vector>
 

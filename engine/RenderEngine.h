@@ -5,9 +5,9 @@
 #include "engine/RenderStateCache.h"
 
 #include "foundation/Resolution.h"
-#include "foundation/mt/mat4f.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/mat4f.h"
+#include "mt/vec2f.h"
+#include "mt/vec4f.h"
 #include "interfaces/PixelFormat.h"
 #include "interfaces/RenderSystemListener.h"
 

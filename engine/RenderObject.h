@@ -2,8 +2,8 @@
 
 #include "engine/RenderPass.h"
 
-#include "foundation/mt/mat4f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/mat4f.h"
+#include "mt/vec4f.h"
 #include "interfaces/_tVertex.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/mt/vec3f.h"
+#include "mt/vec3f.h"
 
 #include <map>
 #include <string>

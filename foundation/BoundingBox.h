@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/mt/box2f.h"
+#include "mt/box2f.h"
 
 namespace Tovik
 {

@@ -2,12 +2,12 @@
 
 #include "foundation/ColourValue.h"
 #include "foundation/Resolution.h"
-#include "foundation/mt/mat3f.h"
-#include "foundation/mt/mat4f.h"
-#include "foundation/mt/quatf.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec3f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/mat3f.h"
+#include "mt/mat4f.h"
+#include "mt/quatf.h"
+#include "mt/vec2f.h"
+#include "mt/vec3f.h"
+#include "mt/vec4f.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "interfaces/GeometryInterface.h"
 #include "interfaces/RigidBodyInterface.h"
 
-#include "foundation/mt/vec3f.h"
+#include "mt/vec3f.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "interfaces/SoundBufferInterface.h"
 
-#include "foundation/mt/vec3f.h"
+#include "mt/vec3f.h"
 
 namespace Tovik
 {

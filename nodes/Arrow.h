@@ -4,7 +4,7 @@
 #include "scene/Node.h"
 
 #include "foundation/Resolution.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 namespace Tovik
 {

@@ -5,8 +5,8 @@
 #include "scene/MousePickerTrap.h"
 #include "scene/Node.h"
 
-#include "foundation/mt/polygon.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/polygon.h"
+#include "mt/vec2f.h"
 
 namespace Tovik
 {

@@ -9,7 +9,7 @@
 #include "foundation/LoggerOperator.h"
 #include "foundation/XmlElement.h"
 #include "foundation/XmlElementListenerMethod.h"
-#include "foundation/mt/box2f.h"
+#include "mt/box2f.h"
 #include "interfaces/PhysicBody2DInterface.h"
 
 #include <algorithm>

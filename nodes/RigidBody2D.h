@@ -3,7 +3,7 @@
 #include "scene/Node.h"
 
 #include "engine/PhysicBody2DOwner.h"
-#include "foundation/mt/polygon.h"
+#include "mt/polygon.h"
 
 #include <list>
 #include <utility>

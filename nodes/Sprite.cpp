@@ -6,7 +6,7 @@
 #include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "foundation/XmlElement.h"
-#include "foundation/mt/box2f.h"
+#include "mt/box2f.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceManager.h"
 #include "script/ScriptEngine.h"

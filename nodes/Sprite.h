@@ -5,8 +5,8 @@
 #include "scene/Node.h"
 
 #include "foundation/ColourValue.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/vec2f.h"
+#include "mt/vec4f.h"
 #include "interfaces/EBlendFactor.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "foundation/LoggerOperator.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlElement.h"
-#include "foundation/mt/box2f.h"
+#include "mt/box2f.h"
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceManager.h"

@@ -6,7 +6,7 @@
 #include "scene/Node.h"
 
 #include "foundation/ColourValue.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 #include <list>
 #include <string>

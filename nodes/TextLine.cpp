@@ -4,7 +4,7 @@
 
 #include "engine/RenderObject.h"
 #include "foundation/LoggerOperator.h"
-#include "foundation/mt/mat3f.h"
+#include "mt/mat3f.h"
 #include "resources/GlyphCode.h"
 #include "resources/ResourceFont.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/mt/box2f.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/box2f.h"
+#include "mt/vec2f.h"
+#include "mt/vec4f.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "resources/ResourceReference.h"
 
-#include "foundation/mt/vec4f.h"
+#include "mt/vec4f.h"
 
 #include <map>
 #include <string>

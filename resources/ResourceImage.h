@@ -6,8 +6,8 @@
 
 #include "foundation/XmlParserCast.h"
 #include "foundation/XmlParserElement.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/vec2f.h"
+#include "mt/vec4f.h"
 
 #include <string>
 

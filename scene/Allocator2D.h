@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/mt/mat3f.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/mat3f.h"
+#include "mt/vec2f.h"
 
 class XmlElement;
 

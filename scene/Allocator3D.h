@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/mt/mat4f.h"
-#include "foundation/mt/vec3f.h"
+#include "mt/mat4f.h"
+#include "mt/vec3f.h"
 
 class XmlElement;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/mt/mat4f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/mat4f.h"
+#include "mt/vec4f.h"
 
 namespace Tovik
 {

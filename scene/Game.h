@@ -5,7 +5,7 @@
 #include "scene/ApplicationGame.h"
 #include "scene/InputHandler.h"
 #include "foundation/Resolution.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 #include "pyshim/pyshim.h"
 

@@ -3,9 +3,9 @@
 #include "scene/Node.h"
 
 #include "foundation/Viewport.h"
-#include "foundation/mt/box2f.h"
-#include "foundation/mt/polygon.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/box2f.h"
+#include "mt/polygon.h"
+#include "mt/vec4f.h"
 
 #include <string>
 

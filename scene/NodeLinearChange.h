@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ColourValue.h"
-#include "foundation/mt/vec2f.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/vec2f.h"
+#include "mt/vec4f.h"
 
 #include <cmath>
 

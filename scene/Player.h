@@ -5,7 +5,7 @@
 #include "scene/InputHandler.h"
 #include "foundation/Resolution.h"
 #include "foundation/Viewport.h"
-#include "foundation/mt/vec2f.h"
+#include "mt/vec2f.h"
 
 #include "pyshim/pyshim.h"
 

@@ -3,7 +3,7 @@
 #include "scene/Node.h"
 
 #include "foundation/Reference.h"
-#include "foundation/mt/vec4f.h"
+#include "mt/vec4f.h"
 
 #include <string>
 

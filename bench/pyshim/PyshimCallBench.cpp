@@ -7,7 +7,7 @@
 #include "pyshim/pyshim.h"
 #include "scene/Node.h"
 #include "script/ScriptEngine.h"
-#include "script/module/ScriptWrapper.h"
+#include "bindings/ScriptWrapper.h"
 
 #include <benchmark/benchmark.h>
 

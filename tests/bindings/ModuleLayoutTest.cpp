@@ -1,0 +1,171 @@
+#include "tests/bindings/ModuleTestEnvironment.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
+using namespace TovikTest;
+using ::testing::HasSubstr;
+
+namespace
+{
+    // One name of the module.
+    struct ModuleEntry
+    {
+        const char * name;
+        bool isClass;
+    };
+
+    // The whole module in registration order: nodeWrap's classes and
+    // functions, helperWrap's, soundWrap's, entityWrap's class and
+    // functions, and the script logger's class.
+    const ModuleEntry s_inventory[] = {
+        { "vec2f", true }, { "vec3f", true }, { "quatf", true }, { "Color", true }, { "Joint2D", true },
+        { "Identity", true }, { "ReversiAI", true }, { "CornersAI", true }, { "C4AI", true },
+        { "Allocator2D", true }, { "Node", true }, { "Allocator3D", true }, { "SceneNode3D", true },
+        { "RenderMesh", true }, { "Camera3D", true }, { "Emitter", true }, { "SoundEmitter", true },
+        { "TextField", true }, { "Arrow", true }, { "Point", true }, { "Scene", true }, { "HotSpot", true },
+        { "Sprite", true }, { "Animation", true }, { "RigidBody2D", true }, { "TilePolygon", true },
+        { "Video", true }, { "Window", true },
+
+        { "setCurrentScene", false }, { "setCurrentSceneCb", false }, { "getCurrentScene", false },
+        { "setCamera2DPosition", false }, { "getCamera2DPosition", false }, { "setCamera2DDirection", false },
+        { "setCamera2DTarget", false }, { "enableCamera2DFollowing", false }, { "setCamera2DBounds", false },
+        { "createNodeFromXml", false }, { "schedule", false }, { "scheduleTimer", false },
+        { "scheduleRemove", false }, { "scheduleRemoveAll", false }, { "scheduleStopAll", false },
+        { "scheduleResumeAll", false }, { "scheduleFreeze", false }, { "getMouseX", false },
+        { "getMouseY", false }, { "setCursorPosition", false }, { "getArrow", false },
+        { "directResourceCompile", false }, { "directResourceRelease", false },
+        { "directResourceUnload", false }, { "directResourceFileCompile", false },
+        { "directResourceFileRelease", false }, { "directResourceFileUnload", false },
+        { "quitApplication", false }, { "createShot", false }, { "setFullscreenMode", false },
+        { "getFullscreenMode", false }, { "addResourceListener", false }, { "removeResourceListener", false },
+        { "renderOneFrame", false }, { "writeImageToFile", false }, { "createResourceFromXml", false },
+        { "createImageResource", false }, { "createFolder", false }, { "deleteFolder", false },
+        { "screenToLocal", false }, { "minimizeWindow", false }, { "setMouseBounded", false },
+        { "setBlow", false }, { "getBlow", false }, { "setEnoughBlow", false }, { "setBlowCallback", false },
+        { "createDistanceJoint", false }, { "createHingeJoint", false }, { "createMouseJoint", false },
+        { "destroyJoint", false }, { "isKeyDown", false }, { "isInViewport", false },
+
+        { "randint", false }, { "sqrtf", false }, { "absf", false }, { "cosf", false }, { "sinf", false },
+        { "tanf", false }, { "acosf", false }, { "atanf", false }, { "getVec2fX", false },
+        { "getVec2fY", false }, { "getVec3fX", false }, { "getVec3fY", false }, { "getVec3fZ", false },
+        { "getA", false }, { "getR", false }, { "getG", false }, { "getB", false },
+        { "getTimeString", false }, { "addSetting", false }, { "changeSetting", false },
+        { "getSetting", false }, { "createAccount", false }, { "selectAccount", false },
+        { "deleteAccount", false }, { "saveAccount", false }, { "saveAccounts", false },
+        { "saveAccountsInfo", false }, { "getDataPath", false }, { "getCurrentAccountName", false },
+        { "setParticlesEnabled", false }, { "unicode", false }, { "getTextByKey", false },
+
+        { "soundSetVolume", false }, { "soundGetVolume", false }, { "soundMute", false },
+        { "commonSetVolume", false }, { "commonGetVolume", false }, { "musicPlayList", false },
+        { "musicPlayTrack", false }, { "musicGetNumTracks", false }, { "musicSetVolume", false },
+        { "musicGetVolume", false }, { "musicStop", false }, { "musicShuffle", false },
+        { "musicGetPlaying", false }, { "musicVolumeTo", false }, { "musicGetPosMs", false },
+        { "musicSetPosMs", false },
+
+        { "Entity", true }, { "createEntity", false }, { "createEntityFromXml", false },
+
+        { "ScriptLogger", true },
+    };
+
+    // What is not bound yet. Whoever binds a name takes it out here; when
+    // the set is empty the module is complete.
+    const std::set<std::string> s_stillMissing = {
+        // The 3-D kinds.
+        "SceneNode3D", "RenderMesh", "Camera3D",
+        // The node kinds still to come.
+        "Emitter", "TilePolygon", "Video", "Window",
+    };
+
+    class ModuleLayout
+        : public ModuleTest
+    {
+    };
+
+    TEST_F( ModuleLayout, StartMakesMainThenTovikThenInstallsTheLogger )
+    {
+        std::vector<std::string> lines;
+        for( const RecordingLogSystem::Message & message : startLog() )
+        {
+            lines.push_back( message.text );
+        }
+        EXPECT_EQ( ( std::vector<std::string>{ "init module \"__main__\"\n", "init module \"Tovik\"\n" } ), lines );
+        for( const RecordingLogSystem::Message & message : startLog() )
+        {
+            EXPECT_EQ( 2, message.level ) << message.text;
+        }
+
+        // One logger object as both streams; the standard library is there
+        // and the site module is not.
+        EXPECT_EQ( value( "__import__('sys').stdout is __import__('sys').stderr" ), "True" );
+        EXPECT_EQ( value( "type(__import__('sys').stdout).__name__" ), "'ScriptLogger'" );
+        EXPECT_EQ( value( "'site' in __import__('sys').modules" ), "False" );
+        EXPECT_EQ( value( "__import__('json').dumps([1])" ), "'[1]'" );
+        EXPECT_EQ( value( "__import__('sys').flags.optimize" ), "1" );
+    }
+
+    TEST_F( ModuleLayout, PrintWritesEachPieceToTheLogAtLevelZeroUnchanged )
+    {
+        ASSERT_TRUE( run( "print('first', 2)\n" ) );
+        std::vector<RecordingLogSystem::Message> written = moduleLog().written();
+        ASSERT_EQ( 4u, written.size() );
+        const char * const pieces[] = { "first", " ", "2", "\n" };
+        for( size_t i = 0; i != 4; ++i )
+        {
+            EXPECT_EQ( pieces[i], written[i].text );
+            EXPECT_EQ( 0, written[i].level );
+        }
+
+        // A traceback is printed the same way; flushing is allowed.
+        moduleLog().clear();
+        EXPECT_FALSE( run( "print('x', flush=True)\nraise KeyError('lost')\n" ) );
+        const std::string output = takeOutput();
+        EXPECT_THAT( output, HasSubstr( "x\n" ) );
+        EXPECT_THAT( output, HasSubstr( "Traceback (most recent call last):\n" ) );
+        EXPECT_THAT( output, HasSubstr( "KeyError: 'lost'\n" ) );
+    }
+
+    TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrderAndNothingElse )
+    {
+        // Each name in the module, in registration order, less what is still
+        // to be bound, class or function as the inventory says.
+        std::string expected = "[";
+        std::string missing;
+        int classes = 0;
+        int functions = 0;
+        for( const ModuleEntry & entry : s_inventory )
+        {
+            ( entry.isClass ? classes : functions ) += 1;
+            if( s_stillMissing.count( entry.name ) != 0 )
+            {
+                missing += std::string( missing.empty() ? "" : ", " ) + entry.name;
+                continue;
+            }
+            expected += std::string( expected.size() == 1 ? "" : ", " ) + "('" + entry.name + "', " + ( entry.isClass ? "True" : "False" ) + ")";
+        }
+        expected += "]";
+
+        // The inventory is the module's whole table; the missing names are
+        // all in it.
+        EXPECT_EQ( 30, classes );
+        EXPECT_EQ( 102, functions );
+        for( const std::string & name : s_stillMissing )
+        {
+            EXPECT_TRUE( std::any_of( std::begin( s_inventory ), std::end( s_inventory ),
+                [&name]( const ModuleEntry & _entry ) { return name == _entry.name; } ) ) << name;
+        }
+
+        SCOPED_TRACE( "still to be bound: " + missing );
+        EXPECT_EQ( value( "[(n, isinstance(v, type)) for n, v in Tovik.__dict__.items() if not n.startswith('__')]" ), expected );
+
+        // Every function is one the binder made.
+        EXPECT_EQ( value( "sorted({type(v).__name__ for n, v in Tovik.__dict__.items() if not n.startswith('__') and not isinstance(v, type)})" ),
+            "['builtin_function_or_method']" );
+        // The camera's following switch has a script name of its own.
+        EXPECT_EQ( value( "hasattr(Tovik, 'enableCamera2DTargetFollowing')" ), "False" );
+    }
+}
