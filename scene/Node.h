@@ -12,6 +12,7 @@
 #include "foundation/Resource.h"
 #include "foundation/Viewport.h"
 
+#include <iterator>
 #include <list>
 #include <string>
 
@@ -334,4 +335,24 @@ namespace Tovik
         // The innermost walk over the children, or null.
         ChildCursor * m_childCursors;
     };
+
+    template<class F>
+    inline bool Node::walkChildren_( F _visit )
+    {
+        DeathWatch watch( this );
+        ChildCursor cursor;
+        cursor.outer = m_childCursors;
+        m_childCursors = &cursor;
+        for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = cursor.next )
+        {
+            cursor.next = std::next( it );
+            _visit( *it );
+            if( watch.dead() == true )
+            {
+                return false;
+            }
+        }
+        m_childCursors = cursor.outer;
+        return true;
+    }
 }
