@@ -34,6 +34,8 @@ namespace Tovik
     {
         ApplicationSubsystems subsystems;
 
+        subsystems.requiresDisplay = true;
+
         subsystems.logSystem.init = []( LogSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
         subsystems.logSystem.release = []( LogSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 

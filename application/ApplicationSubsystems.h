@@ -74,6 +74,10 @@ namespace Tovik
         std::function<ApplicationGame * ()> createGame;
         // Deletes the game when its slot holds one and clears the slot.
         std::function<void ()> destroyGame;
+
+        // Whether start-up fails without an X display (the program's window
+        // and input need one); false lets the shell run windowless.
+        bool requiresDisplay = false;
     };
 
     // The subsystems this program is built with.

@@ -20,8 +20,10 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Monitors.h"
 #include "platform/win32/NamedMutex.h"
+#include "platform/win32/QuitSignals.h"
 #include "platform/win32/ThreadPriority.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/XConnection.h"
 
 #include <chrono>
 #include <clocale>
@@ -200,6 +202,15 @@ namespace Tovik
             return false;
         }
 
+        // The program plays in a window: without an X server it would run on
+        // with nothing to show and no input.
+        if( m_subsystems.requiresDisplay && win32::openDisplay() == nullptr )
+        {
+            this->log_( "Error: can't open display \"" + win32::displayName() + "\"", 0 );
+
+            return false;
+        }
+
         this->log_( "Enumarating monitors...", 2 );
 
         for( const win32::MONITORINFO & monitor : win32::enumDisplayMonitors() )
@@ -281,6 +292,12 @@ namespace Tovik
     {
         while( m_running.load() )
         {
+            // SIGINT or SIGTERM: the game closes as when its window is closed.
+            if( win32::takeQuitRequest() )
+            {
+                m_application->onClose();
+            }
+
             win32::MSG message;
 
             while( win32::peekMessage( message ) )

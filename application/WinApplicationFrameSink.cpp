@@ -30,8 +30,7 @@ namespace Tovik
 
         if( desktop.x > 0 && desktop.y > 0 )
         {
-            config.desktop.Width = unsigned( desktop.x );
-            config.desktop.Height = unsigned( desktop.y );
+            config.setDesktopSize( unsigned( desktop.x ), unsigned( desktop.y ) );
         }
     }
 }

@@ -1,9 +1,13 @@
 #include "application/WinApplication.h"
 
+#include "platform/win32/QuitSignals.h"
+
 #include <string>
 
 // The shell expects the command line as one string and finds its switches
 // in it by substring, so the arguments are joined back with spaces.
+// The exit status is 0 after a run that started, 1 when start-up failed, so
+// scripts and make see the failure.
 int main( int _argc, char ** _argv )
 {
     std::string commandLine;
@@ -18,14 +22,20 @@ int main( int _argc, char ** _argv )
         commandLine += _argv[index];
     }
 
+    win32::installQuitSignals();
+
+    bool started = false;
+
     {
         Tovik::WinApplication application( nullptr, commandLine );
 
-        if( application.start() )
+        started = application.start();
+
+        if( started )
         {
             application.loop();
         }
     }
 
-    return 0;
+    return started ? 0 : 1;
 }

@@ -552,11 +552,55 @@ namespace pyshim
         return value;
     }
 
+    namespace
+    {
+        // Prints the pending error with its traceback to sys.stderr in one
+        // write, not line by line, so the log takes it as one message. When
+        // the text cannot be caught first it is printed as usual.
+        void s_printErrorWhole()
+        {
+            // The interpreter is not called with an error pending: it waits
+            // aside while the buffer is made.
+            PyObject * type = nullptr;
+            PyObject * value = nullptr;
+            PyObject * traceback = nullptr;
+            PyErr_Fetch( &type, &value, &traceback );
+
+            PyObject * stderrObject = PySys_GetObject( "stderr" );
+            PyObject * io = stderrObject != nullptr ? PyImport_ImportModule( "io" ) : nullptr;
+            PyObject * buffer = io != nullptr ? PyObject_CallMethod( io, "StringIO", nullptr ) : nullptr;
+            Py_XDECREF( io );
+            PyErr_Clear();
+            PyErr_Restore( type, value, traceback );
+            if( buffer == nullptr )
+            {
+                PyErr_Print();
+                return;
+            }
+
+            Py_INCREF( stderrObject );
+            PySys_SetObject( "stderr", buffer );
+            PyErr_Print();
+            PySys_SetObject( "stderr", stderrObject );
+
+            PyObject * text = PyObject_CallMethod( buffer, "getvalue", nullptr );
+            if( text != nullptr && PyUnicode_GET_LENGTH( text ) != 0 )
+            {
+                PyObject * written = PyObject_CallMethod( stderrObject, "write", "O", text );
+                Py_XDECREF( written );
+            }
+            Py_XDECREF( text );
+            Py_DECREF( buffer );
+            Py_DECREF( stderrObject );
+            PyErr_Clear();
+        }
+    }
+
     void check_error()
     {
         if( PyErr_Occurred() != nullptr )
         {
-            PyErr_Print();
+            s_printErrorWhole();
         }
     }
 

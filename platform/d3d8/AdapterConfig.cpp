@@ -2,6 +2,9 @@
 
 #include "platform/d3d8/PixelFormat8.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace d3d8
 {
     namespace
@@ -26,16 +29,39 @@ namespace d3d8
         c.description = "Tovik software Direct3D 8 device";
         c.driverVersionHigh = (8u << 16) | 1u;
         c.driverVersionLow = (0u << 16) | 220u;
-        c.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
-        const UINT sizes[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
-        const D3DFORMAT formats[3] = {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
-        for (const D3DFORMAT format : formats)
-            for (const auto& size : sizes)
-                c.modes.push_back({size[0], size[1], 60, format});
+        c.setDesktopSize(1024, 768);
         c.textureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA;
         c.vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
                              D3DCREATE_SOFTWARE_VERTEXPROCESSING;
         return c;
+    }
+
+    void AdapterConfig::setDesktopSize(UINT width, UINT height)
+    {
+        // Sizes of common monitors and of their usual lower modes.
+        static const UINT s_usualSizes[][2] = {
+            {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
+            {1280, 960},  {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},  {1600, 900},
+            {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600},
+            {3840, 2160}};
+
+        desktop = {width, height, 60, D3DFMT_X8R8G8B8};
+
+        std::vector<std::pair<UINT, UINT>> sizes;
+        for (const auto& size : s_usualSizes)
+            if (size[0] <= width && size[1] <= height)
+                sizes.emplace_back(size[0], size[1]);
+        if (std::find(sizes.begin(), sizes.end(), std::make_pair(width, height)) == sizes.end())
+            sizes.emplace_back(width, height);
+        std::sort(sizes.begin(), sizes.end(), [](const std::pair<UINT, UINT>& a, const std::pair<UINT, UINT>& b) {
+            return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second : a < b;
+        });
+
+        modes.clear();
+        const D3DFORMAT formats[3] = {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
+        for (const D3DFORMAT format : formats)
+            for (const auto& size : sizes)
+                modes.push_back({size.first, size.second, 60, format});
     }
 
     AdapterConfig& adapterConfig()

@@ -48,9 +48,15 @@ namespace d3d8
         unsigned failCreateDepthStencil;     // CreateDepthStencilSurface: D3DERR_OUTOFVIDEOMEMORY
         unsigned failReset;                  // Reset: D3DERR_INVALIDCALL
 
-        // A 1024 x 768 X8R8G8B8 desktop offering 640 x 480, 800 x 600 and
-        // 1024 x 768 in R5G6B5, X8R8G8B8 and A8R8G8B8 (60 Hz), any texture
-        // size, every vertex-processing kind, no sink and no faults.
+        // Makes the desktop _width x _height (X8R8G8B8) and lists, as a real
+        // adapter does, the desktop's own size and the usual sizes that fit
+        // in it, smallest first, each in R5G6B5, X8R8G8B8 and A8R8G8B8
+        // (60 Hz), all sizes of one format before the next format.
+        void setDesktopSize(UINT width, UINT height);
+
+        // A 1024 x 768 desktop (so 640 x 480, 800 x 600 and 1024 x 768 are
+        // listed), any texture size, every vertex-processing kind, no sink
+        // and no faults.
         static AdapterConfig defaults();
     };
 

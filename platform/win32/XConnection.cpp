@@ -32,6 +32,12 @@ namespace win32
         return s_display;
     }
 
+    std::string displayName()
+    {
+        const char* name = XDisplayName(nullptr);
+        return name != nullptr ? name : "";
+    }
+
     _XDisplay* currentDisplay()
     {
         return s_display;

@@ -25,26 +25,36 @@ void TovikLogSystem::logMessage( const std::string & _message, Tovik::EMessageLe
         return;
     }
 
+    std::vector<LogRepeatFilter::Line> lines;
+    m_repeats.admit( _message, _level, lines );
+    this->serve_( lines );
+}
+
+void TovikLogSystem::serve_( const std::vector<LogRepeatFilter::Line> & _lines )
+{
     // By index, and erasing nothing while a message is served: an output
     // may register (the vector grows) or unregister while it writes.
     // Outputs registered meanwhile wait for the next message.
     ++m_serving;
-    const std::size_t count = m_loggers.size();
-    for( std::size_t i = 0; i != count; ++i )
+    for( const LogRepeatFilter::Line & line : _lines )
     {
-        if( m_loggers[i].removed == true || m_loggers[i].busy == true )
+        const std::size_t count = m_loggers.size();
+        for( std::size_t i = 0; i != count; ++i )
         {
-            continue;
-        }
+            if( m_loggers[i].removed == true || m_loggers[i].busy == true )
+            {
+                continue;
+            }
 
-        Tovik::OutStreamInterface * output = m_loggers[i].output;
-        m_loggers[i].busy = true;
-        output->write( _message );
-        if( m_loggers[i].removed == false )
-        {
-            output->flush();
+            Tovik::OutStreamInterface * output = m_loggers[i].output;
+            m_loggers[i].busy = true;
+            output->write( line.text );
+            if( m_loggers[i].removed == false )
+            {
+                output->flush();
+            }
+            m_loggers[i].busy = false;
         }
-        m_loggers[i].busy = false;
     }
 
     if( --m_serving == 0 )
@@ -89,6 +99,19 @@ void TovikLogSystem::unregisterLogger( Tovik::OutStreamInterface * _logger )
     {
         it->removed = true;
         return;
+    }
+
+    // The output misses none of the counts of repeats still running.
+    std::vector<LogRepeatFilter::Line> summaries;
+    m_repeats.drain( summaries );
+    if( summaries.empty() == false )
+    {
+        this->serve_( summaries );
+        it = findLogger_( _logger );
+        if( it == m_loggers.end() )
+        {
+            return;
+        }
     }
 
     m_loggers.erase( it );

@@ -2,6 +2,8 @@
 
 #include "interfaces/LogSystemInterface.h"
 
+#include "systems/log/LogRepeatFilter.h"
+
 #include <vector>
 
 // Where log lines leave the program: every message whose level is at most
@@ -12,7 +14,10 @@
 // while it is served: one unregistered is not served again (not even later
 // in that message), one registered gets the next message, and a message an
 // output logs goes at once to every output but those still writing, so it
-// never comes back to its writer.
+// never comes back to its writer. A message repeated in quick succession is
+// written once and then counted (LogRepeatFilter), so a fault of every frame
+// cannot flood the log; the counts still due are written before an output
+// leaves.
 class TovikLogSystem final
     : public Tovik::LogSystemInterface
 {
@@ -38,6 +43,8 @@ private:
     };
 
     std::vector<Logger>::iterator findLogger_( Tovik::OutStreamInterface * _logger );
+    // Hands the lines to every output.
+    void serve_( const std::vector<LogRepeatFilter::Line> & _lines );
 
 private:
     Tovik::EMessageLevel m_verboseLevel;
@@ -45,6 +52,7 @@ private:
     std::vector<Logger> m_loggers;
     // Messages being served, nested when an output logs.
     int m_serving;
+    LogRepeatFilter m_repeats;
 };
 
 // False when _system is null; otherwise a new log system at verbose level 0.

@@ -9,6 +9,8 @@
 
 using namespace TovikTest;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using ::testing::EndsWith;
 
 namespace
 {
@@ -108,25 +110,34 @@ namespace
         EXPECT_EQ( value( "__import__('sys').flags.optimize" ), "1" );
     }
 
-    TEST_F( ModuleLayout, PrintWritesEachPieceToTheLogAtLevelZeroUnchanged )
+    TEST_F( ModuleLayout, PrintWritesEachLineToTheLogAtLevelZeroAndATracebackAsOneMessage )
     {
-        ASSERT_TRUE( run( "print('first', 2)\n" ) );
+        // print() writes its pieces one by one: they reach the log as one line.
+        ASSERT_TRUE( run( "print('first', 2)\nprint('a', end='')\nprint('b')\n" ) );
         std::vector<RecordingLogSystem::Message> written = moduleLog().written();
-        ASSERT_EQ( 4u, written.size() );
-        const char * const pieces[] = { "first", " ", "2", "\n" };
-        for( size_t i = 0; i != 4; ++i )
-        {
-            EXPECT_EQ( pieces[i], written[i].text );
-            EXPECT_EQ( 0, written[i].level );
-        }
+        ASSERT_EQ( 2u, written.size() );
+        EXPECT_EQ( "first 2\n", written[0].text );
+        EXPECT_EQ( "ab\n", written[1].text );
+        EXPECT_EQ( 0, written[0].level );
 
-        // A traceback is printed the same way; flushing is allowed.
+        // A line not yet ended waits for its end or a flush.
+        moduleLog().clear();
+        ASSERT_TRUE( run( "print('waits', end='')\n" ) );
+        EXPECT_TRUE( moduleLog().written().empty() );
+        ASSERT_TRUE( run( "import sys\nsys.stdout.flush()\n" ) );
+        ASSERT_EQ( 1u, moduleLog().written().size() );
+        EXPECT_EQ( "waits", moduleLog().written()[0].text );
+
+        // A traceback is one message of all its lines; flushing is allowed.
         moduleLog().clear();
         EXPECT_FALSE( run( "print('x', flush=True)\nraise KeyError('lost')\n" ) );
-        const std::string output = takeOutput();
-        EXPECT_THAT( output, HasSubstr( "x\n" ) );
-        EXPECT_THAT( output, HasSubstr( "Traceback (most recent call last):\n" ) );
-        EXPECT_THAT( output, HasSubstr( "KeyError: 'lost'\n" ) );
+        written = moduleLog().written();
+        ASSERT_EQ( 2u, written.size() );
+        EXPECT_EQ( "x\n", written[0].text );
+        EXPECT_THAT( written[1].text, StartsWith( "Traceback (most recent call last):\n" ) );
+        EXPECT_THAT( written[1].text, EndsWith( "KeyError: 'lost'\n" ) );
+        EXPECT_EQ( 0, written[1].level );
+        takeOutput();
     }
 
     TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrderAndNothingElse )

@@ -124,6 +124,22 @@ namespace TovikTest
             return m_done && WIFEXITED( m_status ) && WEXITSTATUS( m_status ) == 0;
         }
 
+        // A start-up that failed: the process ended by itself with a status
+        // other than 0 (not killed by a signal).
+        bool exitedWithFailure() const
+        {
+            return m_done && WIFEXITED( m_status ) && WEXITSTATUS( m_status ) != 0;
+        }
+
+        // Sends the signal to the running program.
+        void signal( int _signal ) const
+        {
+            if( m_pid > 0 && m_done == false )
+            {
+                kill( m_pid, _signal );
+            }
+        }
+
     private:
         pid_t m_pid = -1;
         int m_status = 0;

@@ -58,7 +58,7 @@ TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
     XSetErrorHandler( []( Display *, XErrorEvent * ) { return 0; } );
 
     // Either the window comes up, or start-up ends by itself (the render
-    // system is missing): both end with exit code 0.
+    // system is missing), which the exit status reports.
     const Window window = waitForGameWindow( display, run );
 
     if( window != 0 && s_read( errors ).find( "Initializing Game data...\n" ) != std::string::npos )
@@ -76,7 +76,7 @@ TEST_F( Program, StartsInOrderRunsAndShutsDownOnClose )
     XCloseDisplay( display );
 
     ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    EXPECT_EQ( window != 0, run.exitedWithZero() );
 
     const std::string text = s_read( errors );
     std::string missing;
@@ -114,7 +114,7 @@ TEST_F( Program, ASecondCopyOfTheSameGameIsRefused )
     const std::string secondErrors = folder + "/second.txt";
     ProgramRun second( folder, { "-console" }, secondErrors );
     ASSERT_TRUE( second.wait( 20 ) );
-    EXPECT_TRUE( second.exitedWithZero() );
+    EXPECT_TRUE( second.exitedWithFailure() );
 
     const std::string text = s_read( secondErrors );
     const size_t at = text.find( "Another instance of " );
@@ -139,7 +139,7 @@ TEST_F( Program, MissingOrMalformedApplicationFileEndsWithABox )
 
         ProgramRun run( folder, { "-console" }, errors );
         ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        EXPECT_TRUE( run.exitedWithFailure() );
 
         const std::string text = s_read( errors );
         EXPECT_NE( std::string::npos, text.find( "parse application xml failed \"application.xml\"\n" ) ) << text;
@@ -464,7 +464,8 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
         SCOPED_TRACE( c.name );
         s_writePersonalityGame( folder, "TovikScriptBadPersonality" + std::to_string( index++ ), c.module, c.source );
 
-        // A game that does not start ends by itself, with exit code 0.
+        // A game that does not start ends by itself, and says so by its
+        // exit status.
         ProgramRun run( folder, { "-verbose", "-console" }, errors );
         if( c.runs )
         {
@@ -473,7 +474,8 @@ TEST_F( Program, ABadPersonalityIsLoggedAndTheProgramEndsOrGoesOnWithoutIt )
             } ) ) << s_read( errors );
         }
         ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        EXPECT_EQ( c.runs, run.exitedWithZero() );
+        EXPECT_EQ( !c.runs, run.exitedWithFailure() );
 
         const std::string log = s_read( folder + "/Tovik.log" );
         std::string missing;

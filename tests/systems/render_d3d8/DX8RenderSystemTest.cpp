@@ -65,6 +65,71 @@ TEST_F( DX8RenderSystemTest, InitializeLogsTheAdapterAndPicksTheBestFullScreenFo
     }
 }
 
+// The adapter lists the desktop's own size and the usual sizes below it, so
+// the back-end starts on any screen, windowed at the game's size or full
+// screen at the desktop's.
+TEST_F( DX8RenderSystemTest, AnyDesktopSizeStartsWindowedAndFullScreen )
+{
+    struct Case
+    {
+        UINT width, height;
+        UINT window[2];             // the game's window
+        std::vector<std::pair<UINT, UINT>> listed, unlisted;
+    };
+    const Case cases[] = {
+        { 1920, 1080, { 640, 480 }, { { 640, 480 }, { 1280, 720 }, { 1920, 1080 } }, { { 1920, 1200 }, { 1600, 1200 } } },
+        { 1366, 768, { 800, 600 }, { { 1024, 768 }, { 1366, 768 } }, { { 1280, 800 }, { 1440, 900 } } },
+        { 1280, 1024, { 1024, 768 }, { { 1280, 960 }, { 1280, 1024 } }, { { 1366, 768 } } },
+        { 1000, 700, { 640, 480 }, { { 800, 600 }, { 1000, 700 } }, { { 1024, 768 } } },
+        { 320, 240, { 640, 480 }, { { 320, 240 } }, { { 640, 480 } } },
+    };
+    for( const Case & c : cases )
+    {
+        SCOPED_TRACE( std::to_string( c.width ) + "x" + std::to_string( c.height ) );
+        auto listed = [&]( UINT _w, UINT _h, D3DFORMAT _f ) {
+            for( const D3DDISPLAYMODE & m : adapterConfig().modes )
+            {
+                if( m.Width == _w && m.Height == _h && m.Format == _f )
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+
+        resetAdapterConfig();
+        adapterConfig().setDesktopSize( c.width, c.height );
+        for( const auto & size : c.listed )
+        {
+            for( D3DFORMAT f : { D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8 } )
+            {
+                EXPECT_TRUE( listed( size.first, size.second, f ) ) << size.first << "x" << size.second;
+            }
+        }
+        for( const auto & size : c.unlisted )
+        {
+            EXPECT_FALSE( listed( size.first, size.second, D3DFMT_X8R8G8B8 ) ) << size.first << "x" << size.second;
+        }
+
+        for( bool fullscreen : { false, true } )
+        {
+            releaseInterfaceSystem( m_system );
+            initInterfaceSystem( &m_system );
+            m_log.clear();
+            ASSERT_TRUE( m_system->initialize( &m_log ) );
+            const UINT width = fullscreen ? c.width : c.window[0];
+            const UINT height = fullscreen ? c.height : c.window[1];
+            ASSERT_TRUE( m_system->createRenderWindow( width, height, 32, fullscreen, nullptr, 0, 0 ) );
+            EXPECT_TRUE( logged( "Mode: " + std::to_string( width ) + " x " + std::to_string( height ) + " x "
+                + ( fullscreen ? "A8R8G8B8" : "X8R8G8B8" ) + "\n\n" ) );
+
+            // The switch to the other mode resets the device in place.
+            m_system->setFullscreenMode( fullscreen ? c.window[0] : c.width, fullscreen ? c.window[1] : c.height, !fullscreen );
+            EXPECT_FALSE( logged( "Error: Graphics change mode failed\n" ) );
+        }
+    }
+}
+
 TEST_F( DX8RenderSystemTest, DesktopModeFailureStopsInitialize )
 {
     adapterConfig().failDisplayMode = true;
