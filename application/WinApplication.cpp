@@ -231,7 +231,11 @@ namespace Tovik
         const Resolution & resolution = m_application->getResolution();
         m_hasWindowPanel = m_application->getHasWindowPanel();
 
-        win32::HWND window = this->createWindow( title, resolution[0], resolution[1], fullscreen, m_hasWindowPanel );
+        // No display mode is changed here: a window in full screen covers the
+        // desktop, which is the size its back buffer takes.
+        const unsigned int width = fullscreen && m_desktopWidth != 0 ? m_desktopWidth : resolution[0];
+        const unsigned int height = fullscreen && m_desktopHeight != 0 ? m_desktopHeight : resolution[1];
+        win32::HWND window = this->createWindow( title, width, height, fullscreen, m_hasWindowPanel );
 
         // Keys come from the input system alone, and the input library hears
         // no key press while the window's own client selects them as well:
