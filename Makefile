@@ -35,11 +35,12 @@ fuzz:
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	@FUZZ_BUILD=$(BUILD_FUZZ) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ_TARGETS)
 
-# Starts the program in the bundled sample game, under Xvfb when there is no
-# display.
-run: build
+# Builds the program alone (not the tests) and starts it in the bundled
+# sample game, under Xvfb when there is no display.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tovik
 	@cd examples && if [ -n "$$DISPLAY" ]; then "$(abspath $(BUILD))/main/tovik" -verbose -console; \
-	else xvfb-run -a -s "-screen 0 1024x768x24" "$(abspath $(BUILD))/main/tovik" -verbose -console; fi
+	else xvfb-run -a -s "-screen 0 1920x1080x24" "$(abspath $(BUILD))/main/tovik" -verbose -console; fi
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -257,6 +257,15 @@ namespace Tovik
             return false;
         }
 
+        // A pointer already over the window places the game's cursor before
+        // the first frame, not at the first move.
+        win32::POINT cursor;
+        if( m_handleMouse && m_window != nullptr && win32::getCursorPos( cursor ) &&
+            win32::containsInclusive( m_windowInfo.rcClient, cursor ) )
+        {
+            this->pointerMoved_( cursor.x - m_windowInfo.rcClient.left, cursor.y - m_windowInfo.rcClient.top );
+        }
+
         m_frameThread = std::thread( &WinApplication::threadFrameSignal, this );
         // Refused without the right to real-time scheduling; then the thread
         // keeps its normal priority.
@@ -491,14 +500,7 @@ namespace Tovik
         case win32::WM_MOUSEMOVE:
             if( m_handleMouse && m_application != nullptr )
             {
-                if( m_cursorInside == false )
-                {
-                    m_cursorInside = true;
-                    win32::showCursor( false );
-                    m_application->onMouseEnter();
-                }
-
-                m_application->onMouseMove( float( win32::signedLoWord( _lParam ) ), float( win32::signedHiWord( _lParam ) ), 0 );
+                this->pointerMoved_( win32::signedLoWord( _lParam ), win32::signedHiWord( _lParam ) );
             }
             break;
 
@@ -524,6 +526,18 @@ namespace Tovik
         }
 
         return win32::defWindowProc( _window, _message, _wParam, _lParam );
+    }
+
+    void WinApplication::pointerMoved_( int _x, int _y )
+    {
+        if( m_cursorInside == false )
+        {
+            m_cursorInside = true;
+            win32::showCursor( false );
+            m_application->onMouseEnter();
+        }
+
+        m_application->onMouseMove( float( _x ), float( _y ), 0 );
     }
 
     void WinApplication::stop()

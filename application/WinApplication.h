@@ -92,6 +92,9 @@ namespace Tovik
         // let go of the buttons; false while it still holds them.
         bool reclaimMouse_();
         win32::UINT windowStyle_( bool _fullscreen ) const;
+        // The pointer at a client position: the game hears it enter first
+        // when it was outside.
+        void pointerMoved_( int _x, int _y );
 
     private:
         WinTimer * m_timer;

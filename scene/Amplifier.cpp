@@ -52,7 +52,7 @@ namespace Tovik
         }
 
         m_currentPlaylist->first();
-        this->prepareTrack_( m_currentPlaylist->getTrack() );
+        this->prepareFromCurrentTrack_();
 
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
         if( m_sourceId != 0 && soundEngine != nullptr )
@@ -215,7 +215,7 @@ namespace Tovik
         }
 
         m_currentPlaylist->next();
-        this->prepareTrack_( m_currentPlaylist->getTrack() );
+        this->prepareFromCurrentTrack_();
 
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
         if( m_sourceId != 0 && soundEngine != nullptr )
@@ -303,6 +303,28 @@ namespace Tovik
         }
 
         soundEngine->setSourceListener( m_sourceId, this );
+    }
+
+    void Amplifier::prepareFromCurrentTrack_()
+    {
+        // A track that cannot be played (a missing or broken file) is passed
+        // over for the next one, each track tried once at the most, so one
+        // bad file does not silence the whole list.
+        const unsigned int tracks = m_currentPlaylist->numTracks();
+        for( unsigned int tried = 0; tried != tracks; ++tried )
+        {
+            const std::string track = m_currentPlaylist->getTrack();
+            if( track.empty() == true )
+            {
+                return;
+            }
+            this->prepareTrack_( track );
+            if( m_sourceId != 0 )
+            {
+                return;
+            }
+            m_currentPlaylist->next();
+        }
     }
 
     void Amplifier::releaseSource_()

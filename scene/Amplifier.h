@@ -67,6 +67,9 @@ namespace Tovik
         // A source for the full track name, not started; none when the
         // track cannot be streamed.
         void prepareTrack_( const std::string & _track );
+        // Prepares the playlist's current track, or the first after it that
+        // plays; the playlist then stands at that track.
+        void prepareFromCurrentTrack_();
         void releaseSource_();
 
     private:

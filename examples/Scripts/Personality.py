@@ -6,7 +6,9 @@
 #
 # The player's account is made at the first start; its setting "Visits"
 # counts the starts and is saved in the account's settings.ini, in the user
-# data folder, so the next start reads it back.
+# data folder, so the next start reads it back. The engine keeps the
+# player's choice of window or full screen (Alt+Enter) in the setting
+# "FullScreen", which the next start applies.
 
 import Tovik
 import Buttons
@@ -18,6 +20,10 @@ REPORT_EVERY_MS = 5000.0
 KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
+
+# The font of every scene's words, kept compiled while the game runs rather
+# than made again at each scene change.
+FONT = "SampleFont"
 
 # The looping playlist of the pack Data/Packs/Sample.resource, which fades
 # in from silence.
@@ -35,9 +41,17 @@ def applyVisits(key, value):
     print("Tovik sample: %s is %s" % (key, value))
 
 
+def applyFullScreen(key, value):
+    fullscreen = value == "1"
+    if Tovik.getFullscreenMode() != fullscreen:
+        Tovik.setFullscreenMode(fullscreen)
+    print("Tovik sample: %s is %s" % (key, value))
+
+
 def onCreateAccount(name):
     # The account is current while its settings are declared.
     Tovik.addSetting("Visits", "0", applyVisits)
+    Tovik.addSetting("FullScreen", "0", applyFullScreen)
 
 
 def onInit():
@@ -49,6 +63,7 @@ def onInit():
     Tovik.changeSetting("Visits", str(visits))
     Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
+    Tovik.directResourceCompile(FONT)
     startMusic()
     Tovik.setCurrentScene("Menu", False)
     return True
@@ -90,4 +105,7 @@ def onHandleKeyEvent(key, char, isDown):
 def onFinalize():
     Tovik.musicStop()
     Buttons.release()
+    Tovik.directResourceRelease(FONT)
+    # The mode the player chose last is what the next start opens in.
+    Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: goodbye after %d frames" % frames)

@@ -51,6 +51,8 @@ namespace
             { "Three", { { "Music/a.ogg" }, { "Music/b.ogg" }, { "Music/c.ogg" }, { "Music/a.ogg" } } },
             // Without the loop flag only the first track plays.
             { "Once", { { "Music/a.ogg" }, {}, {} } },
+            // A track that cannot be played is passed over for the next.
+            { "Broken", { { "Music/noise.ogg", "Music/a.ogg" }, { "Music/b.ogg" }, { "Music/noise.ogg", "Music/a.ogg" } } },
         };
         for( const Case & c : cases )
         {

@@ -49,6 +49,7 @@ namespace TovikTest
                 { "One", "<Tracks><Track File=\"a.ogg\"/></Tracks>" },
                 { "Empty", "" },
                 { "Noise", "<Tracks><Track File=\"noise.ogg\"/></Tracks>" },
+                { "Broken", "<Tracks><Track File=\"noise.ogg\"/><Track File=\"a.ogg\"/><Track File=\"gone.ogg\"/><Track File=\"b.ogg\"/></Tracks>" },
                 { "Shuffled", "<Shuffle Value=\"1\"/><Tracks><Track File=\"a.ogg\"/><Track File=\"b.ogg\"/><Track File=\"c.ogg\"/></Tracks>" },
             }, "<Resource Name=\"Image\" Type=\"ResourceTexture\"/>" );
             m_services->resources->loadResource( "Music/", "Music", pack );

@@ -162,7 +162,7 @@ TEST_F( Program, AScriptErrorOfEveryFrameIsLoggedOnceAndCounted )
            "        print('Tovik sample: faults over')\n"
            "        _faulty = 4000.0\n";
 
-    ProgramRun run( folder, { "-console" }, errors );
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
     ASSERT_TRUE( whileWindowOpen( run, [&]() {
         EXPECT_TRUE( waitForLine( run, folder + "/Tovik.log", "Tovik sample: faults over\n" ) );
     } ) ) << s_read( errors );
@@ -177,4 +177,23 @@ TEST_F( Program, AScriptErrorOfEveryFrameIsLoggedOnceAndCounted )
     EXPECT_GE( summaries, 1u ) << log;
     EXPECT_LE( summaries, 4u ) << log;
     EXPECT_NE( std::string::npos, log.find( ": NameError: name 'undefined_in_every_frame' is not defined\n" ) ) << log;
+}
+
+TEST_F( Program, TheCursorStandsWhereThePointerIsFromTheFirstFrame )
+{
+    // The pointer rests over where the menu's Play button will be (the
+    // 640 x 480 window is centred on the 1024 x 768 screen) and never moves.
+    Display * display = openDisplay();
+    ASSERT_NE( nullptr, display );
+    XWarpPointer( display, 0, DefaultRootWindow( display ), 0, 0, 0, 0, 192 + 320, 144 + 210 );
+    XSync( display, False );
+
+    ProgramRun run( folder, { "-verbose", "-console" }, errors );
+    EXPECT_TRUE( waitForLine( run, folder + "/Tovik.log", "Tovik sample: the cursor is over Play\n" ) ) << s_read( folder + "/Tovik.log" );
+    const Window window = waitForGameWindow( display, run );
+    ASSERT_NE( 0ul, window );
+    s_closeWindow( display, window );
+    XCloseDisplay( display );
+    ASSERT_TRUE( run.wait( 20 ) );
+    EXPECT_TRUE( run.exitedWithZero() );
 }

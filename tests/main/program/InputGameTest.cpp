@@ -80,6 +80,11 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     const KeyCode shift = XKeysymToKeycode( display, XK_Shift_L );
     const KeyCode space = XKeysymToKeycode( display, XK_space );
 
+    // The pointer waits outside where the window comes up (it is centred
+    // on the screen), so the game's cursor waits for its first move.
+    XWarpPointer( display, 0, DefaultRootWindow( display ), 0, 0, 0, 0, 0, 0 );
+    XSync( display, False );
+
     ProgramRun run( folder, { "-verbose", "-console" }, errors );
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window ) << s_read( errors );

@@ -156,6 +156,14 @@ namespace
             EXPECT_TRUE( logShows( run, "Tovik sample: the click has played\n", 2 ) ) << s_read( folder + "/Tovik.log" );
             EXPECT_TRUE( logShows( run, "Tovik sample: the music has faded in after " ) );
 
+            // Alt+Enter: full screen, which the account keeps.
+            XSetInputFocus( display, window, RevertToParent, CurrentTime );
+            const KeyCode alt = XKeysymToKeycode( display, XK_Alt_L );
+            key( display, alt, true );
+            press( display, XK_Return );
+            key( display, alt, false );
+            EXPECT_TRUE( logShows( run, "Tovik sample: FullScreen is 1\n" ) ) << s_read( folder + "/Tovik.log" );
+
             s_closeWindow( display, window );
             XCloseDisplay( display );
             ASSERT_TRUE( run.wait( 20 ) );
@@ -177,25 +185,36 @@ namespace
             "Tovik sample: Escape pressed\n", "set current scene \"Menu\"\n", "Tovik sample: in the menu\n" }, missing ) )
             << "missing: " << missing << "\n" << first;
         EXPECT_EQ( std::string::npos, first.find( "Traceback" ) ) << first;
+        // Normal play warns of nothing.
+        EXPECT_EQ( std::string::npos, first.find( "Warning" ) ) << first;
+        EXPECT_EQ( std::string::npos, first.find( "does not exist" ) ) << first;
 
         // The account's files in the user data folder.
         EXPECT_EQ( "[ACCOUNTS]\nAccountName = Player\nDefaultAccountName = Player\n", s_read( userFolder() + "/Accounts.ini" ) );
-        EXPECT_EQ( "[SETTINGS]\nVisits\t= 1\n", s_read( userFolder() + "/Player/settings.ini" ) );
+        EXPECT_EQ( "[SETTINGS]\nFullScreen\t= 1\nVisits\t= 1\n", s_read( userFolder() + "/Player/settings.ini" ) );
 
-        // The next start reads the account back.
+        // The next start reads the account back, and opens in full screen.
         {
             ProgramRun run( folder, { "-verbose", "-console" }, errors );
-            ASSERT_TRUE( whileWindowOpen( run, [&]() { EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) ); } ) )
-                << s_read( errors );
+            ASSERT_TRUE( whileWindowOpen( run, [&]() {
+                EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n" ) );
+                Display * display = openDisplay();
+                ASSERT_NE( nullptr, display );
+                XWindowAttributes attributes{};
+                XGetWindowAttributes( display, findWindow( display ), &attributes );
+                EXPECT_EQ( 1024, attributes.width );
+                EXPECT_EQ( 768, attributes.height );
+                XCloseDisplay( display );
+            } ) ) << s_read( errors );
             ASSERT_TRUE( run.wait( 20 ) );
             EXPECT_TRUE( run.exitedWithZero() );
         }
         const std::string second = s_read( folder + "/Tovik.log" );
-        EXPECT_TRUE( inOrder( second, { "Tovik sample: Visits is 1\n", "Tovik sample: hello at ",
+        EXPECT_TRUE( inOrder( second, { "Tovik sample: FullScreen is 1\n", "Tovik sample: Visits is 1\n", "Tovik sample: hello at ",
                                         "Tovik sample: visit 2 of Player\n", "Tovik sample: in the menu\n" }, missing ) )
             << "missing: " << missing << "\n" << second;
         EXPECT_EQ( std::string::npos, second.find( "made the account" ) ) << second;
-        EXPECT_EQ( "[SETTINGS]\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
+        EXPECT_EQ( "[SETTINGS]\nFullScreen\t= 1\nVisits\t= 2\n", s_read( userFolder() + "/Player/settings.ini" ) );
     }
 
     TEST_F( SampleGame, TheMenuShowsTheTitleAndTheWrappedParagraphOfTheTextPack )
