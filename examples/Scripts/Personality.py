@@ -35,6 +35,7 @@ frames = 0
 elapsed = 0.0
 since_report = 0.0
 faded_in = False
+font_held = False
 
 
 def applyVisits(key, value):
@@ -63,7 +64,8 @@ def onInit():
     Tovik.changeSetting("Visits", str(visits))
     Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
-    Tovik.directResourceCompile(FONT)
+    global font_held
+    font_held = Tovik.directResourceCompile(FONT)
     startMusic()
     Tovik.setCurrentScene("Menu", False)
     return True
@@ -105,7 +107,10 @@ def onHandleKeyEvent(key, char, isDown):
 def onFinalize():
     Tovik.musicStop()
     Buttons.release()
-    Tovik.directResourceRelease(FONT)
-    # The mode the player chose last is what the next start opens in.
-    Tovik.saveAccount(Tovik.getCurrentAccountName())
+    if font_held:
+        Tovik.directResourceRelease(FONT)
+    # The mode the player chose last is what the next start opens in. A game
+    # that never started (no display, say) has no account to save.
+    if Tovik.getCurrentAccountName() != "":
+        Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: goodbye after %d frames" % frames)

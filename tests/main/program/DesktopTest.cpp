@@ -120,8 +120,9 @@ TEST_F( Program, WithoutADisplayTheStartFailsWithALineAndAStatus )
         EXPECT_TRUE( run.exitedWithFailure() );
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( 1u, s_count( log, c.line ) ) << log;
-        // Nothing of the game ran past its start.
+        // Nothing of the game ran past its start, and its end warns of nothing.
         EXPECT_EQ( std::string::npos, log.find( "Tovik sample: in the menu" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Warning" ) ) << log;
     }
 }
 
