@@ -559,6 +559,13 @@ namespace pyshim
         // the text cannot be caught first it is printed as usual.
         void s_printErrorWhole()
         {
+            // SystemExit prints nothing and ends the process in PyErr_Print.
+            if( PyErr_ExceptionMatches( PyExc_SystemExit ) )
+            {
+                PyErr_Print();
+                return;
+            }
+
             // The interpreter is not called with an error pending: it waits
             // aside while the buffer is made.
             PyObject * type = nullptr;
