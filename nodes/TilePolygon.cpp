@@ -187,15 +187,8 @@ namespace Tovik
             return;
         }
         m_renderObject = renderEngine->createRenderObject();
-        RenderPass pass;
-        pass.primitiveType = PT_TRIANGLELIST;
-        pass.blendSrc = BF_ONE;
-        pass.blendDst = BF_ZERO;
-        pass.textureStages = 1;
-        pass.textureStage[0].image = m_resource->getImage();
-        pass.textureStage[0].frame = 0;
-        pass.textureStage[0].addressU = TAM_WRAP;
-        pass.textureStage[0].addressV = TAM_WRAP;
+        // Opaque, the image repeating.
+        RenderPass pass = TileQuadBatch::texturedPass( m_resource->getImage(), BF_ONE, BF_ZERO, TAM_WRAP );
         // The triangles turn counterclockwise in these axes; the renderer
         // draws the other winding.
         for( std::size_t i = 0; i + 2 < m_triangles.size(); i += 3 )

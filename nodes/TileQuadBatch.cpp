@@ -35,16 +35,21 @@ namespace Tovik
             return;
         }
         m_renderObject = renderEngine->createRenderObject();
+        m_renderObject->passes.push_back( texturedPass( _image, BF_SOURCE_ALPHA, BF_ONE_MINUS_SOURCE_ALPHA, _tiled == true ? TAM_WRAP : TAM_CLAMP ) );
+    }
+
+    RenderPass TileQuadBatch::texturedPass( const ResourceImage * _image, EBlendFactor _source, EBlendFactor _destination, ETextureAddressMode _address )
+    {
         RenderPass pass;
         pass.primitiveType = PT_TRIANGLELIST;
-        pass.blendSrc = BF_SOURCE_ALPHA;
-        pass.blendDst = BF_ONE_MINUS_SOURCE_ALPHA;
+        pass.blendSrc = _source;
+        pass.blendDst = _destination;
         pass.textureStages = 1;
         pass.textureStage[0].image = _image;
         pass.textureStage[0].frame = 0;
-        pass.textureStage[0].addressU = _tiled == true ? TAM_WRAP : TAM_CLAMP;
-        pass.textureStage[0].addressV = _tiled == true ? TAM_WRAP : TAM_CLAMP;
-        m_renderObject->passes.push_back( pass );
+        pass.textureStage[0].addressU = _address;
+        pass.textureStage[0].addressV = _address;
+        return pass;
     }
 
     TileQuadBatch::~TileQuadBatch()

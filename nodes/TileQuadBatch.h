@@ -2,6 +2,8 @@
 
 #include "nodes/TilePolygon.h"
 
+#include "engine/RenderPass.h"
+
 namespace Tovik
 {
     class ColourValue;
@@ -31,6 +33,10 @@ namespace Tovik
         void draw( const ColourValue & _color );
 
         const RenderObject * getRenderObject() const;
+
+        // A triangle-list pass of the image's frame 0 with the blend and the
+        // addressing in both axes, white; the tile polygon's fill uses it too.
+        static RenderPass texturedPass( const ResourceImage * _image, EBlendFactor _source, EBlendFactor _destination, ETextureAddressMode _address );
 
     private:
         const TilePolygon::TQuadList * m_quads;
