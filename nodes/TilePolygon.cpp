@@ -232,6 +232,11 @@ namespace Tovik
         }
         m_edges = edges;
         m_edges->setImages( &m_imagePairs );
+        // Compiled again by unfreezing while active: activation has passed.
+        if( isActivate() == true )
+        {
+            m_edges->activate();
+        }
     }
 
     void TilePolygon::prepareTransformed_()
