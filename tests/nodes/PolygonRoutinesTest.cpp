@@ -61,12 +61,13 @@ namespace
             EXPECT_GT( area, 0.0 ) << "triangle " << i / 3;
             covered += area;
         }
-        EXPECT_NEAR( std::fabs( s_area( _outline ) ), covered, 1e-3 * std::fabs( s_area( _outline ) ) );
+        // Integer corners: the areas add up exactly.
+        EXPECT_EQ( std::fabs( s_area( _outline ) ), covered );
     }
 
     // Each piece is convex and counterclockwise with 3 to 8 corners; the
-    // pieces cover the outline's area.
-    void s_expectPiecesCover( const Points & _outline, const std::list<mt::polygon> & _pieces )
+    // pieces cover the outline's area, exactly for integer corners.
+    void s_expectPiecesCover( const Points & _outline, const std::list<mt::polygon> & _pieces, double _tolerance = 0.0 )
     {
         double covered = 0.0;
         for( const mt::polygon & piece : _pieces )
@@ -78,7 +79,7 @@ namespace
             EXPECT_GT( s_area( piece ), 0.0 ) << s_text( piece );
             covered += s_area( piece );
         }
-        EXPECT_NEAR( std::fabs( s_area( _outline ) ), covered, 1e-3 * std::fabs( s_area( _outline ) ) );
+        EXPECT_NEAR( std::fabs( s_area( _outline ) ), covered, _tolerance * std::fabs( s_area( _outline ) ) );
     }
 
     const Points s_square = { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } };
@@ -256,7 +257,7 @@ namespace
         const int answer = mt::decompose_concave( circle, pieces );
         EXPECT_GE( answer, 3 );
         EXPECT_EQ( static_cast<std::size_t>( answer ), pieces.size() );
-        s_expectPiecesCover( circle, pieces );
+        s_expectPiecesCover( circle, pieces, 1e-5 );
     }
 
     TEST( PolygonDecomposition, TheWorkingPolygonGrowsByATriangleOnASharedEdge )
