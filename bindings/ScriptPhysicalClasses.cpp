@@ -4,6 +4,7 @@
 
 #include "nodes/Entity.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/TilePolygon.h"
 
 namespace Tovik
 {
@@ -29,6 +30,12 @@ namespace Tovik
             .def( "freeze", &RigidBody2D::freeze )
             .def( "setCollisionMask", &RigidBody2D::setCollisionMask )
             .def( "enableStabilization", &RigidBody2D::enableStabilization );
+    }
+
+    void ScriptPhysicalClasses::wrapTilePolygon( const char * _name )
+    {
+        ScriptKindClass<TilePolygon, pyshim::bases<RigidBody2D>> tilePolygon( _name );
+        (void)tilePolygon;
     }
 
     void ScriptPhysicalClasses::wrapEntity( const char * _name )

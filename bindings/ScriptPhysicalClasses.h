@@ -11,6 +11,8 @@ namespace Tovik
     {
     public:
         static void wrapRigidBody2D( const char * _name );
+        // A rigid body with no methods of its own.
+        static void wrapTilePolygon( const char * _name );
         // Its timed changes, in milliseconds and content pixels.
         static void wrapEntity( const char * _name );
     };

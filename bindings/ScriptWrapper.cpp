@@ -16,11 +16,14 @@
 #include "nodes/Arrow.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
+#include "nodes/Light2D.h"
 #include "nodes/Point.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/ShadowCaster2D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/TilePolygon.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -62,7 +65,8 @@ namespace Tovik
             { "Sprite", &ScriptDrawingClasses::wrapSprite },
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
-            // "TilePolygon", "Video", "Window".
+            { "TilePolygon", &ScriptPhysicalClasses::wrapTilePolygon },
+            // "Video", "Window".
         };
     }
 
@@ -77,7 +81,8 @@ namespace Tovik
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
         registerScriptKind<HotSpot>( "HotSpot" );
-        // "Light2D", "ShadowCaster2D".
+        registerScriptKind<Light2D>( "Light2D" );
+        registerScriptKind<ShadowCaster2D>( "ShadowCaster2D" );
         registerScriptKind<Sprite>( "Sprite" );
         registerScriptKind<Animation>( "Animation" );
         registerScriptKind<Arrow>( "Arrow" );
@@ -85,7 +90,8 @@ namespace Tovik
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
         // "Emitter".
         registerScriptKind<Point>( "Point" );
-        // "TilePolygon", "Video".
+        registerScriptKind<TilePolygon>( "TilePolygon" );
+        // "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 

@@ -5,12 +5,16 @@
 #include "nodes/ArrowFactory.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
+#include "nodes/Light2D.h"
+#include "nodes/LightSystemFactory.h"
 #include "nodes/NodeImageSource.h"
 #include "nodes/Point.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/ShadowCaster2D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/TilePolygon.h"
 
 #include "scene/SceneManager.h"
 
@@ -29,11 +33,16 @@ namespace Tovik
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
+        _manager.registrationType( "TilePolygon", &TilePolygon::genObject );
+        _manager.registrationType( "Light2D", &Light2D::genObject );
+        _manager.registrationType( "ShadowCaster2D", &ShadowCaster2D::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;
         Holder<NodeImageSourceInterface>::set( &s_imageSource );
         static ArrowFactory s_arrowFactory;
         Holder<ArrowFactoryInterface>::set( &s_arrowFactory );
+        static LightSystemFactory s_lightSystemFactory;
+        Holder<LightSystemFactoryInterface>::set( &s_lightSystemFactory );
     }
 }

@@ -11,6 +11,7 @@
 #include "resources/ResourcePlaylist.h"
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
+#include "resources/ResourceTilePolygon.h"
 
 namespace Tovik
 {
@@ -25,6 +26,7 @@ namespace Tovik
         _manager.registrationType( "ResourceAnimation", &ResourceAnimation::genObject );
         _manager.registrationType( "ResourceFont", &ResourceFont::genObject );
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
+        _manager.registrationType( "ResourceTilePolygon", &ResourceTilePolygon::genObject );
         _manager.registrationType( "ResourceImageCell", &ResourceImageCell::genObject );
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );

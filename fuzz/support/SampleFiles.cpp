@@ -124,6 +124,9 @@ namespace TovikFuzz
             "</Sequences></Resource>"
             "<Resource Name=\"Font\" Type=\"ResourceFont\"><Fontdef Path=\"fonts/sample.fontdef\"/>"
             "<Image Path=\"img/rgba8.png\"/><OutlineImage Path=\"img/rgb8.png\"/></Resource>"
+            "<Resource Name=\"Terrain\" Type=\"ResourceTilePolygon\"><ImageMap Name=\"Image\"/><TileJunc Image=\"Blank\"/>"
+            "<Tile MinAngle=\"-45\" MaxAngle=\"45\" Image=\"Image\" JuncImage=\"Blank\" ImageBack=\"Frames\"/>"
+            "<Tile MinAngle=\"45\" MaxAngle=\"135\" Image=\"Atlas\"/></Resource>"
             "</DataBlock>";
     }
 

@@ -278,4 +278,28 @@ namespace
         EXPECT_EQ( value( "(ok, b.isCompile(), b.getMass(), xy(b.getLinearVelocity()))" ), "(False, False, 0.0, (0.0, 0.0))" );
         ASSERT_TRUE( run( "b.applyForce(1, 1, 0, 0)\nb.setAngle(1)\nb.setDirection(vec2f(0, 1))\nb.wakeUp()\nb.destroy()\n" ) ) << takeOutput();
     }
+
+    TEST_F( PhysicalClasses, ATilePolygonCarriesTheRigidBodysMethodsAndLightsReachScriptsAsNone )
+    {
+        ASSERT_TRUE( run( "t = Tovik.TilePolygon()\nt.setName('hill')\n" ) ) << takeOutput();
+        EXPECT_EQ( value( "(type(t).__name__, all(hasattr(t, m) for m in ('applyForce', 'freeze', 'getLocalPosition')), sorted(set(vars(Tovik.TilePolygon)) - set(vars(Tovik.RigidBody2D)) - {'__doc__', '__module__', '__init__', '__new__'}))" ),
+            "('TilePolygon', True, [])" );
+        // Without its style it does not compile, and says why.
+        EXPECT_EQ( value( "(t.compile(), t.isCompile(), t.getMass())" ), "(False, False, 0.0)" );
+        EXPECT_THAT( takeOutput(), HasSubstr( "TilePolygon compile error: can't get tile polygon resource \"\"" ) );
+        ASSERT_TRUE( run( "t.destroy()\n" ) );
+
+        Tovik::Node * made = node( "made", "TilePolygon", "<Vertex Value=\"0;0\"/>" );
+        ASSERT_NE( nullptr, made );
+        EXPECT_EQ( value( "(type(made).__name__, made.getName())" ), "('TilePolygon', 'made')" );
+        made->destroy();
+        for( const char * kind : { "Light2D", "ShadowCaster2D" } )
+        {
+            SCOPED_TRACE( kind );
+            Tovik::Node * unbound = manager()->createNode( kind );
+            ASSERT_NE( nullptr, unbound );
+            EXPECT_EQ( nullptr, unbound->getEmbedding() );
+            unbound->destroy();
+        }
+    }
 }

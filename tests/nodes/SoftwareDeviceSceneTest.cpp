@@ -5,16 +5,23 @@
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/TilePolygon.h"
+#include "nodes/TilePolygonEdges.h"
 
+#include "engine/PhysicEngine2D.h"
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
+#include "foundation/XmlElementListenerMethod.h"
 #include "interfaces/RenderImageInterface.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceManager.h"
+#include "scene/Layer2D.h"
+#include "scene/Scene.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 #include "tests/nodes/FakeImage.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/FakePhysicSystem2D.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +40,8 @@ namespace
         float r;
         float g;
         float b;
+        // Only painted images use it.
+        float a = 255.f;
     };
 
     const Rgb s_red = { 255, 0, 0 };
@@ -98,7 +107,7 @@ namespace
                     p[0] = static_cast<unsigned char>( c.b );
                     p[1] = static_cast<unsigned char>( c.g );
                     p[2] = static_cast<unsigned char>( c.r );
-                    p[3] = 255;
+                    p[3] = static_cast<unsigned char>( c.a );
                 }
             }
             image->unlock();
@@ -349,5 +358,70 @@ namespace
         };
 
         expectFrame( expected );
+    }
+}
+
+namespace
+{
+    TEST_F( SoftwareDeviceSceneTest, ATilePolygonsFillAndEdgesAndItsCompanionsBackImagesGiveTheExpectedPixels )
+    {
+        const Rgb clear = { 0.f, 0.f, 0.f, 0.f };
+        addImage( "Earth", { paint( "earth", 8, 8, []( unsigned int, unsigned int ) { return s_blue; } ) }, false );
+        // Clear above, red below: the edge's lower half.
+        addImage( "Turf", { paint( "turf", 8, 8, [clear]( unsigned int, unsigned int _y ) { return _y < 4 ? clear : s_red; } ) }, true );
+        addImage( "Moss", { paint( "moss", 8, 8, []( unsigned int, unsigned int ) { return s_green; } ) }, false );
+        addImage( "Clear", { paint( "clear", 4, 4, [clear]( unsigned int, unsigned int ) { return clear; } ) }, true );
+        ASSERT_NE( m_services->resources->createResourceFromXml( "<Resource Name=\"Lawn\" Type=\"ResourceTilePolygon\">"
+            "<ImageMap Name=\"Earth\"/><TileJunc Image=\"Clear\"/>"
+            "<Tile MinAngle=\"-45\" MaxAngle=\"45\" Image=\"Turf\" ImageBack=\"Moss\"/></Resource>" ), nullptr );
+
+        TovikTest::FakePhysicSystem2D physics;
+        Tovik::PhysicEngine2D physicEngine( &physics );
+        Tovik::Holder<Tovik::PhysicEngine2D>::set( &physicEngine );
+        physicEngine.createScene( mt::vec2f( -100.f, -100.f ), mt::vec2f( 100.f, 100.f ), mt::vec2f( 0.f, 10.f ), true );
+
+        // The edge layer lies behind the polygon's.
+        Tovik::Scene * scene = new Tovik::Scene();
+        Tovik::Layer2D * edgeLayer = static_cast<Tovik::Layer2D *>( Tovik::Layer2D::genObject( nullptr ) );
+        edgeLayer->setName( "Behind" );
+        scene->addChildren( edgeLayer );
+        Tovik::Layer2D * main = static_cast<Tovik::Layer2D *>( Tovik::Layer2D::genObject( nullptr ) );
+        main->setName( "Main" );
+        scene->addChildren( main );
+
+        // A 16 x 16 square at (8, 12); its top edge runs right, under a tile
+        // 8 high.
+        Tovik::TilePolygon * lawn = static_cast<Tovik::TilePolygon *>( static_cast<Tovik::Node *>( Tovik::TilePolygon::genObject( nullptr ) ) );
+        main->addChildren( lawn );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<Node><Resource Value=\"Lawn\"/><Edge Layer=\"Behind\"/>"
+            "<Vertex Value=\"0;0\"/><Vertex Value=\"16;0\"/><Vertex Value=\"16;16\"/><Vertex Value=\"0;16\"/></Node>"
+            , makeXmlElementListener( static_cast<Tovik::Node *>( lawn ), &Tovik::Node::loader ) ) );
+        lawn->setLocalPosition( mt::vec2f( 8.f, 12.f ) );
+        ASSERT_TRUE( lawn->activate() );
+        Tovik::TilePolygon::TilePolygonEdges * edges = lawn->getEdges();
+        ASSERT_NE( nullptr, edges );
+
+        m_engine->beginScene();
+        edges->render( 0 );
+        lawn->render( 0 );
+        m_engine->endScene();
+
+        expectFrame( []( unsigned int _x, unsigned int _y ) -> Rgb {
+            if( _x < 8 || _x >= 24 || _y < 8 || _y >= 28 )
+            {
+                return s_black;
+            }
+            // The back image shows where the tile is clear, the tile's red
+            // lies over the fill.
+            if( _y < 12 )
+            {
+                return s_green;
+            }
+            return _y < 16 ? s_red : s_blue;
+        } );
+
+        scene->destroy();
+        physicEngine.destroyScene();
+        Tovik::Holder<Tovik::PhysicEngine2D>::clear();
     }
 }

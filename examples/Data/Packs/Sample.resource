@@ -14,6 +14,20 @@
     <Resource Name="Cursor" Type="ResourceImageDefault"><File Path="Images/Cursor.png"/></Resource>
     <Resource Name="Crate" Type="ResourceImageDefault"><File Path="Images/Crate.png"/></Resource>
     <Resource Name="Floor" Type="ResourceImageDefault"><File Path="Images/Floor.png"/></Resource>
+    <!-- The yard's hill, made by tools/make-sample-hill.py: earth inside,
+         turf along the edges that run within 60 degrees of level, tufts in
+         front of them, a knot where two turf edges meet, a cap where a run
+         of turf ends. -->
+    <Resource Name="HillEarth" Type="ResourceImageDefault"><File Path="Images/HillEarth.png"/></Resource>
+    <Resource Name="HillTurf" Type="ResourceImageDefault"><File Path="Images/HillTurf.png"/></Resource>
+    <Resource Name="HillTufts" Type="ResourceImageDefault"><File Path="Images/HillTufts.png"/></Resource>
+    <Resource Name="HillKnot" Type="ResourceImageDefault"><File Path="Images/HillKnot.png"/></Resource>
+    <Resource Name="HillCap" Type="ResourceImageDefault"><File Path="Images/HillCap.png"/></Resource>
+    <Resource Name="Hill" Type="ResourceTilePolygon">
+        <ImageMap Name="HillEarth"/>
+        <TileJunc Image="HillCap"/>
+        <Tile MinAngle="-60" MaxAngle="60" Image="HillTurf" JuncImage="HillKnot" ImageBack="HillTufts"/>
+    </Resource>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>

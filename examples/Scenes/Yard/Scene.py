@@ -1,5 +1,5 @@
-# The yard: crates fall under gravity onto the floor, each saying in the log
-# what it landed on. Drop lets one more crate fall from the top, the mouse
+# The yard: crates fall under gravity onto the floor and the hill, each
+# saying in the log what it landed on and, once still, what it rests on. Drop lets one more crate fall from the top, the mouse
 # drags a crate it presses on, Escape or the Back button return to the menu.
 
 import Tovik
@@ -34,6 +34,9 @@ class Scene(Tovik.Scene):
         Buttons.listen(self, "DropButton", self.buttons[0])
         Buttons.listen(self, "BackButton", self.buttons[1])
         print("Tovik sample: in the yard")
+
+    def onUpdate(self, timing):
+        Crate.watch(timing)
 
     def onDeactivate(self):
         # The joint goes with the world when the yard is left.

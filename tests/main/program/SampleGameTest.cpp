@@ -21,6 +21,11 @@ namespace
     const int s_dropY = 430;
     const int s_restingCrateX = 320;
     const int s_restingCrateY = 344;
+    // The hill: its earth below its flat top (at y 300), and the turf laid
+    // across that top.
+    const int s_hillX = 505;
+    const int s_hillEarthY = 345;
+    const int s_hillTurfY = 303;
 
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
@@ -376,5 +381,45 @@ namespace
             << "missing: " << missing << "\n" << log;
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Warning: destroyJoint" ) ) << log;
+    }
+
+    TEST_F( SampleGame, InTheYardACrateComesToRestOnTheHill )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
+
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+
+        // The crate above the hill lands on it and stays on its flat top.
+        EXPECT_TRUE( logShows( run, "Tovik sample: HillCrate landed on Hill\n" ) ) << s_read( folder + "/Tovik.log" );
+        EXPECT_TRUE( logShows( run, "Tovik sample: HillCrate rests on Hill\n" ) ) << s_read( folder + "/Tovik.log" );
+
+        // The hill shows its earth inside and its turf along the top.
+        EXPECT_TRUE( waitForPixel( display, window, s_hillX, s_hillEarthY, []( unsigned long _pixel ) {
+            const unsigned long r = ( _pixel >> 16 ) & 0xFF, g = ( _pixel >> 8 ) & 0xFF, b = _pixel & 0xFF;
+            return r > g && g > b && r > 0x60;
+        } ) );
+        EXPECT_TRUE( waitForPixel( display, window, s_hillX, s_hillTurfY, []( unsigned long _pixel ) {
+            const unsigned long r = ( _pixel >> 16 ) & 0xFF, g = ( _pixel >> 8 ) & 0xFF, b = _pixel & 0xFF;
+            return g > r && g > b && g > 0x60;
+        } ) );
+
+        press( display, XK_Escape );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "TilePolygon compile error" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "can't triangulate polygon" ) ) << log;
     }
 }
