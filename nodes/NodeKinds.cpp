@@ -3,11 +3,14 @@
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
 #include "nodes/ArrowFactory.h"
+#include "nodes/Camera3D.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/NodeImageSource.h"
 #include "nodes/Point.h"
+#include "nodes/RenderMesh.h"
 #include "nodes/RigidBody2D.h"
+#include "nodes/SceneNode3D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
@@ -29,6 +32,9 @@ namespace Tovik
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
+        _manager.registrationType( "RenderMesh", &RenderMesh::genObject );
+        _manager.registrationType( "Camera3D", &Camera3D::genObject );
+        _manager.registrationType( "SceneNode3D", &SceneNode3D::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;
