@@ -14,6 +14,9 @@
     <Resource Name="Cursor" Type="ResourceImageDefault"><File Path="Images/Cursor.png"/></Resource>
     <Resource Name="Crate" Type="ResourceImageDefault"><File Path="Images/Crate.png"/></Resource>
     <Resource Name="Floor" Type="ResourceImageDefault"><File Path="Images/Floor.png"/></Resource>
+    <Resource Name="Waves" Type="ResourceImageDefault"><File Path="Images/Waves.png"/></Resource>
+    <!-- The menu's turning sea: the engine's own wave surface, no file. -->
+    <Resource Name="Sea" Type="ResourceMeshNoise"/>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>
