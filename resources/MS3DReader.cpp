@@ -29,6 +29,11 @@ namespace Tovik
     template<class T>
     bool MS3DReader::read_buffer( T * _out, std::size_t _count )
     {
+        if( _count == 0 )
+        {
+            // An empty list has no storage to copy into.
+            return true;
+        }
         const uint64_t remaining = static_cast<uint64_t>( m_size ) - m_filePos;
         if( static_cast<uint64_t>( _count ) > remaining / sizeof( T ) )
         {

@@ -54,6 +54,8 @@ namespace
         material.transparency = 0.25f;
         file.materials.push_back( material );
         file.groups[0].material = 0;
+        // A group of no triangles too.
+        file.groups.push_back( MS3DFile::Group() );
         MS3DFile::Joint joint;
         joint.rotationKeys.push_back( { 2.f, { 0.f, 1.f, 0.f } } );
         joint.positionKeys.push_back( { 0.5f, { 1.f, 2.f, 3.f } } );
@@ -166,7 +168,8 @@ namespace
         ASSERT_TRUE( read );
         EXPECT_EQ( model.vertices.size(), 8u );
         EXPECT_EQ( model.triangles.size(), 12u );
-        ASSERT_EQ( model.groups.size(), 1u );
+        ASSERT_EQ( model.groups.size(), 2u );
+        EXPECT_TRUE( model.groups[1].triangleIndices.empty() );
         EXPECT_EQ( model.groups[0].triangleIndices.size(), 12u );
         EXPECT_EQ( model.groups[0].materialIndex, 0 );
         // Every alpha is the transparency.
