@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <emmintrin.h>
+
 namespace d3d8
 {
     using namespace PixelPipeline;
@@ -61,7 +63,22 @@ namespace d3d8
                 row0 = t.texels + y0 * t.pitch;
                 row1 = t.texels + y1 * t.pitch;
             }
-            return lerp(lerp(row0[x0], row0[x1], fx), lerp(row1[x0], row1[x1], fx), fy) | t.alphaOr;
+            // The four texels' channels in 16-bit lanes, weighed across then
+            // down: per channel floor((a (256 - f) + b f) / 256) twice, as
+            // the scalar pipeline's lerp gives it.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i texels = _mm_set_epi32(static_cast<int>(row1[x1]), static_cast<int>(row1[x0]),
+                                                 static_cast<int>(row0[x1]), static_cast<int>(row0[x0]));
+            const short gx = static_cast<short>(256 - fx), wx = static_cast<short>(fx);
+            const __m128i across = _mm_set_epi16(wx, wx, wx, wx, gx, gx, gx, gx);
+            const __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), across);
+            const __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), across);
+            const __m128i top4 = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+            const __m128i bottom4 = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+            const short gy = static_cast<short>(256 - fy), wy = static_cast<short>(fy);
+            const __m128i down = _mm_mullo_epi16(_mm_unpacklo_epi64(top4, bottom4), _mm_set_epi16(wy, wy, wy, wy, gy, gy, gy, gy));
+            const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(down, _mm_srli_si128(down, 8)), 8);
+            return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed))) | t.alphaOr;
         }
 
         // Engine: the depth test is less-or-equal and the alpha test, if
@@ -73,6 +90,20 @@ namespace d3d8
             const RasterTexture& tex = st.texture;
             std::uint32_t* row = reinterpret_cast<std::uint32_t*>(st.target.bits + static_cast<std::ptrdiff_t>(y) * st.target.pitch);
             std::uint16_t* zrow = st.depth.bits + static_cast<std::ptrdiff_t>(y) * st.depth.pitch;
+            // The next row of the triangle most likely covers these columns
+            // too: its depth and colour lines are asked for now, so that
+            // they come from memory while this row is drawn.
+            if (y + 1 < st.target.height)
+            {
+                const std::uint16_t* nextDepth = zrow + st.depth.pitch;
+                const std::uint32_t* nextRow = row + st.target.pitch / 4;
+                for (int x = x0 & ~15; x <= x1; x += 16)
+                {
+                    __builtin_prefetch(nextRow + x, 1);
+                    if ((x & 31) == 0 || x == (x0 & ~15))
+                        __builtin_prefetch(nextDepth + x, 1);
+                }
+            }
             const double px = x0, py = y;
             double z = c.z.at(px, py) * 65535.0 + 0.5;
             const double dz = c.z.dx * 65535.0;
