@@ -10,16 +10,20 @@
 #include "bindings/ScriptPhysicalClasses.h"
 #include "bindings/ScriptSoundClasses.h"
 #include "bindings/ScriptSoundHelper.h"
+#include "bindings/ScriptSpatialClasses.h"
 #include "bindings/ScriptValueClasses.h"
 
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
+#include "nodes/Camera3D.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
 #include "nodes/Point.h"
+#include "nodes/RenderMesh.h"
 #include "nodes/RigidBody2D.h"
 #include "nodes/ShadowCaster2D.h"
+#include "nodes/SceneNode3D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
@@ -54,7 +58,9 @@ namespace Tovik
             { "Allocator2D", &ScriptNodeClasses::wrapAllocator2D },
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
-            // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
+            { "SceneNode3D", &ScriptSpatialClasses::wrapSceneNode3D },
+            { "RenderMesh", &ScriptSpatialClasses::wrapRenderMesh },
+            { "Camera3D", &ScriptSpatialClasses::wrapCamera3D },
             // "Emitter".
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
@@ -93,6 +99,10 @@ namespace Tovik
         registerScriptKind<TilePolygon>( "TilePolygon" );
         // "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
+        registerScriptKind<SceneNode3D>( "SceneNode3D" );
+        registerScriptKind<Camera3D>( "Camera3D" );
+        registerScriptKind<RenderMesh>( "RenderMesh" );
+        // "Window".
     }
 
     void ScriptWrapper::nodeWrap()

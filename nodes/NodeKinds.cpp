@@ -3,14 +3,17 @@
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
 #include "nodes/ArrowFactory.h"
+#include "nodes/Camera3D.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
 #include "nodes/LightSystemFactory.h"
 #include "nodes/NodeImageSource.h"
 #include "nodes/Point.h"
+#include "nodes/RenderMesh.h"
 #include "nodes/RigidBody2D.h"
 #include "nodes/ShadowCaster2D.h"
+#include "nodes/SceneNode3D.h"
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
@@ -36,6 +39,9 @@ namespace Tovik
         _manager.registrationType( "TilePolygon", &TilePolygon::genObject );
         _manager.registrationType( "Light2D", &Light2D::genObject );
         _manager.registrationType( "ShadowCaster2D", &ShadowCaster2D::genObject );
+        _manager.registrationType( "RenderMesh", &RenderMesh::genObject );
+        _manager.registrationType( "Camera3D", &Camera3D::genObject );
+        _manager.registrationType( "SceneNode3D", &SceneNode3D::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

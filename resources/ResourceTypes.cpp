@@ -8,6 +8,10 @@
 #include "resources/ResourceImageDynamic.h"
 #include "resources/ResourceImageSet.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourceMaterial.h"
+#include "resources/ResourceMesh.h"
+#include "resources/ResourceMeshMS3D.h"
+#include "resources/ResourceMeshNoise.h"
 #include "resources/ResourcePlaylist.h"
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
@@ -31,8 +35,12 @@ namespace Tovik
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourceMesh", &ResourceMesh::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
+        _manager.registrationType( "ResourceMeshMS3D", &ResourceMeshMS3D::genObject );
+        _manager.registrationType( "ResourceMeshNoise", &ResourceMeshNoise::genObject );
+        _manager.registrationType( "ResourceMaterial", &ResourceMaterial::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }

@@ -54,6 +54,11 @@ namespace Tovik
         return m_localMatrix3D;
     }
 
+    void Allocator3D::setLocalMatrix3D_( const mt::mat4f & _matrix )
+    {
+        m_localMatrix3D = _matrix;
+    }
+
     void Allocator3D::setLocalPosition3D( const mt::vec3f & _position )
     {
         setRow3_( m_localMatrix3D.v3, _position );

@@ -50,6 +50,9 @@ namespace Tovik
         virtual void changePivot3D();
 
     protected:
+        // Replaces the local matrix; the caller flags the change.
+        void setLocalMatrix3D_( const mt::mat4f & _matrix );
+
         // Sets the pivot flag.
         virtual void _changePivot3D();
         // After each rebuild of the world matrix.

@@ -41,6 +41,9 @@ namespace Tovik
         , public Allocator2D
         , public InputHandler
     {
+        // A 3-D layer draws its nodes without the visibility test of render.
+        friend class VisitorRenderLayer3D;
+
     public:
         Node();
         // Frees the list of children without deleting them (destroy does

@@ -2,6 +2,7 @@
 
 #include "scene/Camera2D.h"
 #include "scene/Layer2D.h"
+#include "scene/Layer3D.h"
 #include "scene/SceneManager.h"
 
 namespace Tovik
@@ -10,5 +11,6 @@ namespace Tovik
     {
         _manager.registrationType( "Camera2D", &Camera2D::genObject );
         _manager.registrationType( "Layer2D", &Layer2D::genObject );
+        _manager.registrationType( "Layer3D", &Layer3D::genObject );
     }
 }

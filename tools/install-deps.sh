@@ -15,6 +15,7 @@ PACKAGES=(
   libbox2d-dev libois-dev libopenal-dev
   libx11-dev libxext-dev libxtst-dev
   libpixman-1-dev
+  libosmesa6-dev
   xvfb xauth
   vorbis-tools
 )

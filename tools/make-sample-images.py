@@ -174,12 +174,26 @@ def floor():
     return width, height, rgba_image(width, height, shade)
 
 
+def waves():
+    # The 3-D layer's sea: bands of blue and green with darker ripples,
+    # nowhere near white (the program tests look for white text).
+    size = 64
+
+    def shade(px, py):
+        ripple = 0.5 + 0.5 * math.sin(px * 0.4 + math.sin(py * 0.3) * 2.0)
+        band = 0.15 if (py // 8) % 2 == 0 else 0.0
+        return 0.05 + 0.10 * ripple, 0.30 + 0.25 * ripple + band, 0.45 + 0.30 * ripple, 1.0
+
+    return size, size, rgba_image(size, size, shade)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "examples/Data/Images"
     os.makedirs(folder, exist_ok=True)
     width, height, rows = backdrop()
     png(os.path.join(folder, "Backdrop.png"), width, height, rows, False)
-    for name, make in (("Button", button), ("Ball", ball), ("Star", star), ("Cursor", cursor), ("Crate", crate), ("Floor", floor)):
+    for name, make in (("Button", button), ("Ball", ball), ("Star", star), ("Cursor", cursor), ("Crate", crate), ("Floor", floor),
+                       ("Waves", waves)):
         width, height, rows = make()
         png(os.path.join(folder, name + ".png"), width, height, rows, True)
 

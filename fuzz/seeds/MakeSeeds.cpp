@@ -1,8 +1,9 @@
-// Writes the decoders' generated seeds: every sample image and sound into
-// the folder of the decoder its extension picks (png, jpeg, oxb, ogg) under
-// the folder named on the command line.
+// Writes the generated seeds: every sample image and sound into the folder
+// of the decoder its extension picks (png, jpeg, oxb, ogg), and MilkShape 3D
+// models into ms3d, under the folder named on the command line.
 
 #include "fuzz/support/SampleFiles.h"
+#include "tests/support/MS3DFile.h"
 
 #include <cstdio>
 #include <string>
@@ -61,6 +62,26 @@ int main( int _argc, char ** _argv )
             std::fprintf( stderr, "cannot write %s/%s\n", folder.c_str(), sample.name.c_str() );
             return 1;
         }
+    }
+
+    // MilkShape 3D models written by the fixtures' generator: a cube of
+    // shared corners, and one of face corners with every optional section.
+    TovikTest::MS3DFile full = TovikTest::MS3DFile::cube( true );
+    full.materials.resize( 1 );
+    full.joints.resize( 1 );
+    full.joints[0].rotationKeys.resize( 2 );
+    full.comments.subVersion = 1;
+    full.comments.groups.push_back( { 0, "lid" } );
+    full.vertexExtra.subVersion = 2;
+    full.jointExtra.subVersion = 1;
+    full.modelExtra.subVersion = 1;
+    const std::string ms3d = root + "/ms3d";
+    mkdir( ms3d.c_str(), 0755 );
+    if( s_write( ms3d + "/shared.ms3d", TovikTest::MS3DFile::cube( false ).bytes() ) == false
+        || s_write( ms3d + "/full.ms3d", full.bytes() ) == false )
+    {
+        std::fprintf( stderr, "cannot write the ms3d seeds\n" );
+        return 1;
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "platform/d3d8/PixelFormat8.h"
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/SpanBlend.h"
+#include "platform/d3d8/SpanContext.h"
+#include "platform/d3d8/SpanDepth.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanSample.h"
 
@@ -115,13 +117,6 @@ namespace d3d8
             }
         };
 
-        // value(x, y) = c + dx x + dy y over target pixels.
-        struct Plane
-        {
-            double c = 0.0, dx = 0.0, dy = 0.0;
-            double at(double x, double y) const { return c + dx * x + dy * y; }
-        };
-
         Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
         {
             Plane p;
@@ -142,21 +137,6 @@ namespace d3d8
         }
     }
 
-    // Everything a span loop needs for one triangle.
-    struct SpanContext
-    {
-        const RasterState* state = nullptr;
-        bool identity = false;
-        bool packed32 = true;
-        std::uint32_t alphaOr = 0;   // 0xFF000000 for targets without alpha
-        bool textured = false;
-        SampleFilter filter = SampleFilter::Point;
-        double offset = 0.0;         // half a texel for bilinear sampling
-        Plane z, s, t, w;            // w: 1/w for perspective spans
-        std::uint64_t* pixels = nullptr;
-        const SpanBlend::Settings* rows = nullptr;   // the row loops (row spans)
-        const SpanKernels* kernels = nullptr;
-    };
 
     namespace
     {
@@ -326,8 +306,6 @@ namespace d3d8
                 *c.pixels += rows.row(rows, texels, target + i, n);
             }
         }
-
-        using SpanFunction = void (*)(const SpanContext&, int, int, int);
 
         template <SampleFilter F, bool Persp>
         SpanFunction s_pickBlend(BlendKind blend, bool rows)
@@ -595,7 +573,10 @@ namespace d3d8
         }
 
         const bool rows = rowSpans_ && ctx.packed32 && !state_.depth.bits;
-        const SpanFunction span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
+        // Depth-written triangles (a 3-D layer's meshes) have spans of their own.
+        SpanFunction span = SpanDepth::pick(ctx, perspective, blendKind_);
+        if (!span)
+            span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
         if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
             s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 && s_toFixed(ctx.s.dy) == 0 &&
             s_toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))

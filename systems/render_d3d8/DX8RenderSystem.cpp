@@ -60,6 +60,7 @@ namespace Tovik
         , m_inRender( false )
         , m_clearColour( 0 )
         , m_textureFiltering( true )
+        , m_depthDrawing( false )
         , m_currentTarget( nullptr )
         , m_vertexBufferCounter( 0 )
         , m_indexBufferCounter( 0 )
@@ -289,6 +290,7 @@ namespace Tovik
 
         m_device->SetRenderState( D3DRS_ZENABLE, FALSE_ );
         m_device->SetRenderState( D3DRS_ZWRITEENABLE, FALSE_ );
+        m_depthDrawing = false;
         m_device->SetRenderState( D3DRS_LIGHTING, FALSE_ );
         m_device->SetRenderState( D3DRS_ALPHABLENDENABLE, TRUE_ );
         m_device->SetRenderState( D3DRS_SRCBLEND, D3DBLEND_SRCALPHA );
@@ -625,6 +627,19 @@ namespace Tovik
         }
         const D3DMATRIX m = s_matrix( _matrix );
         m_device->SetTransform( D3DTS_PROJECTION, &m );
+
+        // A perspective projection is a 3-D layer's camera: what it draws is
+        // depth-tested and writes depth, so a near triangle hides a far one
+        // whatever their order. The 2-D projections are orthographic, and
+        // 2-D objects are drawn in queue order over whatever 3-D drew.
+        const bool perspective = m.m[2][3] != 0.f || m.m[3][3] != 1.f;
+        if( perspective != m_depthDrawing )
+        {
+            m_depthDrawing = perspective;
+            const bool depth = m_currentTarget != nullptr ? m_currentTarget->getDepthInterface() != nullptr : m_screenDepth != nullptr;
+            m_device->SetRenderState( D3DRS_ZENABLE, perspective && depth ? TRUE_ : FALSE_ );
+            m_device->SetRenderState( D3DRS_ZWRITEENABLE, perspective ? TRUE_ : FALSE_ );
+        }
     }
 
     void DX8RenderSystem::setViewMatrix( const float * _matrix )

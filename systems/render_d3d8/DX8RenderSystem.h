@@ -157,6 +157,8 @@ namespace Tovik
         d3d8::D3DCOLOR m_clearColour;
         std::string m_currentRenderTarget;
         bool m_textureFiltering;
+        // A perspective projection is set: draws test and write depth.
+        bool m_depthDrawing;
 
         std::map<std::string, DX8Texture *> m_images;
         std::map<std::string, DX8RenderTexture *> m_renderTargets;

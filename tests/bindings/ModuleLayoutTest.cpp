@@ -77,8 +77,6 @@ namespace
     // What is not bound yet. Whoever binds a name takes it out here; when
     // the set is empty the module is complete.
     const std::set<std::string> s_stillMissing = {
-        // The 3-D kinds.
-        "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
         "Emitter", "Video", "Window",
     };

@@ -28,6 +28,9 @@
         <TileJunc Image="HillCap"/>
         <Tile MinAngle="-60" MaxAngle="60" Image="HillTurf" JuncImage="HillKnot" ImageBack="HillTufts"/>
     </Resource>
+    <Resource Name="Waves" Type="ResourceImageDefault"><File Path="Images/Waves.png"/></Resource>
+    <!-- The menu's turning sea: the engine's own wave surface, no file. -->
+    <Resource Name="Sea" Type="ResourceMeshNoise"/>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>

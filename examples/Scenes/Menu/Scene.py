@@ -6,6 +6,7 @@
 
 import Tovik
 import Buttons
+import Turntable
 
 MAX_STARS = 28
 
@@ -53,6 +54,7 @@ class Scene(Tovik.Scene):
         Buttons.listen(self, "PlayButton", self.buttons[0])
         Buttons.listen(self, "YardButton", self.buttons[1])
         Buttons.listen(self, "QuitButton", self.buttons[2])
+        Turntable.start(self.getNode("Turntable"))
         print("Tovik sample: in the menu")
 
     def onHandleKeyEvent(self, key, char, pressed):

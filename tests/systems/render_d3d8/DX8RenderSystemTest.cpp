@@ -452,3 +452,31 @@ TEST_F( DX8RenderSystemTest, CallsBeforeTheWindowExistsDoNothing )
     m_system->screenshot( nullptr, nullptr );
     EXPECT_FALSE( m_system->createRenderWindow( 32, 32, 32, false, nullptr, 0, 0 ) );   // not initialised
 }
+
+TEST_F( DX8RenderSystemTest, APerspectiveProjectionDrawsDepthTestedAndWrittenAnOrthographicOneNot )
+{
+    ASSERT_TRUE( start() );
+    auto depthStates = [this]() {
+        DWORD test = 0, write = 0;
+        device()->GetRenderState( D3DRS_ZENABLE, &test );
+        device()->GetRenderState( D3DRS_ZWRITEENABLE, &write );
+        return std::make_pair( test, write );
+    };
+    // The 3-D camera's kind (w from z) and the 2-D kind (w = 1).
+    float perspective[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.001f, 1, 0, 0, -0.01f, 0 };
+    float orthographic[16] = { 0.0625f, 0, 0, 0, 0, -0.0625f, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1 };
+    m_system->setProjectionMatrix( orthographic );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( FALSE_ ), DWORD( FALSE_ ) ) );
+    m_system->setProjectionMatrix( perspective );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( TRUE_ ), DWORD( TRUE_ ) ) );
+    m_system->setProjectionMatrix( perspective );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( TRUE_ ), DWORD( TRUE_ ) ) );
+    m_system->setProjectionMatrix( orthographic );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( FALSE_ ), DWORD( FALSE_ ) ) );
+    // A reset sets the fixed state again: no depth.
+    m_system->setProjectionMatrix( perspective );
+    m_system->setFullscreenMode( 32, 32, false );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( FALSE_ ), DWORD( FALSE_ ) ) );
+    m_system->setProjectionMatrix( perspective );
+    EXPECT_EQ( depthStates(), std::make_pair( DWORD( TRUE_ ), DWORD( TRUE_ ) ) );
+}

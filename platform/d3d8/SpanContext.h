@@ -1,0 +1,39 @@
+#pragma once
+
+// What a span routine gets for one triangle: the state, the attribute
+// planes over target pixels and where to count the pixels it writes. The
+// rasteriser fills it once a triangle and calls the span routine it picked
+// for each row's run of covered pixels.
+
+#include "platform/d3d8/RasterState.h"
+#include "platform/d3d8/SpanBlend.h"
+
+namespace d3d8
+{
+    struct SpanKernels;
+
+    // value(x, y) = c + dx x + dy y over target pixels.
+    struct Plane
+    {
+        double c = 0.0, dx = 0.0, dy = 0.0;
+        double at(double x, double y) const { return c + dx * x + dy * y; }
+    };
+
+    struct SpanContext
+    {
+        const RasterState* state = nullptr;
+        bool identity = false;
+        bool packed32 = true;
+        std::uint32_t alphaOr = 0;   // 0xFF000000 for targets without alpha
+        bool textured = false;
+        SampleFilter filter = SampleFilter::Point;
+        double offset = 0.0;         // half a texel for bilinear sampling
+        Plane z, s, t, w;            // w: 1/w for perspective spans
+        std::uint64_t* pixels = nullptr;
+        const SpanBlend::Settings* rows = nullptr;   // the row loops (row spans)
+        const SpanKernels* kernels = nullptr;
+    };
+
+    // Draws the pixels x0 to x1 of row y.
+    using SpanFunction = void (*)(const SpanContext&, int y, int x0, int x1);
+}
