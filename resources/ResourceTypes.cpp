@@ -11,6 +11,7 @@
 #include "resources/ResourcePlaylist.h"
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
+#include "resources/ResourceVideo.h"
 
 namespace Tovik
 {
@@ -29,6 +30,7 @@ namespace Tovik
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourceVideo", &ResourceVideo::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
