@@ -51,6 +51,7 @@ namespace Tovik
         , m_infoInit( false )
         , m_decoderInit( false )
         , m_bytesRead( 0 )
+        , m_frameDecoded( false )
         , m_ended( true )
     {
         std::memset( &m_oggSyncState, 0, sizeof( m_oggSyncState ) );
@@ -126,6 +127,12 @@ namespace Tovik
             return 0;
         }
 
+        if( m_frameDecoded == false )
+        {
+            // libtheora has no picture yet: its planes point nowhere.
+            return m_bytesRead;
+        }
+
         yuv_buffer planes;
         if( theora_decode_YUVout( &m_theoraState, &planes ) != 0 )
         {
@@ -138,7 +145,6 @@ namespace Tovik
 
         if( m_yuvBuffer.y == nullptr )
         {
-            // libtheora never handed out a picture: nothing to convert.
             return m_bytesRead;
         }
 
@@ -403,9 +409,14 @@ namespace Tovik
             return;
         }
 
-        if( theora_decode_packetin( &m_theoraState, &m_oggPacket ) == OC_BADPACKET )
+        const int result = theora_decode_packetin( &m_theoraState, &m_oggPacket );
+        if( result == OC_BADPACKET )
         {
             LoggerOperator( __FILE__, 0 )( "error during theora_decode_packetin..." );
+        }
+        else if( result == 0 )
+        {
+            m_frameDecoded = true;
         }
     }
 

@@ -114,6 +114,8 @@ namespace Tovik
 
         // Bytes read from the stream by the last frame step.
         unsigned int m_bytesRead;
+        // libtheora has decoded a picture, so its planes hold one.
+        bool m_frameDecoded;
         bool m_ended;
     };
 }

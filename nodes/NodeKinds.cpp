@@ -11,6 +11,7 @@
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Video.h"
 
 #include "scene/SceneManager.h"
 
@@ -29,6 +30,7 @@ namespace Tovik
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
+        _manager.registrationType( "Video", &Video::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

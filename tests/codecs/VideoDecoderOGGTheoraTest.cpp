@@ -206,8 +206,12 @@ namespace
             { 121.f, -1, 2, true },    // past the last frame's end
         };
 
-        // The start is the time before the first frame.
+        // The start is the time before the first frame, which has no
+        // picture to give yet.
         EXPECT_EQ( decoder->sync( 0.f ), 0 );
+        std::vector<unsigned int> untouched( info( decoder ).width * info( decoder ).height, 7u );
+        decoder->decode( reinterpret_cast<unsigned char *>( untouched.data() ), info( decoder ).width * 4 );
+        EXPECT_EQ( untouched, std::vector<unsigned int>( untouched.size(), 7u ) );
 
         std::vector<unsigned int> frame( info( decoder ).width * info( decoder ).height );
         for( const Step & step : steps )
