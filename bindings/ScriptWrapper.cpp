@@ -21,6 +21,7 @@
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Video.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -62,7 +63,9 @@ namespace Tovik
             { "Sprite", &ScriptDrawingClasses::wrapSprite },
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
-            // "TilePolygon", "Video", "Window".
+            // "TilePolygon".
+            { "Video", &ScriptDrawingClasses::wrapVideo },
+            // "Window".
         };
     }
 
@@ -85,7 +88,8 @@ namespace Tovik
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
         // "Emitter".
         registerScriptKind<Point>( "Point" );
-        // "TilePolygon", "Video".
+        // "TilePolygon".
+        registerScriptKind<Video>( "Video" );
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
     }
 
