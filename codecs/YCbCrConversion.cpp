@@ -122,15 +122,13 @@ namespace Tovik
             && ( _frame.width & 1 ) == 0 && ( _frame.height & 1 ) == 0
             && _frame.chromaWidth == _frame.width / 2 && _frame.chromaHeight == _frame.height / 2;
 
-        if( blocks == true && path == Path::Avx512 )
+        if( blocks == true && path == Path::Avx512 && convertYCbCrAvx512( _frame, _buffer, _pitch ) == true )
         {
-            convertYCbCrAvx512( _frame, _buffer, _pitch );
             return;
         }
 
-        if( blocks == true && path == Path::Avx2 )
+        if( blocks == true && path != Path::Table && convertYCbCrAvx2( _frame, _buffer, _pitch ) == true )
         {
-            convertYCbCrAvx2( _frame, _buffer, _pitch );
             return;
         }
 
@@ -160,7 +158,7 @@ namespace Tovik
         switch( _path )
         {
         case Path::Avx512:
-            return __builtin_cpu_supports( "avx512bw" ) && __builtin_cpu_supports( "avx512vbmi" );
+            return __builtin_cpu_supports( "avx512f" ) && __builtin_cpu_supports( "avx512bw" );
         case Path::Avx2:
             return __builtin_cpu_supports( "avx2" );
         default:
