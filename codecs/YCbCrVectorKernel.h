@@ -50,17 +50,26 @@ struct YCbCrVectorKernel
         const V low = O::and_( O::mullo16( _d, O::set16( KLOW ) ), O::set16( 8191 ) );
 
         Term t;
-        t.high = high;
-        for( int i = 0; i != KHIGH; ++i )
-        {
-            t.high = O::add16( t.high, _d );
-        }
+        t.high = KHIGH == 0 ? high : KHIGH == 1 ? O::add16( high, _d ) : O::add16( high, O::add16( _d, _d ) );
         t.low = O::sub16( low, e );
         return t;
     }
 
+    // The chroma terms of the pixels of one luma half, each sample twice.
+    struct Spread
+    {
+        V redHigh, redLow, greenHigh, greenLow, blueHigh, blueLow;
+    };
+
+    // One channel of L pixels: the luma part a and e_Y with its term.
+    static V channel( V _a, V _e, V _high, V _low )
+    {
+        const V s = O::template srai16<6>( O::sub16( _low, _e ) );
+        return O::add16( O::template srli16<7>( O::add16( _a, s ) ), _high );
+    }
+
     // One luma half: L pixels of a row, in the lanes' order.
-    static void pixels( const unsigned char * _luma, const Term * _chroma, bool _high, unsigned char * _out )
+    static void pixels( const unsigned char * _luma, const Spread & _chroma, unsigned char * _out )
     {
         const V y = O::lumaOrder( O::loadBytes( _luma ) );
 
@@ -70,26 +79,21 @@ struct YCbCrVectorKernel
         // e_Y: 0 at 16, 1 from 17, 2 from 100, 3 from 183, -1 below 16.
         const V e = O::add16( O::mulhiu16( O::add16( y, O::set16( 66 ) ), O::set16( 790 ) ), O::template srai16<15>( O::sub16( y, O::set16( 16 ) ) ) );
 
-        V channel[3];
-        for( int c = 0; c != 3; ++c )
-        {
-            const V high = _high == true ? O::unpackhi16( _chroma[c].high, _chroma[c].high ) : O::unpacklo16( _chroma[c].high, _chroma[c].high );
-            const V low = _high == true ? O::unpackhi16( _chroma[c].low, _chroma[c].low ) : O::unpacklo16( _chroma[c].low, _chroma[c].low );
-            const V s = O::template srai16<6>( O::sub16( low, e ) );
-            channel[c] = O::add16( O::template srli16<7>( O::add16( a, s ) ), high );
-        }
+        const V red = channel( a, e, _chroma.redHigh, _chroma.redLow );
+        const V green = channel( a, e, _chroma.greenHigh, _chroma.greenLow );
+        const V blue = channel( a, e, _chroma.blueHigh, _chroma.blueLow );
 
         // Saturation clamps to 0 and 255; then blue, green, red, 255.
-        const V br = O::packus16( channel[2], channel[0] );
-        const V ga = O::packus16( channel[1], O::set16( 255 ) );
+        const V br = O::packus16( blue, red );
+        const V ga = O::packus16( green, O::set16( 255 ) );
         const V bg = O::unpacklo8( br, ga );
         const V ra = O::unpackhi8( br, ga );
         O::store( _out, O::unpacklo16( bg, ra ) );
         O::store( _out + 2 * L, O::unpackhi16( bg, ra ) );
     }
 
-    // Red, green and blue terms of L chroma samples.
-    static void chroma( const unsigned char * _u, const unsigned char * _v, Term * _terms )
+    // The terms of L chroma samples, spread over the two luma halves.
+    static void chroma( const unsigned char * _u, const unsigned char * _v, Spread & _first, Spread & _second )
     {
         const V u = O::chromaOrder( O::loadBytes( _u ) );
         const V v = O::chromaOrder( O::loadBytes( _v ) );
@@ -105,12 +109,24 @@ struct YCbCrVectorKernel
         const Term greenV = term<0, 6661, 404>( nv );
 
         const V bias = O::set16( 19 );
-        _terms[0].high = O::sub16( red.high, bias );
-        _terms[0].low = red.low;
-        _terms[1].high = O::sub16( O::add16( greenU.high, greenV.high ), bias );
-        _terms[1].low = O::add16( greenU.low, greenV.low );
-        _terms[2].high = O::sub16( blue.high, bias );
-        _terms[2].low = blue.low;
+        const V redHigh = O::sub16( red.high, bias );
+        const V greenHigh = O::sub16( O::add16( greenU.high, greenV.high ), bias );
+        const V greenLow = O::add16( greenU.low, greenV.low );
+        const V blueHigh = O::sub16( blue.high, bias );
+
+        _first.redHigh = O::unpacklo16( redHigh, redHigh );
+        _first.redLow = O::unpacklo16( red.low, red.low );
+        _first.greenHigh = O::unpacklo16( greenHigh, greenHigh );
+        _first.greenLow = O::unpacklo16( greenLow, greenLow );
+        _first.blueHigh = O::unpacklo16( blueHigh, blueHigh );
+        _first.blueLow = O::unpacklo16( blue.low, blue.low );
+
+        _second.redHigh = O::unpackhi16( redHigh, redHigh );
+        _second.redLow = O::unpackhi16( red.low, red.low );
+        _second.greenHigh = O::unpackhi16( greenHigh, greenHigh );
+        _second.greenLow = O::unpackhi16( greenLow, greenLow );
+        _second.blueHigh = O::unpackhi16( blueHigh, blueHigh );
+        _second.blueLow = O::unpackhi16( blue.low, blue.low );
     }
 
     // False, with nothing written, for a frame narrower than one pass.
@@ -137,13 +153,14 @@ struct YCbCrVectorKernel
                 // already when the width is no multiple of a pass.
                 const int at = x + step <= _frame.width ? x : _frame.width - step;
 
-                Term terms[3];
-                chroma( u + at / 2, v + at / 2, terms );
+                Spread first;
+                Spread second;
+                chroma( u + at / 2, v + at / 2, first, second );
 
-                pixels( luma0 + at, terms, false, out0 + 4 * at );
-                pixels( luma0 + at + L, terms, true, out0 + 4 * ( at + L ) );
-                pixels( luma1 + at, terms, false, out1 + 4 * at );
-                pixels( luma1 + at + L, terms, true, out1 + 4 * ( at + L ) );
+                pixels( luma0 + at, first, out0 + 4 * at );
+                pixels( luma0 + at + L, second, out0 + 4 * ( at + L ) );
+                pixels( luma1 + at, first, out1 + 4 * at );
+                pixels( luma1 + at + L, second, out1 + 4 * ( at + L ) );
             }
         }
 
