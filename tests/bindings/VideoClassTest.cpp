@@ -76,7 +76,7 @@ namespace
 
     TEST_F( VideoClass, PlayStopAndPauseDriveTheVideoAndTheEndReachesTheListener )
     {
-        ASSERT_TRUE( run( "v = video('intro')\nl = Intro()\nv.setListener(l)\n" ) ) << takeOutput();
+        ASSERT_TRUE( run( "v = video('intro')\nl = made(Intro(), 'listener')\nv.setListener(l)\n" ) ) << takeOutput();
         Tovik::Video * video = node<Tovik::Video>( "v" );
         ASSERT_TRUE( video->isActivate() );
 
