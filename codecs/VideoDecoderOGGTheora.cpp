@@ -33,13 +33,7 @@ namespace Tovik
 
     YCbCrTables VideoDecoderOGGTheora::coefTables()
     {
-        YCbCrTables tables;
-        tables.y = ms_YTable;
-        tables.rv = ms_RVTable;
-        tables.gu = ms_GUTable;
-        tables.gv = ms_GVTable;
-        tables.bu = ms_BUTable;
-        return tables;
+        return YCbCrTables( ms_YTable, ms_RVTable, ms_GUTable, ms_GVTable, ms_BUTable );
     }
 
     VideoDecoderOGGTheora::VideoDecoderOGGTheora( DataStreamInterface * _stream, const std::string & _key )

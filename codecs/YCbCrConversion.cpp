@@ -39,13 +39,7 @@ namespace Tovik
 
             YCbCrTables tables() const
             {
-                YCbCrTables result;
-                result.y = y;
-                result.rv = rv;
-                result.gu = gu;
-                result.gv = gv;
-                result.bu = bu;
-                return result;
+                return YCbCrTables( y, rv, gu, gv, bu );
             }
         };
 

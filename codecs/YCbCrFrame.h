@@ -24,6 +24,13 @@ namespace Tovik
     // from U.
     struct YCbCrTables
     {
+        YCbCrTables() = default;
+
+        YCbCrTables( const int * _y, const int * _rv, const int * _gu, const int * _gv, const int * _bu )
+            : y( _y ), rv( _rv ), gu( _gu ), gv( _gv ), bu( _bu )
+        {
+        }
+
         const int * y = nullptr;
         const int * rv = nullptr;
         const int * gu = nullptr;
