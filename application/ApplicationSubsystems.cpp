@@ -8,6 +8,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "codecs/SoundDecoderOGGVorbis.h"
+#include "codecs/VideoDecoderOGGTheora.h"
 #include "foundation/Holder.h"
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
@@ -105,9 +106,10 @@ namespace Tovik
             _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
             _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
 
-            // Theora video decoder (still to come): its colour tables first,
-            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
-            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+            // The video decoder's colour tables before any video decoder.
+            VideoDecoderOGGTheora::createCoefTables_();
+            _decoders.registerDecoder( "oggVideo", &VideoDecoderOGGTheora::genObject );
+            _decoders.registerDecoder( "ogvVideo", &VideoDecoderOGGTheora::genObject );
 
             _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
             _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );

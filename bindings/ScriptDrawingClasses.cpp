@@ -5,6 +5,7 @@
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Video.h"
 
 namespace Tovik
 {
@@ -76,5 +77,13 @@ namespace Tovik
             .def( "getCurrentFrame", &Animation::getCurrentFrame )
             .def( "getFrameCount", &Animation::getFrameCount )
             .def( "setCurrentFrame", &Animation::setCurrentFrame );
+    }
+
+    void ScriptDrawingClasses::wrapVideo( const char * _name )
+    {
+        ScriptKindClass<Video, pyshim::bases<Node>>( _name )
+            .def( "play", &Video::play )
+            .def( "stop", &Video::stop )
+            .def( "pause", &Video::pause );
     }
 }

@@ -6,12 +6,14 @@ namespace Tovik
     // script class: "TextField" (text in a bitmap font, set directly or by
     // text-pack key), "Sprite" (an image frame, its crop, colour and flips)
     // and "Animation" (a sprite whose frame follows an animation
-    // resource), which inherits the sprite's methods.
+    // resource), which inherits the sprite's methods, and "Video" (a video
+    // with its sound track: play, stop, pause).
     class ScriptDrawingClasses
     {
     public:
         static void wrapTextField( const char * _name );
         static void wrapSprite( const char * _name );
         static void wrapAnimation( const char * _name );
+        static void wrapVideo( const char * _name );
     };
 }

@@ -28,6 +28,7 @@
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
+#include "nodes/Video.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -72,7 +73,8 @@ namespace Tovik
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
             { "TilePolygon", &ScriptPhysicalClasses::wrapTilePolygon },
-            // "Video", "Window".
+            { "Video", &ScriptDrawingClasses::wrapVideo },
+            // "Window".
         };
     }
 
@@ -97,7 +99,7 @@ namespace Tovik
         // "Emitter".
         registerScriptKind<Point>( "Point" );
         registerScriptKind<TilePolygon>( "TilePolygon" );
-        // "Video".
+        registerScriptKind<Video>( "Video" );
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
         registerScriptKind<SceneNode3D>( "SceneNode3D" );
         registerScriptKind<Camera3D>( "Camera3D" );

@@ -18,6 +18,7 @@
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
+#include "nodes/Video.h"
 
 #include "scene/SceneManager.h"
 
@@ -42,6 +43,7 @@ namespace Tovik
         _manager.registrationType( "RenderMesh", &RenderMesh::genObject );
         _manager.registrationType( "Camera3D", &Camera3D::genObject );
         _manager.registrationType( "SceneNode3D", &SceneNode3D::genObject );
+        _manager.registrationType( "Video", &Video::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

@@ -16,6 +16,7 @@
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 #include "resources/ResourceTilePolygon.h"
+#include "resources/ResourceVideo.h"
 
 namespace Tovik
 {
@@ -35,6 +36,7 @@ namespace Tovik
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourceVideo", &ResourceVideo::genObject );
         _manager.registrationType( "ResourceMesh", &ResourceMesh::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );

@@ -34,6 +34,7 @@ FADE_IN_MS = 2000.0
 frames = 0
 elapsed = 0.0
 since_report = 0.0
+music_started = False
 faded_in = False
 font_held = False
 
@@ -66,12 +67,14 @@ def onInit():
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
     global font_held
     font_held = Tovik.directResourceCompile(FONT)
-    startMusic()
-    Tovik.setCurrentScene("Menu", False)
+    # The intro comes first; it starts the music and goes on to the menu.
+    Tovik.setCurrentScene("Intro", False)
     return True
 
 
 def startMusic():
+    global music_started
+    music_started = True
     Tovik.musicSetVolume(0.0)
     Tovik.musicPlayList(MUSIC)
     Tovik.musicVolumeTo(FADE_IN_MS, MUSIC_VOLUME)
@@ -83,7 +86,7 @@ def onUpdate(timing):
     frames += 1
     elapsed += timing
     since_report += timing
-    if not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
+    if music_started and not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
         faded_in = True
         print("Tovik sample: the music has faded in after %.1f s" % (elapsed / 1000.0))
     if since_report >= REPORT_EVERY_MS:

@@ -2,6 +2,7 @@
 
 #include "tests/support/JpegFile.h"
 #include "tests/support/OggFixture.h"
+#include "tests/support/TheoraClips.h"
 #include "tests/support/PngFixture.h"
 
 #include <png.h>
@@ -101,6 +102,33 @@ namespace TovikFuzz
             { "video.ogv", TovikTest::makeOggTheoraOnly() },
         };
         return s_sounds;
+    }
+
+    const std::vector<SampleFile> & sampleVideos()
+    {
+        static const std::vector<SampleFile> s_videos = [] {
+            TovikTest::FlatClip one;
+            one.frames = TovikTest::distinctColours( 1 );
+            TovikTest::FlatClip packed;
+            packed.frames = TovikTest::distinctColours( 3 );
+            packed.pagePerFrame = false;
+            TovikTest::FlatClip odd;
+            odd.width = 20;
+            odd.height = 12;
+            odd.frames = TovikTest::distinctColours( 2 );
+            TovikTest::FlatClip other;
+            other.serial = 9;
+            other.frames = TovikTest::distinctColours( 4 );
+            return std::vector<SampleFile>{
+                { "one.ogv", TovikTest::makeTheoraClip( one ) },
+                { "packed.ogv", TovikTest::makeTheoraClip( packed ) },
+                { "odd.ogv", TovikTest::makeTheoraClip( odd ) },
+                { "vorbis-first.ogv", TovikTest::makeVorbisThenTheora( packed ) },
+                { "with-sound.ogv", TovikTest::makeTheoraThenVorbis( odd, 11025, 2000 ) },
+                { "two-videos.ogv", TovikTest::makeTwoTheoraStreams( one, other ) },
+            };
+        }();
+        return s_videos;
     }
 
     const char * samplePack()

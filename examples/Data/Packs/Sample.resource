@@ -38,4 +38,12 @@
     <Resource Name="Click" Type="ResourceSound">
         <File Path="Sounds/Click.ogg"/>
     </Resource>
+    <!-- Made by tools/make-sample-intro.py: the intro's pictures and, in
+         the same file, its sound. -->
+    <Resource Name="IntroVideo" Type="ResourceVideo">
+        <File Path="Videos/Intro.ogv"/>
+    </Resource>
+    <Resource Name="IntroSound" Type="ResourceSound">
+        <File Path="Videos/Intro.ogv"/>
+    </Resource>
 </DataBlock>
