@@ -5,6 +5,7 @@
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Window.h"
 
 namespace Tovik
 {
@@ -76,5 +77,15 @@ namespace Tovik
             .def( "getCurrentFrame", &Animation::getCurrentFrame )
             .def( "getFrameCount", &Animation::getFrameCount )
             .def( "setCurrentFrame", &Animation::setCurrentFrame );
+    }
+
+    void ScriptDrawingClasses::wrapWindow( const char * _name )
+    {
+        ScriptKindClass<Window, pyshim::bases<Node>>( _name )
+            .def( "setClientSize", &Window::setClientSize )
+            .def( "setClientSizeInTiles", &Window::setClientSizeInTiles )
+            .def( "getClientSize", &Window::getClientSize )
+            .def( "getWindowSize", &Window::getWindowSize )
+            .def( "getTileSize", &Window::getTileSize );
     }
 }

@@ -21,6 +21,7 @@
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Window.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -62,7 +63,8 @@ namespace Tovik
             { "Sprite", &ScriptDrawingClasses::wrapSprite },
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
-            // "TilePolygon", "Video", "Window".
+            // "TilePolygon", "Video".
+            { "Window", &ScriptDrawingClasses::wrapWindow },
         };
     }
 
@@ -87,6 +89,8 @@ namespace Tovik
         registerScriptKind<Point>( "Point" );
         // "TilePolygon", "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
+        // "SceneNode3D", "Camera3D", "RenderMesh".
+        registerScriptKind<Window>( "Window" );
     }
 
     void ScriptWrapper::nodeWrap()

@@ -11,6 +11,9 @@
 #include "nodes/SoundEmitter.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/TileMap.h"
+#include "nodes/Track.h"
+#include "nodes/Window.h"
 
 #include "scene/SceneManager.h"
 
@@ -29,6 +32,9 @@ namespace Tovik
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
+        _manager.registrationType( "TileMap", &TileMap::genObject );
+        _manager.registrationType( "Track", &Track::genObject );
+        _manager.registrationType( "Window", &Window::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

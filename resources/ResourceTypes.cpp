@@ -11,6 +11,9 @@
 #include "resources/ResourcePlaylist.h"
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
+#include "resources/ResourceTileMap.h"
+#include "resources/ResourceTileSet.h"
+#include "resources/ResourceWindow.h"
 
 namespace Tovik
 {
@@ -31,6 +34,9 @@ namespace Tovik
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
+        _manager.registrationType( "ResourceTileMap", &ResourceTileMap::genObject );
+        _manager.registrationType( "ResourceTileSet", &ResourceTileSet::genObject );
+        _manager.registrationType( "ResourceWindow", &ResourceWindow::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }
