@@ -124,6 +124,8 @@ namespace TovikFuzz
             "</Sequences></Resource>"
             "<Resource Name=\"Font\" Type=\"ResourceFont\"><Fontdef Path=\"fonts/sample.fontdef\"/>"
             "<Image Path=\"img/rgba8.png\"/><OutlineImage Path=\"img/rgb8.png\"/></Resource>"
+            "<Resource Name=\"Frame\" Type=\"ResourceWindow\"><Background Image=\"img/rgba8.png\"/>"
+            "<LeftTop Image=\"img/rgb8.png\"/><Top Image=\"img/grey4.png\"/><RightBottom Image=\"img/palette8.png\"/></Resource>"
             "</DataBlock>";
     }
 
