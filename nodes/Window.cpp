@@ -13,6 +13,8 @@
 #include "resources/ResourceManager.h"
 #include "resources/ResourceWindow.h"
 
+#include <cmath>
+
 namespace Tovik
 {
     namespace
@@ -120,8 +122,8 @@ namespace Tovik
 
         const mt::vec2f & background = m_tileSizes[0];
         // The counts are truncated toward zero.
-        const float across = static_cast<float>( static_cast<long long>( _tiles.x ) );
-        const float down = static_cast<float>( static_cast<long long>( _tiles.y ) );
+        const float across = std::trunc( _tiles.x );
+        const float down = std::trunc( _tiles.y );
         this->setClientSize( mt::vec2f( across * background.x, down * background.y ) );
     }
 

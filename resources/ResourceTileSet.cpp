@@ -87,7 +87,8 @@ namespace Tovik
         int code = 0;
         int factor = 1;
 
-        for( unsigned int rest = _index; rest != 0 && _states != 0; rest /= _states )
+        // With fewer than two states every tile is tile 0.
+        for( unsigned int rest = _index; rest != 0 && _states > 1; rest /= _states )
         {
             code += static_cast<int>( rest % _states ) * factor;
             factor *= 10;

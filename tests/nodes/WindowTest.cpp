@@ -159,6 +159,7 @@ namespace
         const Case cases[] = {
             { mt::vec2f( 3.9f, 2.2f ), mt::vec2f( 96.f, 64.f ) },
             { mt::vec2f( 3.f, 1.f ), mt::vec2f( 96.f, 32.f ) },
+            { mt::vec2f( 1e30f, 2.f ), mt::vec2f( 1e30f * 32.f, 64.f ) },
             { mt::vec2f( 0.5f, -1.5f ), mt::vec2f( 0.f, -32.f ) },
         };
         for( const Case & c : cases )
