@@ -6,6 +6,7 @@
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "nodes/Video.h"
+#include "nodes/Window.h"
 
 namespace Tovik
 {
@@ -85,5 +86,15 @@ namespace Tovik
             .def( "play", &Video::play )
             .def( "stop", &Video::stop )
             .def( "pause", &Video::pause );
+    }
+
+    void ScriptDrawingClasses::wrapWindow( const char * _name )
+    {
+        ScriptKindClass<Window, pyshim::bases<Node>>( _name )
+            .def( "setClientSize", &Window::setClientSize )
+            .def( "setClientSizeInTiles", &Window::setClientSizeInTiles )
+            .def( "getClientSize", &Window::getClientSize )
+            .def( "getWindowSize", &Window::getWindowSize )
+            .def( "getTileSize", &Window::getTileSize );
     }
 }

@@ -29,6 +29,7 @@
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
 #include "nodes/Video.h"
+#include "nodes/Window.h"
 #include "pyshim/def.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -74,7 +75,7 @@ namespace Tovik
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
             { "TilePolygon", &ScriptPhysicalClasses::wrapTilePolygon },
             { "Video", &ScriptDrawingClasses::wrapVideo },
-            // "Window".
+            { "Window", &ScriptDrawingClasses::wrapWindow },
         };
     }
 
@@ -104,7 +105,7 @@ namespace Tovik
         registerScriptKind<SceneNode3D>( "SceneNode3D" );
         registerScriptKind<Camera3D>( "Camera3D" );
         registerScriptKind<RenderMesh>( "RenderMesh" );
-        // "Window".
+        registerScriptKind<Window>( "Window" );
     }
 
     void ScriptWrapper::nodeWrap()

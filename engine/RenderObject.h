@@ -57,5 +57,10 @@ namespace Tovik
         // The vertex and index buffer of the pair the object goes to.
         unsigned int vbHandle = 0;
         unsigned int ibHandle = 0;
+
+        // The queue's count of the frame the object was last queued in:
+        // batching and draw counts are the object's own, so one queued again
+        // in the same frame is queued as a copy.
+        unsigned int queuedFrame = 0;
     };
 }

@@ -19,6 +19,9 @@
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
 #include "nodes/Video.h"
+#include "nodes/TileMap.h"
+#include "nodes/Track.h"
+#include "nodes/Window.h"
 
 #include "scene/SceneManager.h"
 
@@ -44,6 +47,9 @@ namespace Tovik
         _manager.registrationType( "Camera3D", &Camera3D::genObject );
         _manager.registrationType( "SceneNode3D", &SceneNode3D::genObject );
         _manager.registrationType( "Video", &Video::genObject );
+        _manager.registrationType( "TileMap", &TileMap::genObject );
+        _manager.registrationType( "Track", &Track::genObject );
+        _manager.registrationType( "Window", &Window::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

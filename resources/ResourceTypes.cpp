@@ -17,6 +17,9 @@
 #include "resources/ResourceTexture.h"
 #include "resources/ResourceTilePolygon.h"
 #include "resources/ResourceVideo.h"
+#include "resources/ResourceTileMap.h"
+#include "resources/ResourceTileSet.h"
+#include "resources/ResourceWindow.h"
 
 namespace Tovik
 {
@@ -40,9 +43,12 @@ namespace Tovik
         _manager.registrationType( "ResourceMesh", &ResourceMesh::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
+        _manager.registrationType( "ResourceTileMap", &ResourceTileMap::genObject );
+        _manager.registrationType( "ResourceTileSet", &ResourceTileSet::genObject );
         _manager.registrationType( "ResourceMeshMS3D", &ResourceMeshMS3D::genObject );
         _manager.registrationType( "ResourceMeshNoise", &ResourceMeshNoise::genObject );
         _manager.registrationType( "ResourceMaterial", &ResourceMaterial::genObject );
+        _manager.registrationType( "ResourceWindow", &ResourceWindow::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }

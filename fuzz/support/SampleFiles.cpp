@@ -155,6 +155,8 @@ namespace TovikFuzz
             "<Resource Name=\"Terrain\" Type=\"ResourceTilePolygon\"><ImageMap Name=\"Image\"/><TileJunc Image=\"Blank\"/>"
             "<Tile MinAngle=\"-45\" MaxAngle=\"45\" Image=\"Image\" JuncImage=\"Blank\" ImageBack=\"Frames\"/>"
             "<Tile MinAngle=\"45\" MaxAngle=\"135\" Image=\"Atlas\"/></Resource>"
+            "<Resource Name=\"Frame\" Type=\"ResourceWindow\"><Background Image=\"img/rgba8.png\"/>"
+            "<LeftTop Image=\"img/rgb8.png\"/><Top Image=\"img/grey4.png\"/><RightBottom Image=\"img/palette8.png\"/></Resource>"
             "</DataBlock>";
     }
 

@@ -31,9 +31,10 @@ namespace TovikFuzz
     const std::vector<SampleFile> & sampleVideos();
 
     // A pack of one resource of each image kind over the sample images (as
-    // "img/..."), two sounds, an animation and a font, under the names the
-    // scene dictionary knows: "Image", "Frames", "Cells", "Set", "Atlas",
-    // "Blank", "Canvas", "Beep", "Music", "Walk" and "Font".
+    // "img/..."), two sounds, an animation, a font and a window frame, under
+    // the names the scene dictionary knows: "Image", "Frames", "Cells",
+    // "Set", "Atlas", "Blank", "Canvas", "Beep", "Music", "Walk", "Font"
+    // and "Frame".
     const char * samplePack();
 
     // The font's glyph table, as "fonts/sample.fontdef": a few characters

@@ -1,12 +1,20 @@
-// A small scene of sprites and an animation, and a text field, drawn by the
-// Direct3D 8 back-end over its software device; the pixels read back are
-// compared with what the drawing rules give.
+// A small scene of sprites and an animation, a text field, a window frame
+// and a tile map with a body resting on it, drawn by the Direct3D 8
+// back-end over its software device; the pixels read back are compared with
+// what the drawing rules give.
 
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
+#include "nodes/RigidBody2D.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
 #include "nodes/TilePolygonEdges.h"
+#include "nodes/TileMap.h"
+#include "nodes/Window.h"
+
+#include "engine/PhysicEngine2D.h"
+#include "resources/ResourceTileSet.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
 
 #include "engine/PhysicEngine2D.h"
 #include "engine/RenderEngine.h"
@@ -22,6 +30,7 @@
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakePhysicSystem2D.h"
+#include "foundation/XmlElementListenerMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +367,173 @@ namespace
         };
 
         expectFrame( expected );
+    }
+
+    TEST_F( SoftwareDeviceSceneTest, AWindowFrameLaysItsCornersAndRepeatsItsEdgesAndBackground )
+    {
+        const Rgb yellow = { 255, 255, 0 };
+        const Rgb magenta = { 255, 0, 255 };
+        const Rgb cyan = { 0, 255, 255 };
+        const Rgb grey = { 128, 128, 128 };
+        const Rgb dark = { 64, 64, 64 };
+        const Rgb light = { 192, 192, 192 };
+
+        // Every piece 4 x 4; the edges have two halves across their run, so
+        // their repetition shows; the background is a checker of 2 x 2.
+        typedef std::function<Rgb( unsigned int, unsigned int )> TPicture;
+        const TPicture pictures[Tovik::Window::PIECE_COUNT] = {
+            [&]( unsigned int _x, unsigned int _y ) { return ( _x / 2 + _y / 2 ) % 2 == 0 ? dark : light; },
+            []( unsigned int, unsigned int ) { return s_red; },
+            []( unsigned int _x, unsigned int ) { return _x < 2 ? s_green : s_blue; },
+            []( unsigned int, unsigned int ) { return s_white; },
+            [&]( unsigned int, unsigned int _y ) { return _y < 2 ? yellow : magenta; },
+            [&]( unsigned int, unsigned int ) { return cyan; },
+            []( unsigned int _x, unsigned int ) { return _x < 2 ? s_blue : s_green; },
+            [&]( unsigned int, unsigned int ) { return grey; },
+            [&]( unsigned int, unsigned int _y ) { return _y < 2 ? magenta : yellow; },
+        };
+        const char * const elements[Tovik::Window::PIECE_COUNT] = {
+            "Background", "LeftTop", "Top", "RightTop", "Right", "RightBottom", "Bottom", "LeftBottom", "Left" };
+        std::string pieces;
+        for( int piece = 0; piece != Tovik::Window::PIECE_COUNT; ++piece )
+        {
+            const std::string path = std::string( "frame/" ) + elements[piece];
+            paint( path, 4, 4, pictures[piece] );
+            pieces += "<" + std::string( elements[piece] ) + " Image=\"" + path + "\"/>";
+        }
+        ASSERT_NE( m_services->resources->createResourceFromXml( "<Resource Name=\"Frame\" Type=\"ResourceWindow\">" + pieces + "</Resource>" ), nullptr );
+
+        Tovik::Window * frame = new Tovik::Window();
+        m_nodes.push_back( frame );
+        frame->setLocalPosition( mt::vec2f( 2.f, 2.f ) );
+        frame->setClientSize( mt::vec2f( 20.f, 16.f ) );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<WindowResource Name=\"Frame\"/>", makeXmlElementListener( frame, &Tovik::Node::loader ) ) );
+        ASSERT_TRUE( frame->activate() );
+        drawScene();
+
+        // Columns and rows of the pieces: 2 to 6, 6 to 26, 26 to 30 across;
+        // 2 to 6, 6 to 22, 22 to 26 down.
+        auto band = []( unsigned int _at, unsigned int _inner ) -> int {
+            if( _at < 2 || _at >= 2 + 8 + _inner )
+            {
+                return -1;
+            }
+            return _at < 6 ? 0 : _at < 6 + _inner ? 1 : 2;
+        };
+        // The piece of each column band and row band.
+        const int layout[3][3] = { { 1, 2, 3 }, { 8, 0, 4 }, { 7, 6, 5 } };
+        auto expected = [&]( unsigned int _x, unsigned int _y ) -> Rgb {
+            const int column = band( _x, 20 );
+            const int row = band( _y, 16 );
+            if( column < 0 || row < 0 )
+            {
+                return s_black;
+            }
+            // Each picture starts again every 4 pixels from its piece's edge.
+            const unsigned int u = column == 2 ? _x - 26 : ( _x - 2 ) % 4;
+            const unsigned int v = row == 2 ? _y - 22 : ( _y - 2 ) % 4;
+            return pictures[layout[row][column]]( u, v );
+        };
+        expectFrame( expected );
+    }
+
+    TEST_F( SoftwareDeviceSceneTest, ATileMapDrawsItsCornersAndABodyRestsOnItsCollision )
+    {
+        const Rgb empty = { 64, 0, 0 };
+        // Every tile of two states, 8 x 8: each quarter blue where its corner
+        // is solid, dark red where it is not.
+        for( unsigned int i = 0; i != 16; ++i )
+        {
+            const int code = Tovik::ResourceTileSet::tileCode( i, 2 );
+            paint( "tiles/t" + std::to_string( code ) + ".png", 8, 8, [code, &empty]( unsigned int _x, unsigned int _y ) {
+                // Upper-left, upper-right, lower-right, lower-left.
+                const int quarter = _y < 4 ? ( _x < 4 ? 0 : 1 ) : ( _x < 4 ? 3 : 2 );
+                const int divisors[4] = { 1000, 100, 10, 1 };
+                return ( code / divisors[quarter] ) % 10 == 1 ? s_blue : empty;
+            } );
+        }
+        const std::vector<std::string> lines = { "00000", "00000", "00110", "11111", "11111" };
+        m_files.addFile( "maps/step.txt", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n" );
+        for( const char * xml : {
+            "<Resource Name=\"Corners\" Type=\"ResourceTileSet\"><TileSet File=\"tiles/t\"/><Tiles Value=\"2\"/></Resource>",
+            "<Resource Name=\"Step\" Type=\"ResourceTileMap\"><TileMap File=\"maps/step.txt\"/><ResourceTileSet Name=\"Corners\"/></Resource>" } )
+        {
+            ASSERT_NE( m_services->resources->createResourceFromXml( xml ), nullptr ) << xml;
+        }
+
+        // A world of 1 pixel = 1 cm with gravity down, the map and a 6 x 6
+        // box above the raised corners (collision boxes of 8 centred on each
+        // solid corner: the top of the raised part is at y 12, from x 12 to 28).
+        Box2DPhysicSystem box2d;
+        Tovik::PhysicEngine2D physics( &box2d );
+        Tovik::Holder<Tovik::PhysicEngine2D>::set( &physics );
+        physics.createScene( mt::vec2f( -100.f, -100.f ), mt::vec2f( 100.f, 100.f ), mt::vec2f( 0.f, 10.f ), true );
+
+        Tovik::TileMap * map = static_cast<Tovik::TileMap *>( static_cast<Tovik::Node *>( Tovik::TileMap::genObject( nullptr ) ) );
+        m_nodes.push_back( map );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<TileMap Name=\"Step\"/>", makeXmlElementListener( map, &Tovik::Node::loader ) ) );
+        Tovik::RigidBody2D * box = new Tovik::RigidBody2D();
+        m_nodes.push_back( box );
+        box->setLocalPosition( mt::vec2f( 20.f, 0.f ) );
+        box->_addShapeConvex( { mt::vec2f( -3.f, -3.f ), mt::vec2f( 3.f, -3.f ), mt::vec2f( 3.f, 3.f ), mt::vec2f( -3.f, 3.f ) }, false );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<Density Value=\"1\"/>", makeXmlElementListener( box, &Tovik::Node::loader ) ) );
+        ASSERT_TRUE( map->activate() );
+        ASSERT_TRUE( box->activate() );
+        for( int step = 0; step != 90; ++step )
+        {
+            physics.update( 1000.f / 60.f );
+            box->update( 1000.f / 60.f );
+        }
+        // On the raised corners: its centre 3 above their top at 12, and
+        // Box2D's skin of about 1.5 between the two.
+        EXPECT_NEAR( box->getLocalPosition().x, 20.f, 0.25f );
+        EXPECT_NEAR( box->getLocalPosition().y, 7.5f, 1.f );
+
+        m_engine->beginScene();
+        for( Tovik::Node * made : m_nodes )
+        {
+            made->render( 4 );
+        }
+        m_engine->endScene();
+
+        const mt::box2f outline = box->getBoundingBox();
+        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+        int outlinePixels = 0;
+        for( unsigned int y = 0; y != 32; ++y )
+        {
+            for( unsigned int x = 0; x != 32; ++x )
+            {
+                const Rgb got = unpack( back->pixel( x, y ) );
+                const float px = static_cast<float>( x ) + 0.5f;
+                const float py = static_cast<float>( y ) + 0.5f;
+                const bool insideOuter = px > outline.minimum.x - 1.5f && px < outline.maximum.x + 1.5f && py > outline.minimum.y - 1.5f && py < outline.maximum.y + 1.5f;
+                const bool insideInner = px > outline.minimum.x + 1.5f && px < outline.maximum.x - 1.5f && py > outline.minimum.y + 1.5f && py < outline.maximum.y - 1.5f;
+                // The body's outline, within a pixel of its box, in green;
+                // the collision child's is a point at its origin (boxes do
+                // not grow a body's box).
+                if( ( insideOuter == true && insideInner == false ) || ( x == 0 && y == 0 ) )
+                {
+                    outlinePixels += got.r == 0.f && got.g == 255.f && got.b == 0.f ? 1 : 0;
+                    continue;
+                }
+                // Everywhere else the corner nearest the pixel shows.
+                const bool solid = lines[( y + 4 ) / 8][( x + 4 ) / 8] == '1';
+                const Rgb want = solid ? s_blue : empty;
+                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+            }
+        }
+        // Four sides of about 6 pixels each.
+        EXPECT_GE( outlinePixels, 16 );
+
+        for( Tovik::Node * made : m_nodes )
+        {
+            made->destroy();
+        }
+        m_nodes.clear();
+        physics.destroyScene();
+        Tovik::Holder<Tovik::PhysicEngine2D>::clear();
     }
 }
 

@@ -20,12 +20,19 @@ namespace
     const int s_dropX = 200;
     const int s_dropY = 430;
     const int s_restingCrateX = 320;
-    const int s_restingCrateY = 344;
+    const int s_restingCrateY = 333;
     // The hill: its earth below its flat top (at y 300), and the turf laid
     // across that top.
     const int s_hillX = 505;
     const int s_hillEarthY = 345;
     const int s_hillTurfY = 303;
+    // The yard's floor of tiles: its band from y 350 to 390 between x 30
+    // and 610, with a lip at each end; clear of where crates fall.
+    const int s_floorX = 60;
+    const int s_floorY = 370;
+    const int s_aboveFloorY = 335;
+    const int s_lipX = 40;
+    const int s_lipY = 343;
 
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
@@ -36,6 +43,9 @@ namespace
     const int s_lineHeight = 16;
     // The row of the text the player types, under the hint.
     const int s_typedTop = 408;
+    // The paragraph's window frame: 8 pixels thick, 4 pixels round the text.
+    const int s_frameLeft = 8;
+    const int s_frameTop = 44;
 
     class SampleGame
         : public Program
@@ -57,6 +67,56 @@ namespace
                     }
                 }
             }
+            return false;
+        }
+
+        struct Rgb
+        {
+            int r;
+            int g;
+            int b;
+        };
+
+        static Rgb pixelOf( XImage * _shot, int _x, int _y )
+        {
+            const unsigned long pixel = XGetPixel( _shot, _x, _y );
+            return Rgb{ int( ( pixel >> 16 ) & 0xFF ), int( ( pixel >> 8 ) & 0xFF ), int( pixel & 0xFF ) };
+        }
+
+        // The frame's gold, the floor's grey stone and the dark blue backdrop.
+        static bool isGold( const Rgb & _c )
+        {
+            return _c.r > 150 && _c.g > 90 && _c.b < 90 && _c.r > _c.b + 100;
+        }
+
+        static bool isStone( const Rgb & _c )
+        {
+            return _c.r > 90 && _c.g > 90 && _c.b > 110 && _c.b - _c.r < 40;
+        }
+
+        static bool isBackdrop( const Rgb & _c )
+        {
+            return _c.r < 80 && _c.b > _c.r;
+        }
+
+        // Whether the window comes to show what the test says within 10 s.
+        bool comesToShow( Display * _display, Window _window, const std::function<bool( XImage * )> & _test )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+            do
+            {
+                XImage * shot = XGetImage( _display, _window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+                if( shot != nullptr )
+                {
+                    const bool shown = _test( shot );
+                    XDestroyImage( shot );
+                    if( shown )
+                    {
+                        return true;
+                    }
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
             return false;
         }
 
@@ -264,6 +324,19 @@ namespace
         } while( std::chrono::steady_clock::now() < deadline && run.ended() == false );
         EXPECT_EQ( bands, "TPPPPP--" );
 
+        // The script fitted the window frame round the paragraph's five
+        // lines: its gold pieces left of and above the text, its translucent
+        // background under it.
+        EXPECT_TRUE( logShows( run, "Tovik sample: the paragraph's frame is " ) );
+        EXPECT_TRUE( comesToShow( display, window, [&]( XImage * _shot ) {
+            return isGold( pixelOf( _shot, s_frameLeft + 3, s_paragraphTop + 2 * s_lineHeight ) )
+                && isGold( pixelOf( _shot, s_textLeft + 100, s_frameTop + 3 ) )
+                && isGold( pixelOf( _shot, s_frameLeft + 2, s_frameTop + 2 ) )
+                && isGold( pixelOf( _shot, s_textLeft + 100, s_paragraphTop + 5 * s_lineHeight + 8 ) )
+                && isGold( pixelOf( _shot, s_frameLeft - 3, s_paragraphTop + 2 * s_lineHeight ) ) == false
+                && isGold( pixelOf( _shot, s_textRight - 320, s_frameTop - 3 ) ) == false;
+        } ) );
+
         s_closeWindow( display, window );
         XCloseDisplay( display );
         ASSERT_TRUE( run.wait( 20 ) );
@@ -345,8 +418,13 @@ namespace
         click( display );
         EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
 
-        // The crate of the scene's description falls onto the floor.
-        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on Floor\n" ) ) << s_read( folder + "/Tovik.log" );
+        // The floor is a tile map: its tiles drawn, and the crate of the
+        // scene's description falls onto its collision child.
+        EXPECT_TRUE( comesToShow( display, window, []( XImage * _shot ) {
+            return isStone( pixelOf( _shot, s_floorX, s_floorY ) ) && isStone( pixelOf( _shot, s_lipX, s_lipY ) )
+                && isBackdrop( pixelOf( _shot, s_floorX, s_aboveFloorY ) ) && isBackdrop( pixelOf( _shot, s_floorX, s_floorY + 25 ) );
+        } ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on WorldPhysObject\n" ) ) << s_read( folder + "/Tovik.log" );
 
         // Pressed, the mouse holds it until the button is let go.
         pointAt( display, window, s_restingCrateX, s_restingCrateY );
@@ -376,7 +454,7 @@ namespace
         std::string missing;
         EXPECT_TRUE( inOrder( log, {
             "register entity type \"Crate\"\n", "successful\n", "set current scene \"Yard\"\n", "Tovik sample: in the yard\n",
-            "Tovik sample: Crate1 landed on Floor\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
+            "Tovik sample: Crate1 landed on WorldPhysObject\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
             "Tovik sample: dropped Crate2\n", "Tovik sample: Crate2 landed on ", "Tovik sample: in the menu\n" }, missing ) )
             << "missing: " << missing << "\n" << log;
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
