@@ -21,9 +21,10 @@ KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
-# The font of every scene's words, kept compiled while the game runs rather
-# than made again at each scene change.
-FONT = "SampleFont"
+# The font of every scene's words and the menu's frame, kept compiled while
+# the game runs rather than made again at each scene change (each would
+# register its images again, and be told that they are there already).
+KEPT = ("SampleFont", "MenuFrame")
 
 # The looping playlist of the pack Data/Packs/Sample.resource, which fades
 # in from silence.
@@ -36,7 +37,7 @@ elapsed = 0.0
 since_report = 0.0
 music_started = False
 faded_in = False
-font_held = False
+kept = []
 
 
 def applyVisits(key, value):
@@ -65,8 +66,7 @@ def onInit():
     Tovik.changeSetting("Visits", str(visits))
     Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
-    global font_held
-    font_held = Tovik.directResourceCompile(FONT)
+    kept.extend(name for name in KEPT if Tovik.directResourceCompile(name))
     # The intro comes first; it starts the music and goes on to the menu.
     Tovik.setCurrentScene("Intro", False)
     return True
@@ -110,8 +110,8 @@ def onHandleKeyEvent(key, char, isDown):
 def onFinalize():
     Tovik.musicStop()
     Buttons.release()
-    if font_held:
-        Tovik.directResourceRelease(FONT)
+    for name in kept:
+        Tovik.directResourceRelease(name)
     # The mode the player chose last is what the next start opens in. A game
     # that never started (no display, say) has no account to save.
     if Tovik.getCurrentAccountName() != "":
