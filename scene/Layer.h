@@ -74,6 +74,11 @@ namespace Tovik
         // against the render camera's viewport, or the given one when no
         // camera is published.
         mt::vec2f screenPositionOf_( const Viewport & _viewport, Node * _node );
+        // Even-odd test of the point against the outline turned by the unit
+        // direction and moved to the position; an empty outline is never hit.
+        static bool pointInPlacedPolygon_( const mt::polygon & _polygon
+            , const mt::vec2f & _direction, const mt::vec2f & _position
+            , const mt::vec2f & _point );
 
     protected:
         bool m_main;
