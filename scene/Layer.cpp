@@ -1,5 +1,6 @@
 #include "scene/Layer.h"
 
+#include "scene/Player.h"
 #include "scene/RenderViewportInterface.h"
 #include "scene/Scene.h"
 
@@ -107,6 +108,12 @@ namespace Tovik
                 }
             }
         }
+    }
+
+    Camera2D * Layer::renderCamera()
+    {
+        Player * player = Holder<Player>::get();
+        return player != nullptr ? player->getRenderCamera2D() : nullptr;
     }
 
     void Layer::_render( unsigned int _debugMask )

@@ -11,6 +11,7 @@
 
 namespace Tovik
 {
+    class Camera2D;
     class Scene;
 
     // A direct child of a scene that holds nodes and decides how they map
@@ -42,6 +43,10 @@ namespace Tovik
 
     public:
         void loader( XmlElement * _element ) override;
+
+        // The player's render camera, which the layers shift while they
+        // draw; null without a player or a camera.
+        static Camera2D * renderCamera();
 
     protected:
         // Hands the render area to the render engine.

@@ -1,7 +1,6 @@
 #include "scene/Layer2DAccumulator.h"
 
 #include "scene/Camera2D.h"
-#include "scene/Player.h"
 #include "scene/Scene.h"
 #include "scene/VisitorRenderLayer2DPool.h"
 #include "scene/XmlAttributeValue.h"
@@ -21,11 +20,6 @@ namespace Tovik
 {
     namespace
     {
-        Camera2D * s_renderCamera()
-        {
-            Player * player = Holder<Player>::get();
-            return player != nullptr ? player->getRenderCamera2D() : nullptr;
-        }
 
         // The side of a tile until the description gives one, in pixels.
         const float s_defaultGridSize = 512.f;
@@ -280,7 +274,7 @@ namespace Tovik
     void Layer2DAccumulator::render( unsigned int _debugMask )
     {
         RenderEngine * renderEngine = Holder<RenderEngine>::get();
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = renderCamera();
         if( renderEngine == nullptr || camera == nullptr )
         {
             return;

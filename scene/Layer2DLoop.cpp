@@ -1,7 +1,6 @@
 #include "scene/Layer2DLoop.h"
 
 #include "scene/Camera2D.h"
-#include "scene/Player.h"
 #include "scene/VisitorRenderLayer2DLoop.h"
 #include "scene/VisitorUpdateLayer2DLoop.h"
 
@@ -16,11 +15,6 @@ namespace Tovik
 {
     namespace
     {
-        Camera2D * s_renderCamera()
-        {
-            Player * player = Holder<Player>::get();
-            return player != nullptr ? player->getRenderCamera2D() : nullptr;
-        }
 
         // Below this the viewport begins at the origin and the loop
         // factor would divide by (nearly) zero.
@@ -78,7 +72,7 @@ namespace Tovik
 
     void Layer2DLoop::render( unsigned int _debugMask )
     {
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = renderCamera();
         if( loops_() == false || camera == nullptr )
         {
             Layer2D::render( _debugMask );

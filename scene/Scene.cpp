@@ -21,11 +21,6 @@ namespace Tovik
 {
     namespace
     {
-        Camera2D * s_renderCamera()
-        {
-            Player * player = Holder<Player>::get();
-            return player != nullptr ? player->getRenderCamera2D() : nullptr;
-        }
 
         // Below this a layer axis is as large as the viewport, and the
         // parallax factor along it would divide by (nearly) zero.
@@ -84,7 +79,7 @@ namespace Tovik
 
     void Scene::fitParallax_()
     {
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = Layer::renderCamera();
         if( camera == nullptr )
         {
             return;
@@ -151,7 +146,7 @@ namespace Tovik
             return;
         }
 
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = Layer::renderCamera();
         mt::vec2f saved( 0.f, 0.f );
         if( m_mainLayer == nullptr )
         {

@@ -1,6 +1,5 @@
 #include "scene/VisitorRenderLayer2DLoop.h"
 
-#include "scene/Player.h"
 
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
@@ -21,8 +20,7 @@ namespace Tovik
             return;
         }
 
-        Player * player = Holder<Player>::get();
-        Camera2D * camera = player != nullptr ? player->getRenderCamera2D() : nullptr;
+        Camera2D * camera = Layer::renderCamera();
         RenderEngine * renderEngine = Holder<RenderEngine>::get();
         if( camera != nullptr && renderEngine != nullptr )
         {

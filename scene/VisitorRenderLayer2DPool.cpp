@@ -1,7 +1,6 @@
 #include "scene/VisitorRenderLayer2DPool.h"
 
 #include "scene/Camera2D.h"
-#include "scene/Player.h"
 
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
@@ -13,11 +12,9 @@ namespace Tovik
         : m_tiles( _tiles )
         , m_gridSize( _gridSize )
         , m_renderEngine( Holder<RenderEngine>::get() )
-        , m_camera( nullptr )
+        , m_camera( Layer::renderCamera() )
         , m_current( nullptr )
     {
-        Player * player = Holder<Player>::get();
-        m_camera = player != nullptr ? player->getRenderCamera2D() : nullptr;
     }
 
     void VisitorRenderLayer2DPool::visit( Node * _node )
