@@ -14,6 +14,7 @@
     <Resource Name="Cursor" Type="ResourceImageDefault"><File Path="Images/Cursor.png"/></Resource>
     <Resource Name="Crate" Type="ResourceImageDefault"><File Path="Images/Crate.png"/></Resource>
     <Resource Name="Floor" Type="ResourceImageDefault"><File Path="Images/Floor.png"/></Resource>
+    <Resource Name="Hills" Type="ResourceImageDefault"><File Path="Images/Hills.png"/></Resource>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>
