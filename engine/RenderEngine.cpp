@@ -178,6 +178,11 @@ namespace Tovik
         return m_viewTransform;
     }
 
+    const Resolution & RenderEngine::getWindowResolution() const
+    {
+        return m_windowResolution;
+    }
+
     void RenderEngine::recalcRenderArea_( const Resolution & _resolution )
     {
         float W = static_cast<float>( _resolution.getWidth() );
@@ -281,6 +286,11 @@ namespace Tovik
 
     void RenderEngine::setProjectionMatrix2D_( float _left, float _right, float _bottom, float _top, float _near, float _far )
     {
+        m_projection2D = this->makeProjection2D_( _left, _right, _bottom, _top, _near, _far );
+    }
+
+    mt::mat4f RenderEngine::makeProjection2D_( float _left, float _right, float _bottom, float _top, float _near, float _far ) const
+    {
         float tx = m_interface->getTexelOffsetX();
         float ty = m_interface->getTexelOffsetY();
 
@@ -302,7 +312,12 @@ namespace Tovik
         ortho[3][2] = _near / ( _near - _far );
         ortho[3][3] = 1.f;
 
-        m_projection2D = flip * shift * ortho;
+        return flip * shift * ortho;
+    }
+
+    mt::mat4f RenderEngine::getProjection2D( const mt::vec2f & _size ) const
+    {
+        return this->makeProjection2D_( 0.f, _size.x, 0.f, _size.y, 0.f, 1.f );
     }
 
     void RenderEngine::setRenderSystemDefaults_()
@@ -529,8 +544,6 @@ namespace Tovik
 
     void RenderEngine::setRenderTarget( const std::string & _name, bool _clear )
     {
-        (void)_clear;
-
         if( _name == m_currentRenderTarget )
         {
             return;
@@ -541,6 +554,7 @@ namespace Tovik
         RenderObject * object = m_queue.getTempRenderObject();
         object->setRenderTarget = true;
         object->renderTargetName = _name;
+        object->renderTargetClear = _clear;
         this->renderObject( object );
     }
 

@@ -38,9 +38,11 @@ namespace Tovik
         bool setRenderArea = false;
         mt::vec4f renderArea;
 
-        // "Window" is the window.
+        // "Window" is the window. With the clear flag the render system
+        // clears the target at its first such use in the frame.
         bool setRenderTarget = false;
         std::string renderTargetName;
+        bool renderTargetClear = false;
 
         // Written by the engine from here on.
 

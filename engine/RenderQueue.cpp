@@ -110,6 +110,7 @@ namespace Tovik
             object->setProjTransform = false;
             object->setRenderArea = false;
             object->setRenderTarget = false;
+            object->renderTargetClear = false;
             object->vertices.clear();
             object->passes.clear();
             object->vbHandle = 0;

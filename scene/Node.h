@@ -23,6 +23,8 @@ namespace Tovik
     class Layer2D;
     class ResourceImage;
     class Visitor;
+    class VisitorRenderLayer2DLoop;
+    class VisitorRenderLayer2DPool;
     struct RenderObject;
 
     // The base of every scene object. A node owns its children, lies in one
@@ -82,9 +84,15 @@ namespace Tovik
     protected:
         // Draws the bounding box outline when the mask has the bit of value 4.
         virtual void _render( unsigned int _debugMask );
+        // The looping and accumulating layers draw a node without its
+        // children, more than once or into other targets.
+        friend class VisitorRenderLayer2DLoop;
+        friend class VisitorRenderLayer2DPool;
 
     public:
         virtual void visit( Visitor * _visitor );
+        // Each child in list order, as long as this node lives: a visit may
+        // run scripts that add, remove or destroy nodes.
         virtual void visitChildren( Visitor * _visitor );
 
         // Without a parent the local matrix; otherwise rebuilt from the
@@ -269,6 +277,12 @@ namespace Tovik
         // advances the change in its update.
         void fadeOwnColor_( NodeLinearChange<ColourValue> & _change, ColourValue & _color, const ColourValue & _target, float _time );
 
+        // Calls _visit with each child in list order, as long as this node
+        // lives; scripts called from _visit may add, remove or destroy any
+        // node, this one included. False when this node was destroyed.
+        template<class F>
+        bool walkChildren_( F _visit );
+
     private:
         // A walk over the children in progress: the child it goes to next.
         // removeChildren moves every walk past the child it takes out, so a
@@ -278,12 +292,6 @@ namespace Tovik
             std::list<Node *>::iterator next;
             ChildCursor * outer;
         };
-
-        // Calls _visit with each child in list order, as long as this node
-        // lives; scripts called from _visit may add, remove or destroy any
-        // node, this one included. False when this node was destroyed.
-        template<class F>
-        bool walkChildren_( F _visit );
 
         bool insertChildren_( Node * _node, bool _front );
         void updateTimedChanges_( float _timing );

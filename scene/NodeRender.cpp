@@ -106,10 +106,7 @@ namespace Tovik
 
     void Node::visitChildren( Visitor * _visitor )
     {
-        for( Node * child : m_children )
-        {
-            child->visit( _visitor );
-        }
+        walkChildren_( [_visitor]( Node * _child ) { _child->visit( _visitor ); } );
     }
 
     const mt::mat3f & Node::getWorldMatrix()

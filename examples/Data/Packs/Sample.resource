@@ -53,6 +53,7 @@
         <LeftBottom Image="Images/Frame/LeftBottom.png"/>
         <Left Image="Images/Frame/Left.png"/>
     </Resource>
+    <Resource Name="Hills" Type="ResourceImageDefault"><File Path="Images/Hills.png"/></Resource>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>
