@@ -7,6 +7,7 @@
 #include "bindings/ScriptMethod.h"
 #include "bindings/ScriptNodeClasses.h"
 #include "bindings/ScriptOpponentClasses.h"
+#include "bindings/ScriptParticleClasses.h"
 #include "bindings/ScriptPhysicalClasses.h"
 #include "bindings/ScriptSoundClasses.h"
 #include "bindings/ScriptSoundHelper.h"
@@ -14,6 +15,7 @@
 
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Point.h"
@@ -52,7 +54,7 @@ namespace Tovik
             { "Node", &ScriptNodeClasses::wrapNode },
             { "Allocator3D", &ScriptNodeClasses::wrapAllocator3D },
             // "SceneNode3D", "RenderMesh", "Camera3D": the 3-D kinds.
-            // "Emitter".
+            { "Emitter", &ScriptParticleClasses::wrapEmitter },
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
@@ -83,7 +85,7 @@ namespace Tovik
         registerScriptKind<Arrow>( "Arrow" );
         registerScriptKind<TextField>( "TextField" );
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
-        // "Emitter".
+        registerScriptKind<Emitter>( "Emitter" );
         registerScriptKind<Point>( "Point" );
         // "TilePolygon", "Video".
         registerScriptKind<RigidBody2D>( "RigidBody2D" );

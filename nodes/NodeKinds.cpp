@@ -3,6 +3,7 @@
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
 #include "nodes/ArrowFactory.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/NodeImageSource.h"
@@ -27,6 +28,7 @@ namespace Tovik
         _manager.registrationType( "Arrow", &Arrow::genObject );
         _manager.registrationType( "Point", &Point::genObject );
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
+        _manager.registrationType( "Emitter", &Emitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
 

@@ -78,7 +78,7 @@ namespace
         // The 3-D kinds.
         "SceneNode3D", "RenderMesh", "Camera3D",
         // The node kinds still to come.
-        "Emitter", "TilePolygon", "Video", "Window",
+        "TilePolygon", "Video", "Window",
     };
 
     class ModuleLayout
