@@ -185,6 +185,13 @@ namespace TovikTest
         FakeEmitter * emitter = m_emitters.back().get();
         emitter->name = _name;
         emitter->container = _container;
+        std::map<std::string, EmitterSetup>::const_iterator setup = setups.find( _name );
+        if( setup != setups.end() )
+        {
+            emitter->textures = setup->second.textures;
+            emitter->particles = setup->second.particles;
+            emitter->intensive = setup->second.intensive;
+        }
         return emitter;
     }
 
