@@ -2,10 +2,12 @@
 # menu stays, to come back to), Quit ends the game. A row of stars counts the account's visits. Its
 # words come from the text pack, each with the font and spacing the pack
 # gives it. What the player types shows below the hint, as the Unicode text
-# the keys typed, until Enter writes it to the log.
+# the keys typed, until Enter writes it to the log. A click sends sparks
+# flying where it lands.
 
 import Tovik
 import Buttons
+import Sparks
 
 MAX_STARS = 28
 
@@ -54,6 +56,12 @@ class Scene(Tovik.Scene):
         Buttons.listen(self, "YardButton", self.buttons[1])
         Buttons.listen(self, "QuitButton", self.buttons[2])
         print("Tovik sample: in the menu")
+
+    def onHandleMouseButtonEvent(self, button, pressed):
+        # The buttons under the click still get it.
+        if button == Buttons.LEFT_BUTTON and pressed:
+            Sparks.burst(self, Tovik.getMouseX(), Tovik.getMouseY())
+        return False
 
     def onHandleKeyEvent(self, key, char, pressed):
         if not pressed:
