@@ -17,12 +17,12 @@ namespace plume
     {
     public:
         // The longest body a header may announce, in bytes.
-        static const std::size_t MAX_BODY_LENGTH = 1048576;
-        static const std::size_t MAX_ENTRIES = 4096;
-        static const std::size_t MAX_FOLDER_DEPTH = 8;
-        static const std::size_t MAX_TYPES = 64;
-        static const std::size_t MAX_TEXTURES = 64;
-        static const std::size_t MAX_NAME_LENGTH = 255;
+        static constexpr std::size_t MAX_BODY_LENGTH = 1048576;
+        static constexpr std::size_t MAX_ENTRIES = 4096;
+        static constexpr std::size_t MAX_FOLDER_DEPTH = 8;
+        static constexpr std::size_t MAX_TYPES = 64;
+        static constexpr std::size_t MAX_TEXTURES = 64;
+        static constexpr std::size_t MAX_NAME_LENGTH = 255;
 
         // The header at the address: its own length and the body's; false
         // when it is no effect file's header. It is read one character at a

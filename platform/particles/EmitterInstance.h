@@ -18,7 +18,7 @@ namespace plume
     {
     public:
         // Live particles an emitter holds at most; births beyond are dropped.
-        static const std::size_t MAX_PARTICLES = 65536;
+        static constexpr std::size_t MAX_PARTICLES = 65536;
 
         explicit EmitterInstance( std::shared_ptr<const EmitterDefinition> _definition );
 

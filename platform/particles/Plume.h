@@ -59,12 +59,12 @@ namespace plume
 
     // Random modes: a run starts the generator again from the seed, or the
     // generator goes on from run to run.
-    const int RANDOM_REPEAT = 0;
-    const int RANDOM_CONTINUE = 1;
+    constexpr int RANDOM_REPEAT = 0;
+    constexpr int RANDOM_CONTINUE = 1;
 
     // Position modes: particles stay where they were born, or move with the emitter.
-    const int POSITION_WORLD = 0;
-    const int POSITION_FOLLOW = 1;
+    constexpr int POSITION_WORLD = 0;
+    constexpr int POSITION_FOLLOW = 1;
 
     // Reads the file at the address (its length comes from its header) into
     // a file of the run-time; false when it is no effect file. The memory

@@ -12,7 +12,7 @@ class AstralaxEmitter final
 public:
     // The saved factors hold this many particle types; an emitter of more
     // is refused.
-    static const int MAX_TYPES = 20;
+    static constexpr int MAX_TYPES = 20;
 
     // A copy of the run-time's emitter; null when it cannot be made or has
     // more than MAX_TYPES types.

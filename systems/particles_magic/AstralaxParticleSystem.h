@@ -15,7 +15,7 @@ class AstralaxParticleSystem final
 public:
     // Texture records kept of the locked type; a particle showing a texture
     // beyond them is skipped.
-    static const int MAX_TEXTURES = 20;
+    static constexpr int MAX_TEXTURES = 20;
 
     AstralaxParticleSystem();
 
