@@ -9,22 +9,14 @@
 
 #include "bench/particles/DeviceParticleScene.h"
 #include "bench/particles/PixmanParticleScene.h"
+#include "bench/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 using namespace particlebench;
 
 namespace
 {
-    double s_threadSeconds()
-    {
-        timespec t;
-        clock_gettime( CLOCK_THREAD_CPUTIME_ID, &t );
-        return static_cast<double>( t.tv_sec ) + static_cast<double>( t.tv_nsec ) * 1e-9;
-    }
-
     void s_sideBySide( benchmark::State & _state, bool _turned )
     {
         ParticleEffect effect( _turned );
@@ -38,21 +30,21 @@ namespace
         double particles = 0.0;
         for( auto _ : _state )
         {
-            const double start = s_threadSeconds();
+            const double start = tovikbench::threadSeconds();
             effect.step();
-            const double stepped = s_threadSeconds();
+            const double stepped = tovikbench::threadSeconds();
             effect.readQuads( quads );
             device.drawFrame( quads );
             benchmark::DoNotOptimize( device.frameBits() );
             benchmark::ClobberMemory();
-            const double drawn = s_threadSeconds();
+            const double drawn = tovikbench::threadSeconds();
 
             pixman.prepare( quads );
-            const double prepared = s_threadSeconds();
+            const double prepared = tovikbench::threadSeconds();
             pixman.drawFrame();
             benchmark::DoNotOptimize( pixman.frameBits() );
             benchmark::ClobberMemory();
-            theirs += s_threadSeconds() - prepared;
+            theirs += tovikbench::threadSeconds() - prepared;
 
             ours += drawn - start;
             steps += stepped - start;

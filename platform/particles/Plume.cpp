@@ -94,6 +94,20 @@ namespace plume
             return emitter != nullptr && emitter->hasType( _type ) == true ? emitter : nullptr;
         }
 
+        // Calls the operation with the emitter of the handle; false when
+        // there is none.
+        template<class F>
+        bool s_withEmitter( int _emitter, F _operation )
+        {
+            EmitterInstance * emitter = s_library().emitter( _emitter );
+            if( emitter == nullptr )
+            {
+                return false;
+            }
+            _operation( *emitter );
+            return true;
+        }
+
         const char * s_find( File & _file, FindRecord & _record )
         {
             while( _record.next < _file.entries.size() )
@@ -270,24 +284,12 @@ namespace plume
 
     bool setRandomMode( int _emitter, int _mode )
     {
-        EmitterInstance * emitter = s_library().emitter( _emitter );
-        if( emitter == nullptr )
-        {
-            return false;
-        }
-        emitter->setRandomMode( _mode );
-        return true;
+        return s_withEmitter( _emitter, [=]( EmitterInstance & _instance ) { _instance.setRandomMode( _mode ); } );
     }
 
     bool setPositionMode( int _emitter, int _mode )
     {
-        EmitterInstance * emitter = s_library().emitter( _emitter );
-        if( emitter == nullptr )
-        {
-            return false;
-        }
-        emitter->setPositionMode( _mode );
-        return true;
+        return s_withEmitter( _emitter, [=]( EmitterInstance & _instance ) { _instance.setPositionMode( _mode ); } );
     }
 
     int positionMode( int _emitter )
@@ -298,24 +300,12 @@ namespace plume
 
     bool setPosition( int _emitter, float _x, float _y )
     {
-        EmitterInstance * emitter = s_library().emitter( _emitter );
-        if( emitter == nullptr )
-        {
-            return false;
-        }
-        emitter->setPosition( _x, _y );
-        return true;
+        return s_withEmitter( _emitter, [=]( EmitterInstance & _instance ) { _instance.setPosition( _x, _y ); } );
     }
 
     bool restart( int _emitter )
     {
-        EmitterInstance * emitter = s_library().emitter( _emitter );
-        if( emitter == nullptr )
-        {
-            return false;
-        }
-        emitter->restart();
-        return true;
+        return s_withEmitter( _emitter, []( EmitterInstance & _instance ) { _instance.restart(); } );
     }
 
     double stepTime( int _emitter )
@@ -332,13 +322,7 @@ namespace plume
 
     bool setLoopMode( int _emitter, int _mode )
     {
-        EmitterInstance * emitter = s_library().emitter( _emitter );
-        if( emitter == nullptr )
-        {
-            return false;
-        }
-        emitter->setLoopMode( _mode );
-        return true;
+        return s_withEmitter( _emitter, [=]( EmitterInstance & _instance ) { _instance.setLoopMode( _mode ); } );
     }
 
     int loopMode( int _emitter )

@@ -2,15 +2,13 @@
 
 #include "nodes/Emitter.h"
 
-#include "codecs/DecoderManager.h"
-#include "codecs/ImageDecoderPNG.h"
-#include "engine/ParticleEngine.h"
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "pyshim/type_cast.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakeParticleSystem.h"
+#include "tests/support/ParticleServices.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RecordingRenderSystem.h"
 
@@ -38,11 +36,7 @@ namespace
             ASSERT_TRUE( render->initialize() );
             render->setContentResolution( Tovik::Resolution( 640, 480 ) );
             ASSERT_TRUE( render->createRenderWindow( Tovik::Resolution( 640, 480 ), 32, false, nullptr, 0, 0 ) );
-            m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
-            m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
-            Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
-            m_particles.reset( new Tovik::ParticleEngine( &m_system ) );
-            Tovik::Holder<Tovik::ParticleEngine>::set( m_particles.get() );
+            m_particles.reset( new ParticleServices( &m_files, &m_system ) );
 
             Tovik::RenderParticle particle = {};
             particle.uv[2] = 1.f;
@@ -74,9 +68,6 @@ namespace
             Py_CLEAR( m_ns );
             m_services.reset();
             m_particles.reset();
-            Tovik::Holder<Tovik::ParticleEngine>::clear();
-            m_decoders.reset();
-            Tovik::Holder<Tovik::DecoderManager>::clear();
             ModuleTest::TearDown();
         }
 
@@ -100,9 +91,8 @@ namespace
         FakeFileSystem m_files;
         RecordingRenderSystem m_render;
         std::unique_ptr<EngineServices> m_services;
-        std::unique_ptr<Tovik::DecoderManager> m_decoders;
         FakeParticleSystem m_system;
-        std::unique_ptr<Tovik::ParticleEngine> m_particles;
+        std::unique_ptr<ParticleServices> m_particles;
     };
 
     TEST_F( EmitterClass, AScriptMadeEmitterIsTheNodesScriptObjectWithItsElevenMethods )

@@ -5,9 +5,6 @@
 #include "nodes/Emitter.h"
 #include "nodes/ParticleSettingsInterface.h"
 
-#include "codecs/DecoderManager.h"
-#include "codecs/ImageDecoderPNG.h"
-#include "engine/ParticleEngine.h"
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "systems/particles_magic/AstralaxParticleSystem.h"
@@ -15,6 +12,7 @@
 #include "tests/support/EffectFile.h"
 #include "tests/support/EngineServices.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/ParticleServices.h"
 #include "tests/support/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +64,7 @@ namespace
             m_engine->setContentResolution( Tovik::Resolution( 32, 32 ) );
             ASSERT_TRUE( m_engine->createRenderWindow( Tovik::Resolution( 32, 32 ), 32, false, nullptr, 0, 0 ) );
 
-            m_decoders.reset( new Tovik::DecoderManager( &m_files ) );
-            m_decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
-            Tovik::Holder<Tovik::DecoderManager>::set( m_decoders.get() );
-            m_particles.reset( new Tovik::ParticleEngine( m_particleSystem ) );
-            Tovik::Holder<Tovik::ParticleEngine>::set( m_particles.get() );
+            m_particles.reset( new TovikTest::ParticleServices( &m_files, m_particleSystem ) );
             Tovik::Holder<Tovik::ParticleSettingsInterface>::set( &m_switch );
 
             m_files.addFile( "Data/Effects.plume", TovikTest::effectFile( s_effects ) );
@@ -92,9 +86,6 @@ namespace
             Tovik::Holder<Tovik::ResourceManager>::clear();
             Tovik::Holder<Tovik::ParticleSettingsInterface>::clear();
             m_particles.reset();
-            Tovik::Holder<Tovik::ParticleEngine>::clear();
-            m_decoders.reset();
-            Tovik::Holder<Tovik::DecoderManager>::clear();
             m_services.reset();
             releaseInterfaceSystem( m_particleSystem );
             releaseInterfaceSystem( m_render );
@@ -164,8 +155,7 @@ namespace
         Tovik::RenderSystemInterface * m_render = nullptr;
         Tovik::ParticleSystemInterface * m_particleSystem = nullptr;
         std::unique_ptr<TovikTest::EngineServices> m_services;
-        std::unique_ptr<Tovik::DecoderManager> m_decoders;
-        std::unique_ptr<Tovik::ParticleEngine> m_particles;
+        std::unique_ptr<TovikTest::ParticleServices> m_particles;
         ParticlesSwitch m_switch;
         Tovik::RenderEngine * m_engine = nullptr;
         std::vector<Tovik::Node *> m_nodes;

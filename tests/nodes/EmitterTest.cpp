@@ -3,12 +3,11 @@
 #include "nodes/Emitter.h"
 #include "nodes/ParticleSettingsInterface.h"
 
-#include "codecs/DecoderManager.h"
-#include "codecs/ImageDecoderPNG.h"
-#include "engine/ParticleEngine.h"
 #include "resources/ResourceEmitterContainer.h"
 #include "tests/support/FakeParticleSystem.h"
+#include "tests/support/ParticleServices.h"
 #include "tests/support/PngFile.h"
+#include "tests/support/ResourceCount.h"
 
 #include <cmath>
 
@@ -63,11 +62,7 @@ namespace
         void SetUp() override
         {
             NodesTest::SetUp();
-            decoders.reset( new Tovik::DecoderManager( &files ) );
-            decoders->registerDecoder( "pngImage", &Tovik::ImageDecoderPNG::genObject );
-            Tovik::Holder<Tovik::DecoderManager>::set( decoders.get() );
-            particleEngine.reset( new Tovik::ParticleEngine( &system ) );
-            Tovik::Holder<Tovik::ParticleEngine>::set( particleEngine.get() );
+            particles.reset( new ParticleServices( &files, &system ) );
             Tovik::Holder<Tovik::ParticleSettingsInterface>::set( &particlesSwitch );
 
             std::vector<Tovik::RenderParticle> many;
@@ -97,10 +92,7 @@ namespace
         {
             NodesTest::TearDown();
             Tovik::Holder<Tovik::ParticleSettingsInterface>::clear();
-            particleEngine.reset();
-            Tovik::Holder<Tovik::ParticleEngine>::clear();
-            decoders.reset();
-            Tovik::Holder<Tovik::DecoderManager>::clear();
+            particles.reset();
         }
 
         // An emitter node of the resource and emitter, not compiled.
@@ -117,17 +109,9 @@ namespace
             return system.emitterCount() == 0 ? nullptr : system.emitter( system.emitterCount() - 1 );
         }
 
-        // The counted references of the registered resource.
         unsigned int count( const std::string & _name )
         {
-            Tovik::ResourceReference * resource = resources->getResource( _name );
-            if( resource == nullptr )
-            {
-                return 0;
-            }
-            const unsigned int counted = resource->countReference() - 1;
-            resources->releaseResource( resource );
-            return counted;
+            return countedReferences( *resources, _name );
         }
 
         // Whether every lock of the particle system was undone before the next.
@@ -145,9 +129,8 @@ namespace
             return depth == 0;
         }
 
-        std::unique_ptr<Tovik::DecoderManager> decoders;
         FakeParticleSystem system;
-        std::unique_ptr<Tovik::ParticleEngine> particleEngine;
+        std::unique_ptr<ParticleServices> particles;
         ParticlesSwitch particlesSwitch;
     };
 

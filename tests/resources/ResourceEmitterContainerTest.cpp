@@ -6,6 +6,7 @@
 #include "engine/ParticleEngine.h"
 #include "foundation/Holder.h"
 #include "tests/support/FakeParticleSystem.h"
+#include "tests/support/ResourceCount.h"
 
 #include <memory>
 
@@ -58,17 +59,9 @@ namespace
             return m_manager->getResourceT<ResourceEmitterContainer>( _name );
         }
 
-        // The counted references of the registered resource of that name.
         unsigned int count( const std::string & _name )
         {
-            Tovik::ResourceReference * resource = m_manager->getResource( _name );
-            if( resource == nullptr )
-            {
-                return 0;
-            }
-            const unsigned int counted = resource->countReference() - 1;
-            m_manager->releaseResource( resource );
-            return counted;
+            return TovikTest::countedReferences( *m_manager, _name );
         }
 
         FakeParticleSystem m_system;
