@@ -325,8 +325,15 @@ namespace Tovik
 
         if( m_autoPlay == true )
         {
+            // An effect that ends within its start raises "onEmitterEnd",
+            // whose script may destroy the node.
+            DeathWatch watch( this );
             m_emitter->play();
             m_emitter->update( m_startPosition );
+            if( watch.dead() == true )
+            {
+                return false;
+            }
         }
         // False leaves the looping the emitter was made with.
         if( m_looped == true )
