@@ -490,5 +490,19 @@ namespace
         made->finish();
         EXPECT_EQ( victim(), nullptr );
         EXPECT_TRUE( made->released );
+
+        // Also while it is activated: an effect that ends within its start.
+        Emitter * flash = this->emitter( "Flash", "Sparks" );
+        load( *flash, "<AutoPlay Value=\"1\"/><Looped Value=\"1\"/>" );
+        ASSERT_TRUE( flash->compile() );
+        this->forget( flash );
+        victim() = flash;
+        this->listen( *flash, "flash", "onEmitterEnd=lambda node: TovikTestNodes.destroyVictim()" );
+        made = this->lastEmitter();
+        made->finishOnUpdate = true;
+        EXPECT_FALSE( flash->activate() );
+        EXPECT_EQ( victim(), nullptr );
+        EXPECT_TRUE( made->released );
+        EXPECT_EQ( made->looped, 0 );
     }
 }

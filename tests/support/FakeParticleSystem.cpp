@@ -36,6 +36,10 @@ namespace TovikTest
     {
         calls.push_back( "update" );
         updates.push_back( _timing );
+        if( finishOnUpdate == true )
+        {
+            finish();
+        }
     }
 
     void FakeEmitter::setLooped( int _mode )

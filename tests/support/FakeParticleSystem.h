@@ -64,6 +64,8 @@ namespace TovikTest
         float y = 0.f;
         float angle = 0.f;
         bool released = false;
+        // Every update ends the effect (finish).
+        bool finishOnUpdate = false;
 
         std::vector<std::string> textures;
         std::vector<std::vector<Tovik::RenderParticle>> particles;
