@@ -23,6 +23,7 @@
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
+#include "systems/particles_magic/AstralaxParticleSystem.h"
 #include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 #include "systems/sound_openal/OALSoundSystem.h"
@@ -49,6 +50,9 @@ namespace Tovik
         subsystems.inputWindow = []( void * _window ) -> void * {
             return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
         };
+
+        subsystems.particleSystem.init = []( ParticleSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.particleSystem.release = []( ParticleSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         subsystems.physicSystem2D.init = []( PhysicSystem2DInterface ** _system ) { return ::initInterfaceSystem( _system ); };
         subsystems.physicSystem2D.release = []( PhysicSystem2DInterface * _system ) { ::releaseInterfaceSystem( _system ); };
@@ -157,8 +161,7 @@ namespace Tovik
             Holder<ScriptModule>::clear();
         };
 
-        // The particle back-end and the other codecs are
-        // added here as they are built.
+        // The other codecs are added here as they are built.
 
         return subsystems;
     }

@@ -7,6 +7,7 @@
 #include "bindings/ScriptMethod.h"
 #include "bindings/ScriptNodeClasses.h"
 #include "bindings/ScriptOpponentClasses.h"
+#include "bindings/ScriptParticleClasses.h"
 #include "bindings/ScriptPhysicalClasses.h"
 #include "bindings/ScriptSoundClasses.h"
 #include "bindings/ScriptSoundHelper.h"
@@ -16,6 +17,7 @@
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
 #include "nodes/Camera3D.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
@@ -63,7 +65,7 @@ namespace Tovik
             { "SceneNode3D", &ScriptSpatialClasses::wrapSceneNode3D },
             { "RenderMesh", &ScriptSpatialClasses::wrapRenderMesh },
             { "Camera3D", &ScriptSpatialClasses::wrapCamera3D },
-            // "Emitter".
+            { "Emitter", &ScriptParticleClasses::wrapEmitter },
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
@@ -97,7 +99,7 @@ namespace Tovik
         registerScriptKind<Arrow>( "Arrow" );
         registerScriptKind<TextField>( "TextField" );
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
-        // "Emitter".
+        registerScriptKind<Emitter>( "Emitter" );
         registerScriptKind<Point>( "Point" );
         registerScriptKind<TilePolygon>( "TilePolygon" );
         registerScriptKind<Video>( "Video" );

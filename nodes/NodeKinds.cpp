@@ -4,6 +4,7 @@
 #include "nodes/Arrow.h"
 #include "nodes/ArrowFactory.h"
 #include "nodes/Camera3D.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
@@ -38,6 +39,7 @@ namespace Tovik
         _manager.registrationType( "Arrow", &Arrow::genObject );
         _manager.registrationType( "Point", &Point::genObject );
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
+        _manager.registrationType( "Emitter", &Emitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
         _manager.registrationType( "TilePolygon", &TilePolygon::genObject );

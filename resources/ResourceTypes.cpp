@@ -1,6 +1,7 @@
 #include "resources/ResourceTypes.h"
 
 #include "resources/ResourceAnimation.h"
+#include "resources/ResourceEmitterContainer.h"
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
@@ -32,6 +33,7 @@ namespace Tovik
         // ResourceSound, ResourceTileMap, ResourceTileSet, ResourceMeshMS3D,
         // ResourceMeshNoise, ResourceMaterial, ResourceWindow, ResourceTexture.
         _manager.registrationType( "ResourceAnimation", &ResourceAnimation::genObject );
+        _manager.registrationType( "ResourceEmitterContainer", &ResourceEmitterContainer::genObject );
         _manager.registrationType( "ResourceFont", &ResourceFont::genObject );
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceTilePolygon", &ResourceTilePolygon::genObject );

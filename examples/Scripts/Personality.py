@@ -21,10 +21,11 @@ KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
-# The font of every scene's words and the menu's frame, kept compiled while
-# the game runs rather than made again at each scene change (each would
-# register its images again, and be told that they are there already).
-KEPT = ("SampleFont", "MenuFrame")
+# The font of every scene's words, the menu's frame and the particle
+# effects, kept compiled while the game runs rather than made again at each
+# scene change (each would register its images again, and be told that they
+# are there already).
+KEPT = ("SampleFont", "MenuFrame", "Effects")
 
 # The looping playlist of the pack Data/Packs/Sample.resource, which fades
 # in from silence.

@@ -78,7 +78,6 @@ namespace
     // the set is empty the module is complete.
     const std::set<std::string> s_stillMissing = {
         // The node kinds still to come.
-        "Emitter",
     };
 
     class ModuleLayout

@@ -3,11 +3,13 @@
 # round the paragraph. A row of stars counts the account's visits. Its
 # words come from the text pack, each with the font and spacing the pack
 # gives it. What the player types shows below the hint, as the Unicode text
-# the keys typed, until Enter writes it to the log.
+# the keys typed, until Enter writes it to the log. A click sends sparks
+# flying where it lands.
 
 import Tovik
 import Buttons
 import Turntable
+import Sparks
 
 MAX_STARS = 28
 # Pixels between the paragraph and its frame.
@@ -74,6 +76,12 @@ class Scene(Tovik.Scene):
                                            Tovik.getVec2fY(at) - FRAME_MARGIN - Tovik.getVec2fY(corner)))
         size = frame.getWindowSize()
         print("Tovik sample: the paragraph's frame is %d x %d" % (Tovik.getVec2fX(size), Tovik.getVec2fY(size)))
+
+    def onHandleMouseButtonEvent(self, button, pressed):
+        # The buttons under the click still get it.
+        if button == Buttons.LEFT_BUTTON and pressed:
+            Sparks.burst(self, Tovik.getMouseX(), Tovik.getMouseY())
+        return False
 
     def onHandleKeyEvent(self, key, char, pressed):
         if not pressed:

@@ -34,6 +34,12 @@ namespace
     const int s_lipX = 40;
     const int s_lipY = 343;
 
+    // A spot of the menu with nothing on it, and where the yard's smoke rises.
+    const int s_clearX = 560;
+    const int s_clearY = 200;
+    const int s_smokeX = 580;
+    const int s_smokeY = 300;
+
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
     const int s_textLeft = 20;
@@ -157,6 +163,64 @@ namespace
             pointAt( _display, window, 10, 10 );
             XSetInputFocus( _display, window, RevertToParent, CurrentTime );
             return window;
+        }
+
+        // A copy of the window's square of that half size around the point.
+        static std::vector<unsigned long> square( Display * _display, Window _window, int _x, int _y, int _half )
+        {
+            std::vector<unsigned long> pixels;
+            XImage * shot = XGetImage( _display, _window, _x - _half, _y - _half, 2 * _half, 2 * _half, AllPlanes, ZPixmap );
+            if( shot == nullptr )
+            {
+                return pixels;
+            }
+            for( int y = 0; y != 2 * _half; ++y )
+            {
+                for( int x = 0; x != 2 * _half; ++x )
+                {
+                    pixels.push_back( XGetPixel( shot, x, y ) & 0xFFFFFF );
+                }
+            }
+            XDestroyImage( shot );
+            return pixels;
+        }
+
+        // Whether some pixel of the two differs by more than a little in a channel.
+        static bool differ( const std::vector<unsigned long> & _a, const std::vector<unsigned long> & _b )
+        {
+            if( _a.size() != _b.size() || _a.empty() == true )
+            {
+                return false;
+            }
+            for( size_t i = 0; i != _a.size(); ++i )
+            {
+                for( int shift : { 0, 8, 16 } )
+                {
+                    const long a = long( ( _a[i] >> shift ) & 0xFF );
+                    const long b = long( ( _b[i] >> shift ) & 0xFF );
+                    if( a - b > 40 || b - a > 40 )
+                    {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }
+
+        // Whether the window's square comes to differ from the one given
+        // within 5 s.
+        bool squareComesToDiffer( Display * _display, Window _window, int _x, int _y, int _half, const std::vector<unsigned long> & _from )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 5 );
+            do
+            {
+                if( differ( square( _display, _window, _x, _y, _half ), _from ) == true )
+                {
+                    return true;
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
+            return false;
         }
 
         // Whether the log comes to hold the line that many times.
@@ -499,5 +563,49 @@ namespace
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "TilePolygon compile error" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "can't triangulate polygon" ) ) << log;
+    }
+
+    TEST_F( SampleGame, AClickInTheMenuSendsSparksFlyingThatBurnOutAndSmokeRisesInTheYard )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
+
+        // The frame around the spot once the cursor stands on it; the
+        // cursor lies right of and below the pointer, the square left of
+        // and above it.
+        pointAt( display, window, s_clearX, s_clearY );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        const int half = 16;
+        const std::vector<unsigned long> before = square( display, window, s_clearX - half, s_clearY - half, half );
+        ASSERT_FALSE( before.empty() );
+
+        click( display );
+        EXPECT_TRUE( squareComesToDiffer( display, window, s_clearX - half, s_clearY - half, half, before ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: sparks at 560, 200\n" ) ) << s_read( folder + "/Tovik.log" );
+        // The one-shot effect ends by itself, and the frame is as before.
+        EXPECT_TRUE( logShows( run, "Tovik sample: the sparks have burnt out\n" ) ) << s_read( folder + "/Tovik.log" );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
+        EXPECT_FALSE( differ( square( display, window, s_clearX - half, s_clearY - half, half ), before ) );
+
+        // In the yard the smoke rises and moves on.
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+        pointAt( display, window, 10, 10 );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        EXPECT_TRUE( squareComesToDiffer( display, window, s_smokeX, s_smokeY, half, square( display, window, s_smokeX, s_smokeY, half ) ) );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Emitter can't" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Image can't" ) ) << log;
     }
 }

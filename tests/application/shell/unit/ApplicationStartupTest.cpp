@@ -15,6 +15,7 @@
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
+#include "nodes/ParticleSettingsInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,11 @@ TEST_F( ApplicationStartup, SoundAndParticleSwitches )
     ASSERT_TRUE( startUp( "x -soundtrack -particles" ) );
     EXPECT_FALSE( application->getSoundEnabled() );
     EXPECT_FALSE( application->getParticlesEnabled() );
+    // The emitter nodes read the switch through their slot.
+    ASSERT_NE( nullptr, Tovik::Holder<Tovik::ParticleSettingsInterface>::get() );
+    EXPECT_FALSE( Tovik::Holder<Tovik::ParticleSettingsInterface>::get()->getParticlesEnabled() );
+    application->setParticlesEnabled( true );
+    EXPECT_TRUE( Tovik::Holder<Tovik::ParticleSettingsInterface>::get()->getParticlesEnabled() );
     // The sound system still starts; the engine is muted.
     EXPECT_EQ( 1, world.soundSystem.initializeCount );
 
