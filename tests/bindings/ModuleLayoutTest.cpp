@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <iterator>
-#include <set>
 #include <string>
 
 using namespace TovikTest;
@@ -74,12 +72,6 @@ namespace
         { "ScriptLogger", true },
     };
 
-    // What is not bound yet. Whoever binds a name takes it out here; when
-    // the set is empty the module is complete.
-    const std::set<std::string> s_stillMissing = {
-        // The node kinds still to come.
-    };
-
     class ModuleLayout
         : public ModuleTest
     {
@@ -139,35 +131,21 @@ namespace
 
     TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrderAndNothingElse )
     {
-        // Each name in the module, in registration order, less what is still
-        // to be bound, class or function as the inventory says.
+        // Each name in the module, in registration order, class or function
+        // as the inventory says.
         std::string expected = "[";
-        std::string missing;
         int classes = 0;
         int functions = 0;
         for( const ModuleEntry & entry : s_inventory )
         {
             ( entry.isClass ? classes : functions ) += 1;
-            if( s_stillMissing.count( entry.name ) != 0 )
-            {
-                missing += std::string( missing.empty() ? "" : ", " ) + entry.name;
-                continue;
-            }
             expected += std::string( expected.size() == 1 ? "" : ", " ) + "('" + entry.name + "', " + ( entry.isClass ? "True" : "False" ) + ")";
         }
         expected += "]";
 
-        // The inventory is the module's whole table; the missing names are
-        // all in it.
+        // The inventory is the module's whole table.
         EXPECT_EQ( 30, classes );
         EXPECT_EQ( 102, functions );
-        for( const std::string & name : s_stillMissing )
-        {
-            EXPECT_TRUE( std::any_of( std::begin( s_inventory ), std::end( s_inventory ),
-                [&name]( const ModuleEntry & _entry ) { return name == _entry.name; } ) ) << name;
-        }
-
-        SCOPED_TRACE( "still to be bound: " + missing );
         EXPECT_EQ( value( "[(n, isinstance(v, type)) for n, v in Tovik.__dict__.items() if not n.startswith('__')]" ), expected );
 
         // Every function is one the binder made.
