@@ -47,8 +47,8 @@ namespace Tovik
             void ( *wrap )( const char * _name );
         };
 
-        // The classes of nodeWrap, in registration order. A node kind that
-        // lands adds its row in its place, and its wrapper in classWrapping.
+        // The classes of nodeWrap, in registration order; each node kind's
+        // wrapper and converter are registered by classWrapping.
         const ScriptClassEntry s_nodeWrapClasses[] = {
             { "vec2f", &ScriptValueClasses::wrapVec2f },
             { "vec3f", &ScriptValueClasses::wrapVec3f },
@@ -83,12 +83,8 @@ namespace Tovik
 
     void ScriptWrapper::classWrapping()
     {
-        // In this order, each kind as it lands: "Node", "Scene", "HotSpot",
-        // "Light2D", "ShadowCaster2D", "Sprite", "Animation", "Arrow",
-        // "TextField", "SoundEmitter", "Emitter", "Point", "TilePolygon",
-        // "Video", "RigidBody2D", "SceneNode3D", "Camera3D", "RenderMesh",
-        // "Window". "Light2D" and "ShadowCaster2D" get a wrapper and a
-        // converter but no class, so their nodes reach scripts as None.
+        // "Light2D" and "ShadowCaster2D" get a wrapper and a converter but no
+        // class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
         registerScriptKind<HotSpot>( "HotSpot" );
