@@ -44,6 +44,7 @@ namespace Tovik
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
         , m_defaultArrow( nullptr )
+        , m_loadingScene( nullptr )
         , m_bits( 0 )
         , m_fullscreen( true )
         , m_vsync( false )
