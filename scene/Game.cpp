@@ -193,26 +193,26 @@ namespace Tovik
 
     void Game::createWhitePixel_()
     {
-        ResourceFactoryParam params;
-        params.name = s_whitePixel;
-
-        ResourceImageDefault * image = new ResourceImageDefault( params );
-        image->addImagePath( "CreateImage" );
-        image->incrementReference();
-
         ResourceManager * resourceManager = Holder<ResourceManager>::get();
         if( resourceManager == nullptr )
         {
-            image->decrementReference();
-            delete image;
             return;
         }
 
-        // A name already taken deletes the image passed in.
-        if( resourceManager->registerResource( image ) == true )
+        ResourceFactoryParam params;
+        params.name = s_whitePixel;
+
+        // Registered before it is made: a pack's resource of that name keeps
+        // the name, and the refused image (deleted by the manager) has not
+        // yet taken an image from the renderer.
+        ResourceImageDefault * image = new ResourceImageDefault( params );
+        image->addImagePath( "CreateImage" );
+        if( resourceManager->registerResource( image ) == false )
         {
-            m_whitePixel = image;
+            return;
         }
+        image->incrementReference();
+        m_whitePixel = image;
     }
 
     ScriptEngine * Game::personalityEngine_( const std::string & _function ) const

@@ -229,6 +229,21 @@ namespace
         EXPECT_EQ( nullptr, Tovik::Holder<Tovik::MousePickerSystem>::get() );
     }
 
+    TEST_F( GameTest, APacksWhitePixelKeepsTheNameAndTheGamesOwnImageIsNotKept )
+    {
+        ASSERT_TRUE( this->startGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
+        Tovik::ResourceReference * pack = m_resources->createResourceFromXml( "<Resource Name=\"WhitePixel\" Type=\"ResourceImageDefault\"/>" );
+        ASSERT_NE( nullptr, pack );
+        const size_t images = m_render.imageCount();
+
+        ASSERT_TRUE( this->game().init() );
+        EXPECT_EQ( 0u, pack->countReference() );
+        EXPECT_EQ( images, m_render.imageCount() );
+        EXPECT_TRUE( logged( "Warning: Duplicate resource name \"WhitePixel\" in group \"\"" ) );
+        m_game.reset();
+        EXPECT_EQ( images, m_render.imageCount() );
+    }
+
     // Takes what it is told to and counts what it is offered.
     class GlobalHandler
         : public Tovik::GlobalKeyHandler
