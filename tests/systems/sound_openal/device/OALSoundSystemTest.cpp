@@ -438,6 +438,33 @@ namespace
         EXPECT_EQ( alIsBuffer( alBuffer ), AL_FALSE );
     }
 
+    TEST_F( OALSoundSystemTest, ABufferReleasedUnderAPlayingSourceStopsAndDetachesItFirst )
+    {
+        for( bool stream : { false, true } )
+        {
+            SCOPED_TRACE( stream ? "streamed" : "whole" );
+            FakeSoundDecoder decoder( frequency, 1, 2.f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, stream );
+            ASSERT_NE( buffer, nullptr );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+            source->play();
+            const unsigned int name = source->getALSource();
+            ASSERT_NE( name, 0u );
+
+            m_system->releaseSoundBuffer( buffer );
+            EXPECT_FALSE( source->isPlaying() );
+            EXPECT_EQ( source->getALSource(), 0u );
+            EXPECT_EQ( sourceInt( name, AL_BUFFER ), 0 );
+            EXPECT_FLOAT_EQ( source->getLengthMs(), 0.f );
+
+            // What the emitter does next reaches no freed buffer.
+            source->play();
+            EXPECT_FALSE( source->isPlaying() );
+            source->stop();
+            m_system->releaseSoundNode( source );
+        }
+    }
+
     TEST_F( OALSoundSystemTest, ABufferThatCannotBeFilledIsRefusedWithALine )
     {
         // No rate: OpenAL takes no data.
