@@ -95,31 +95,22 @@ namespace Tovik
         // and 12 bytes.
         const unsigned int frequency = static_cast<unsigned int>( m_frequency );
 
-        switch( m_channels )
+        this->chooseALFormat_();
+        switch( m_format != 0 ? m_channels : 0 )
         {
         case 1:
-            m_format = AL_FORMAT_MONO16;
-            m_isStereo = false;
             m_chunkSize = ( frequency >> 1 ) & ~1u;
             break;
         case 2:
-            m_format = AL_FORMAT_STEREO16;
-            m_isStereo = true;
             m_chunkSize = frequency & ~3u;
             break;
         case 4:
-            m_format = alGetEnumValue( "AL_FORMAT_QUAD16" );
-            m_isStereo = true;
             m_chunkSize = ( frequency * 2 ) & ~7u;
             break;
         case 6:
-            m_format = alGetEnumValue( "AL_FORMAT_51CHN16" );
-            m_isStereo = true;
             m_chunkSize = ( frequency * 3 ) / 12 * 12;
             break;
         default:
-            m_format = 0;
-            m_isStereo = false;
             m_chunkSize = 0;
             break;
         }
