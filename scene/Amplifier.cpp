@@ -79,10 +79,11 @@ namespace Tovik
         m_currentPlaylist->setTrack( index );
         this->prepareTrack_( track );
 
+        // The track keeps its own volume of 1: the sound engine scales a
+        // music source by the music volume.
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
         if( soundEngine != nullptr )
         {
-            soundEngine->setVolume( m_sourceId, soundEngine->getMusicVolume() );
             soundEngine->play( m_sourceId );
         }
 
@@ -209,12 +210,31 @@ namespace Tovik
 
     void Amplifier::listenStopped()
     {
-        if( m_playingOn == false || m_currentPlaylist == nullptr || m_currentPlaylist->getLooped() == false )
+        if( m_playingOn == false || m_currentPlaylist == nullptr )
         {
             return;
         }
 
-        m_currentPlaylist->next();
+        // One track plays again only when looped; a list plays through
+        // once, or from its start again when looped.
+        if( m_currentPlaylist->isOneTrack() == true )
+        {
+            if( m_currentPlaylist->getLooped() == false )
+            {
+                m_playingOn = false;
+                return;
+            }
+        }
+        else
+        {
+            m_currentPlaylist->next();
+            if( m_currentPlaylist->isEnded() == true )
+            {
+                m_playingOn = false;
+                return;
+            }
+        }
+
         this->prepareTrack_( m_currentPlaylist->getTrack() );
 
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
