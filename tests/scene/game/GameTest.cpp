@@ -1,4 +1,5 @@
 #include "scene/Game.h"
+#include "scene/AccountFile.h"
 #include "scene/Amplifier.h"
 #include "scene/Camera2D.h"
 #include "scene/GlobalKeyHandler.h"
@@ -242,6 +243,29 @@ namespace
         EXPECT_TRUE( logged( "Warning: Duplicate resource name \"WhitePixel\" in group \"\"" ) );
         m_game.reset();
         EXPECT_EQ( images, m_render.imageCount() );
+    }
+
+    TEST_F( GameTest, AnAccountFileReplacesTheOldOneOnlyOnceItWasClosedWhole )
+    {
+        const auto fileText = [this]( const std::string & _name ) {
+            Tovik::DataStreamInterface * stream = m_files.openFile( _name );
+            std::string text( stream != nullptr ? static_cast<std::size_t>( stream->size() ) : 0u, '\0' );
+            if( stream != nullptr )
+            {
+                stream->read( &text[0], stream->size() );
+                m_files.closeStream( stream );
+            }
+            return text;
+        };
+        m_files.addFile( "Accounts.ini", "old" );
+        m_files.setCloseFails( true );
+        EXPECT_FALSE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", m_files.writtenText( "Accounts.ini.tmp" ) );
+        EXPECT_EQ( "old", fileText( "Accounts.ini" ) );
+
+        m_files.setCloseFails( false );
+        EXPECT_TRUE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", fileText( "Accounts.ini" ) );
     }
 
     // Takes what it is told to and counts what it is offered.
