@@ -21,7 +21,7 @@ seconds=${FUZZ_SECONDS:-60}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores / 2 > 6 ? 6 : ( cores / 2 < 1 ? 1 : cores / 2 ) ))}
 
-all=(png jpeg oxb ogg xml ini accounts resources scene game)
+all=(png jpeg oxb ogg xml ini accounts resources scene game fontdef scenepack playlist startup)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -17,14 +17,14 @@ namespace Tovik
         : m_globals( nullptr )
         , m_module( nullptr )
         , m_initialized( false )
-        , m_running( false )
+        , m_interpreterFailed( false )
     {
         Holder<ScriptEngine>::set( this );
     }
 
     ScriptEngine::~ScriptEngine()
     {
-        if( m_running == true )
+        if( m_interpreterFailed == false )
         {
             pyshim::finalize();
         }
@@ -56,9 +56,9 @@ namespace Tovik
         if( this->_startInterpreter() == false )
         {
             LoggerOperator( __FILE__, 0 )( "Error: the script interpreter failed to start" );
+            m_interpreterFailed = true;
             return;
         }
-        m_running = true;
 
         if( PyObject * main = this->initModule( "__main__" ) )
         {
@@ -97,7 +97,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::initModule( const std::string & _name )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -117,7 +117,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::importModule( const std::string & _name )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -148,7 +148,7 @@ namespace Tovik
 
     void ScriptEngine::setModulePath( const std::list<std::string> & _paths )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -377,7 +377,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::wrap( const std::string & _type, Node * _node )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -386,7 +386,7 @@ namespace Tovik
 
     void ScriptEngine::callFunction( PyObject * _callable, const char * _format, ... )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -398,7 +398,7 @@ namespace Tovik
 
     void ScriptEngine::callFunction( PyObject * _callable, const char * _format, va_list _va )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -407,7 +407,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::askFunction( PyObject * _callable, const char * _format, ... )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -420,7 +420,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::askFunction( PyObject * _callable, const char * _format, va_list _va )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -429,7 +429,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::askModuleFunction( PyObject * _module, const std::string & _name, const char * _format, ... )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -447,7 +447,7 @@ namespace Tovik
 
     void ScriptEngine::callModuleFunction_( PyObject * _module, const std::string & _name, const char * _format, va_list _va )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -481,7 +481,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::getModuleFunction( PyObject * _module, const std::string & _name )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }
@@ -490,7 +490,7 @@ namespace Tovik
 
     bool ScriptEngine::hasModuleFunction( PyObject * _module, const std::string & _name )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return false;
         }
@@ -533,7 +533,7 @@ namespace Tovik
     {
         // The conversion throws for what it refuses; no exception may leave
         // an engine interface, so the refusal becomes false and one line.
-        if( _object != nullptr && m_running == true )
+        if( _object != nullptr && m_interpreterFailed == false )
         {
             try
             {
@@ -549,7 +549,7 @@ namespace Tovik
 
     void ScriptEngine::incref( PyObject * _object )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -558,7 +558,7 @@ namespace Tovik
 
     void ScriptEngine::decref( PyObject * _object )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -567,7 +567,7 @@ namespace Tovik
 
     void ScriptEngine::setCurrentModule( PyObject * _module )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -576,7 +576,7 @@ namespace Tovik
 
     void ScriptEngine::handleException()
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -585,7 +585,7 @@ namespace Tovik
 
     void ScriptEngine::exec( const std::string & _source )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return;
         }
@@ -603,7 +603,7 @@ namespace Tovik
 
     PyObject * ScriptEngine::proxy( PyObject * _module, const std::string & _name, void * _object )
     {
-        if( m_running == false )
+        if( m_interpreterFailed == true )
         {
             return nullptr;
         }

@@ -183,8 +183,9 @@ namespace Tovik
         ScriptLogger m_logger;
         ScriptModuleInterface * m_module;
         bool m_initialized;
-        // The interpreter started: nothing reaches it otherwise.
-        bool m_running;
+        // init found that the interpreter would not start: nothing reaches
+        // it from then on.
+        bool m_interpreterFailed;
 
         // The pointers are the import cache's; no reference of their own.
         std::map<std::string, PyObject *> m_entityModules;
