@@ -535,7 +535,8 @@ namespace Tovik
             return;
         }
 
-        // Each child takes itself out of this list as it goes.
+        // Each child leaves the list before it goes; one a callback adds
+        // meanwhile goes too.
         while( m_children.empty() == false )
         {
             Node * child = m_children.front();
