@@ -32,7 +32,9 @@
 #include "nodes/TilePolygon.h"
 #include "nodes/Video.h"
 #include "nodes/Window.h"
+#include "foundation/StringConversion.h"
 #include "pyshim/def.h"
+#include "pyshim/pyshim.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 
@@ -203,6 +205,9 @@ namespace Tovik
         pyshim::def( "getDataPath", &ScriptHelper::s_getDataPath );
         pyshim::def( "getCurrentAccountName", &ScriptHelper::s_getCurrentAccountName );
         pyshim::def( "setParticlesEnabled", &ScriptHelper::s_setParticlesEnabled );
+        // Byte strings are text in the engine's code page, whatever the
+        // process locale.
+        pyshim::convert::set_ansi_encoding( StringConversion::s_getAnsiCodePage().c_str() );
         pyshim::def( "unicode", &ScriptHelper::s_unicode );
         pyshim::def( "getTextByKey", &ScriptHelper::s_getTextByKey );
     }

@@ -25,6 +25,9 @@ namespace Tovik
     // Below this an extent of a render area counts as zero.
     static const float s_areaEpsilon = 0.00001f;
 
+    // Bytes that all images together may claim.
+    static const unsigned long long s_imageMemoryLimit = 512ull << 20;
+
     // Room reserved up front in the object list and the frame queue.
     static const size_t s_reservedObjects = 1000;
 
@@ -63,6 +66,7 @@ namespace Tovik
         , m_layer3D( false )
         , m_worldMatrixQueued( false )
         , m_stateCache( _interface )
+        , m_imageBudget( s_imageMemoryLimit )
         , m_numDIP( 0 )
     {
     }
@@ -336,12 +340,26 @@ namespace Tovik
 
     RenderImageInterface * RenderEngine::createImage( const std::string & _name, float _width, float _height, PixelFormat _format )
     {
-        return m_interface->createImage( _name, s_roundToPixels( _width ), s_roundToPixels( _height ), _format );
+        const unsigned int width = s_roundToPixels( _width ), height = s_roundToPixels( _height );
+        if( m_imageBudget.admits( _name, width, height ) == false )
+        {
+            return nullptr;
+        }
+        RenderImageInterface * image = m_interface->createImage( _name, width, height, _format );
+        m_imageBudget.take( image, width, height );
+        return image;
     }
 
     RenderImageInterface * RenderEngine::createRenderTargetImage( const std::string & _name, const mt::vec2f & _size )
     {
-        return m_interface->createRenderTargetImage( _name, s_roundToPixels( _size.x ), s_roundToPixels( _size.y ) );
+        const unsigned int width = s_roundToPixels( _size.x ), height = s_roundToPixels( _size.y );
+        if( m_imageBudget.admits( _name, width, height ) == false )
+        {
+            return nullptr;
+        }
+        RenderImageInterface * image = m_interface->createRenderTargetImage( _name, width, height );
+        m_imageBudget.take( image, width, height );
+        return image;
     }
 
     RenderImageInterface * RenderEngine::loadImage( const std::string & _name )
@@ -349,6 +367,7 @@ namespace Tovik
         RenderImageInterface * image = m_interface->getImage( _name );
         if( image != nullptr )
         {
+            m_imageBudget.take( image, image->getWidth(), image->getHeight() );
             return image;
         }
 
@@ -373,7 +392,14 @@ namespace Tovik
             return nullptr;
         }
 
+        if( m_imageBudget.admits( _name, info->width, info->height ) == false )
+        {
+            decoderManager->releaseDecoder( decoder );
+            return nullptr;
+        }
+
         image = m_interface->loadImage( _name, decoder );
+        m_imageBudget.take( image, info->width, info->height );
 
         decoderManager->releaseDecoder( decoder );
 
@@ -439,6 +465,7 @@ namespace Tovik
 
     void RenderEngine::releaseImage( RenderImageInterface * _image )
     {
+        m_imageBudget.give( _image );
         m_interface->releaseImage( _image );
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ImageMemoryBudget.h"
 #include "engine/RenderObject.h"
 #include "engine/RenderQueue.h"
 #include "engine/RenderStateCache.h"
@@ -84,7 +85,9 @@ namespace Tovik
         // 0 to 1: how far the content grows into the horizontal letterbox bars.
         void setRenderFactor( float _factor );
 
-        // Images. Sizes are rounded to the nearest whole pixel.
+        // Images. Sizes are rounded to the nearest whole pixel. All images
+        // together may claim 512 MB (four bytes a pixel): one that would
+        // pass it is not made (null and one log line).
         RenderImageInterface * createImage( const std::string & _name, float _width, float _height, PixelFormat _format );
         RenderImageInterface * createRenderTargetImage( const std::string & _name, const mt::vec2f & _size );
 
@@ -202,6 +205,7 @@ namespace Tovik
         std::string m_currentRenderTarget;
 
         RenderStateCache m_stateCache;
+        ImageMemoryBudget m_imageBudget;
 
         unsigned int m_numDIP;
     };

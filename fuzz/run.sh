@@ -21,7 +21,7 @@ seconds=${FUZZ_SECONDS:-60}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores / 2 > 6 ? 6 : ( cores / 2 < 1 ? 1 : cores / 2 ) ))}
 
-all=(png jpeg oxb ogg theora xml ini accounts resources scene game ms3d tilemap particles)
+all=(png jpeg oxb ogg theora xml ini accounts resources scene game ms3d tilemap particles fontdef scenepack playlist startup)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

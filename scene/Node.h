@@ -294,6 +294,16 @@ namespace Tovik
         };
 
         bool insertChildren_( Node * _node, bool _front );
+        // Takes a direct child out of the list (moving the walks past it)
+        // and tells the kind; false for a stranger. Unlike removeChildren it
+        // leaves the child's matrix, colour and the boxes alone.
+        bool detachChildren_( Node * _node );
+        // This node alone: deactivated, then released.
+        void deactivateSelf_();
+        void releaseSelf_();
+        // The rest of destroy once the subtree was released: each child is
+        // detached and destroyed the same way, then the node goes.
+        void destroyReleased_();
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
         void createDebugRenderObject_();
@@ -345,6 +355,8 @@ namespace Tovik
         bool * m_deathWatch;
         // The innermost walk over the children, or null.
         ChildCursor * m_childCursors;
+        // Set once destroy began; a later call leaves the work to it.
+        bool m_destroying;
     };
 
     template<class F>

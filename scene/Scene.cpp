@@ -124,6 +124,9 @@ namespace Tovik
 
     void Scene::_update( float _timing )
     {
+        // The step's collision scripts, the move and colour callbacks may
+        // destroy the scene.
+        DeathWatch watch( this );
         if( m_physicWorldOwner == true )
         {
             PhysicEngine2D * physics = Holder<PhysicEngine2D>::get();
@@ -132,7 +135,15 @@ namespace Tovik
                 physics->update( _timing );
             }
         }
+        if( watch.dead() == true )
+        {
+            return;
+        }
         Node::_update( _timing );
+        if( watch.dead() == true )
+        {
+            return;
+        }
         if( m_onUpdateEvent == true )
         {
             callEvent( EVENT_UPDATE, "(f)", static_cast<double>( _timing ) );

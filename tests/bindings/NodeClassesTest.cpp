@@ -207,4 +207,26 @@ namespace
         ASSERT_TRUE( run( "kept.mark = 1\n" ) );
         EXPECT_EQ( value( "(kept.mark, b.getName(), s.getChildren('x', True) is not None)" ), "(1, 'b', True)" );
     }
+
+    TEST_F( NodeClasses, WhatTheNodeLetsGoOfAsItGoesFindsItsObjectDisarmed )
+    {
+        // The listener and a pending callback are held only by the node;
+        // their finalizers run while it goes and try to reach it.
+        ASSERT_TRUE( run(
+            "touched = []\n"
+            "class Toucher:\n"
+            "    def __init__(self, node, what): self.node, self.what = node, what\n"
+            "    def onMoveEnd(self, node): pass\n"
+            "    def __call__(self, node, done): pass\n"
+            "    def __del__(self):\n"
+            "        try:\n"
+            "            self.node.getName()\n"
+            "            touched.append((self.what, 'reached'))\n"
+            "        except RuntimeError:\n"
+            "            touched.append((self.what, 'refused'))\n"
+            "g.setListener(Toucher(g, 'listener'))\n"
+            "g.angleToCb(100, 1.0, Toucher(g, 'callback'))\n"
+            "a.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( value( "sorted(touched)" ), "[('callback', 'refused'), ('listener', 'refused')]" ) << takeOutput();
+    }
 }

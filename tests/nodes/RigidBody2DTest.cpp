@@ -206,7 +206,7 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     EXPECT_NEAR( 10.f, made->forces[1][1], 1e-4f );
 
     // A target velocity: the force that reaches it in one 1/60 s step,
-    // less m x g with the world's gravity (10) as it is kept, at the body.
+    // less m x g (the world's 10 m/s^2 in pixels), at the body.
     made->linearVelocity[0] = 10.f;
     made->linearVelocity[1] = 5.f;
     made->position[0] = 7.f;
@@ -216,7 +216,7 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     step();
     ASSERT_EQ( 3u, made->forces.size() );
     EXPECT_NEAR( 2.f * 20.f * 60.f, made->forces[2][0], 1e-2f );
-    EXPECT_NEAR( -2.f * 10.f, made->forces[2][1], 1e-2f );
+    EXPECT_NEAR( -2.f * 10.f * 100.f, made->forces[2][1], 1e-2f );
     EXPECT_EQ( 7.f, made->forces[2][2] );
     EXPECT_EQ( 8.f, made->forces[2][3] );
 

@@ -1,4 +1,5 @@
 #include "scene/Game.h"
+#include "scene/AccountFile.h"
 #include "scene/Amplifier.h"
 #include "scene/Camera2D.h"
 #include "scene/GlobalKeyHandler.h"
@@ -227,6 +228,44 @@ namespace
         EXPECT_EQ( 1u, white->countReference() );
         m_resources->releaseResource( white );
         EXPECT_EQ( nullptr, Tovik::Holder<Tovik::MousePickerSystem>::get() );
+    }
+
+    TEST_F( GameTest, APacksWhitePixelKeepsTheNameAndTheGamesOwnImageIsNotKept )
+    {
+        ASSERT_TRUE( this->startGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
+        Tovik::ResourceReference * pack = m_resources->createResourceFromXml( "<Resource Name=\"WhitePixel\" Type=\"ResourceImageDefault\"/>" );
+        ASSERT_NE( nullptr, pack );
+        const size_t images = m_render.imageCount();
+
+        ASSERT_TRUE( this->game().init() );
+        EXPECT_EQ( 0u, pack->countReference() );
+        EXPECT_EQ( images, m_render.imageCount() );
+        EXPECT_TRUE( logged( "Warning: Duplicate resource name \"WhitePixel\" in group \"\"" ) );
+        m_game.reset();
+        EXPECT_EQ( images, m_render.imageCount() );
+    }
+
+    TEST_F( GameTest, AnAccountFileReplacesTheOldOneOnlyOnceItWasClosedWhole )
+    {
+        const auto fileText = [this]( const std::string & _name ) {
+            Tovik::DataStreamInterface * stream = m_files.openFile( _name );
+            std::string text( stream != nullptr ? static_cast<std::size_t>( stream->size() ) : 0u, '\0' );
+            if( stream != nullptr )
+            {
+                stream->read( &text[0], stream->size() );
+                m_files.closeStream( stream );
+            }
+            return text;
+        };
+        m_files.addFile( "Accounts.ini", "old" );
+        m_files.setCloseFails( true );
+        EXPECT_FALSE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", m_files.writtenText( "Accounts.ini.tmp" ) );
+        EXPECT_EQ( "old", fileText( "Accounts.ini" ) );
+
+        m_files.setCloseFails( false );
+        EXPECT_TRUE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", fileText( "Accounts.ini" ) );
     }
 
     // Takes what it is told to and counts what it is offered.
