@@ -26,7 +26,7 @@ namespace Tovik
     public:
         // One tile: its rectangle in layer coordinates and its image, which
         // the tile's quad samples.
-        struct ImageRect
+        struct ImageRect final
             : public RenderImageSource
         {
             mt::vec2f minimum;
