@@ -174,6 +174,9 @@ namespace
         picker().update( arrow->getCurrentHotSpot() );
         EXPECT_EQ( takeEvents(), "[('enter', a), ('enter', b)]" );
         EXPECT_TRUE( a->isPicked() );
+        // In a layer and overlapping itself, it still never picks itself.
+        EXPECT_TRUE( a->pick( arrow->getCurrentHotSpot() ) );
+        EXPECT_FALSE( a->pick( a ) );
 
         // a answers False, so b is asked too and takes it.
         EXPECT_TRUE( picker().handleMouseButtonEvent( arrow->getCurrentHotSpot(), 1, true ) );

@@ -21,6 +21,8 @@ namespace
         "<ShapeCircle><Radius Value=\"12\"/><Position Value=\"3;4\"/></ShapeCircle>"
         "<ShapeCircle><Radius Value=\"6\"/></ShapeCircle>"
         "<ShapeBox><Width Value=\"50\"/><Height Value=\"20\"/><Position Value=\"5;6\"/><Angle Value=\"0.25\"/></ShapeBox>"
+        // A box without a position lies on the origin.
+        "<ShapeBox><Width Value=\"8\"/><Height Value=\"4\"/></ShapeBox>"
         "<Density Value=\"2\"/><Friction Value=\"0.3\"/><Restitution Value=\"0.4\"/>"
         // 0x12345: only the low 16 bits reach the body.
         "<CollisionMask Value=\"74565\"/><CategoryBits Value=\"4\"/><GroupIndex Value=\"-1\"/>"
@@ -93,6 +95,7 @@ TEST_F( RigidBody2DTest, TheDescriptionBecomesShapesWithTheFilterInEachOperation
         { "circle", {}, 12.f, 0.f, 0.f, { 3.f, 4.f }, 0.f },
         { "circle", {}, 6.f, 0.f, 0.f, { 0.f, 0.f }, 0.f },
         { "box", {}, 0.f, 50.f, 20.f, { 5.f, 6.f }, 0.25f },
+        { "box", {}, 0.f, 8.f, 4.f, { 0.f, 0.f }, 0.f },
     };
     ASSERT_EQ( std::size( cases ), made->shapes.size() );
     for( std::size_t i = 0; i != made->shapes.size(); ++i )
@@ -240,6 +243,45 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     EXPECT_EQ( 5u, made->forces.size() );
 }
 
+TEST_F( RigidBody2DTest, AnUnsetVelocityTargetActsOnceMoreAndNoTargetLeavesNothingPending )
+{
+    struct Case
+    {
+        const char * what;
+        bool setFirst;
+        std::size_t forces;
+    };
+    const Case cases[] = {
+        // The target set afterwards acts in every step, not in one only.
+        { "unset without a target", false, 3 },
+        { "unset with a target", true, 1 },
+    };
+    makeBox( 0.f, 0.f );
+    FakePhysicBody2D * made = bodyOf( body );
+    made->mass = 1.f;
+    for( const Case & c : cases )
+    {
+        made->forces.clear();
+        if( c.setFirst == true )
+        {
+            body.setLinearVelocity( 10.f, 0.f, false );
+            body.unsetLinearVelocity();
+        }
+        else
+        {
+            body.unsetLinearVelocity();
+            body.setLinearVelocity( 10.f, 0.f, false );
+        }
+        step();
+        step();
+        step();
+        EXPECT_EQ( c.forces, made->forces.size() ) << c.what;
+        // Whatever is left is switched off for the next case.
+        body.unsetLinearVelocity();
+        step();
+    }
+}
+
 TEST_F( RigidBody2DTest, AStaticSleepingOrFrozenBodyIsLeftAlone )
 {
     makeBox( 0.f, 0.f );
@@ -354,7 +396,10 @@ TEST_F( RigidBody2DTest, ContactsRaiseOnCollideWithBothNodesThePointAndTheNormal
     makeBox( 0.f, 0.f );
     Tovik::RigidBody2D other;
     other.setName( "Other" );
+    // No shape element: a body all the same, without shapes.
     ASSERT_TRUE( other.compile() );
+    ASSERT_NE( nullptr, bodyOf( other ) );
+    EXPECT_TRUE( bodyOf( other )->shapes.empty() );
     embed( body, "Actor", "box" );
     embed( other, "Actor", "other" );
     body.setListener( name( "listener" ) );
