@@ -267,7 +267,9 @@ namespace
         for( int step = 0; step != 10; ++step )
         {
             this->render( frequency / 20 );
-            EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
+            // Refilled: the used chunk was taken off and a new one queued (in
+            // between, none is processed and only one queued).
+            EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_QUEUED ) == 2 && sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
         }
         EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_PLAYING );
         EXPECT_GE( decoder.seeks.size(), 6u );
