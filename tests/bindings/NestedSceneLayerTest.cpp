@@ -35,6 +35,18 @@ namespace
         "    def onDeactivate(self):\n"
         "        sys.flow.append(('deactivate', self.getName()))\n";
 
+    // A host whose script takes the focus and the pointer's coming and going.
+    const char * const s_takingMenu =
+        "    def onFocus(self, focus):\n"
+        "        sys.flow.append(('host focus', focus))\n"
+        "        return True\n"
+        "    def onMouseEnter(self):\n"
+        "        sys.flow.append('host enter')\n"
+        "        return True\n"
+        "    def onMouseLeave(self):\n"
+        "        sys.flow.append('host leave')\n"
+        "        return True\n";
+
     // The nested scene: a hot spot with a listener of its own and a white
     // square; it notes what reaches it, and takes only the key 30.
     const char * const s_badge =
@@ -139,6 +151,12 @@ namespace
         EXPECT_EQ( flow(), "[('update', 16.0)]" );
         EXPECT_EQ( badge->getNode( "Spot" ), player().getCurrentScene()->getNode( "Spot" ) );
 
+        // A disabled layer still updates it: the sub-scene judges its own flags.
+        layer( "Badge" )->disable();
+        game().update( 16.f );
+        EXPECT_EQ( flow(), "[('update', 16.0)]" );
+        layer( "Badge" )->enable();
+
         // Its square is drawn; a hidden layer draws nothing of it.
         EXPECT_EQ( 1u, drawsOfAFrame() );
         player().getCurrentScene()->layerHide( "Badge", true );
@@ -163,6 +181,23 @@ namespace
         EXPECT_EQ( flow(), "[('spot', 'enter'), ('update', 16.0)]" );
         EXPECT_TRUE( game().handleMouseButtonEvent( 0, true ) );
         EXPECT_EQ( flow(), "[('button', 0, 1), ('spot', 'click', 0, 1)]" );
+        EXPECT_EQ( takeOutput(), "" );
+    }
+
+    TEST_F( NestedSceneLayer, WhatTheHostsScriptTakesNeverReachesTheSubScene )
+    {
+        writeScene( "@Menu", s_takingMenu, s_menuXml );
+        writeScene( "@Badge", s_badge, s_badgeXml );
+        writeGame( "<@Menu/><@Badge/>", s_startInMenu );
+        ASSERT_TRUE( start() ) << takeOutput();
+        game().update( 0.f );
+        ASSERT_EQ( named( "@Menu" ), current() ) << takeOutput();
+        flow();
+
+        game().onFocus( false );
+        game().handleMouseLeave();
+        game().handleMouseEnter();
+        EXPECT_EQ( flow(), "[('host focus', 0), 'host leave', 'host enter']" );
         EXPECT_EQ( takeOutput(), "" );
     }
 

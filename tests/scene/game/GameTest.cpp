@@ -376,7 +376,9 @@ namespace
             "def onUpdate(timing):\n    calls.append(('update', timing))\n"
             "def onFinalize():\n    calls.append('finalize')\n"
             "def onHandleKeyEvent(key, char, down):\n    calls.append(('key', key, char, down))\n    return key == 1\n"
-            "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n" );
+            "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n"
+            "def onMouseLeave():\n    calls.append('leave')\n"
+            "def onMouseEnter():\n    calls.append('enter')\n" );
         ASSERT_TRUE( this->startGame( s_personalityIni( "GamePersonalityFull" ) ) );
         Tovik::Game & g = this->game();
 
@@ -394,6 +396,16 @@ namespace
         EXPECT_TRUE( g.handleMouseButtonEvent( 0, true ) );
         EXPECT_FALSE( g.handleMouseMove( 1.f, 2.f, 0 ) );
         EXPECT_EQ( repr( "calls" ), "['init', ('update', 16.0), ('key', 1, 65, 1), ('key', 2, 66, 0), ('button', 0, 1)]" );
+
+        // The pointer leaving and coming back: the module hears it, and the
+        // cursor after it all the same.
+        FakeArrow * cursor = static_cast<FakeArrow *>( g.getDefaultArrow() );
+        ASSERT_NE( nullptr, cursor );
+        g.handleMouseLeave();
+        g.handleMouseEnter();
+        EXPECT_EQ( repr( "calls[-2:]" ), "['leave', 'enter']" );
+        EXPECT_EQ( 1, cursor->leaves );
+        EXPECT_EQ( 1, cursor->enters );
 
         m_game.reset();
         EXPECT_EQ( repr( "calls[-1]" ), "'finalize'" );

@@ -75,6 +75,17 @@ namespace
             return lines;
         }
 
+        // The volume the sound engine gives a new source of its own volume 1.
+        float newSourceVolume()
+        {
+            Tovik::SoundEngine * sound = Tovik::Holder<Tovik::SoundEngine>::get();
+            if( sound == nullptr || sound->createSoundSource( false, nullptr, false ) == 0 )
+            {
+                return -1.f;
+            }
+            return world.soundSystem.source( world.soundSystem.sourceCount() - 1 )->volume;
+        }
+
         bool logged( const std::string & _text, int _level ) const
         {
             for( const TovikTest::RecordingLogSystem::Message & message : world.logSystem.received() )
@@ -242,10 +253,13 @@ TEST_F( ApplicationStartup, SoundAndParticleSwitches )
     EXPECT_TRUE( Tovik::Holder<Tovik::ParticleSettingsInterface>::get()->getParticlesEnabled() );
     // The sound system still starts; the engine is muted.
     EXPECT_EQ( 1, world.soundSystem.initializeCount );
+    EXPECT_EQ( 0.f, newSourceVolume() );
 
+    // A sound system that does not start only clears the flag.
     world.soundSystem.initializeAnswer = false;
     ASSERT_TRUE( startUp() );
     EXPECT_FALSE( application->getSoundEnabled() );
+    EXPECT_EQ( 1.f, newSourceVolume() );
 }
 
 TEST_F( ApplicationStartup, ApplicationFileFieldsLastWinsAndMissingStaysEmpty )
