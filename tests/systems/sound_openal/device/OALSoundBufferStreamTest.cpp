@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -371,5 +372,37 @@ namespace
 
         m_system->releaseSoundNode( source );
         EXPECT_FALSE( m_streams.back()->isStreaming() );
+    }
+
+    TEST_F( OALSoundBufferStreamTest, AStreamPlaysOnASourceOfItsOwnChannelsPool )
+    {
+        // The names each pool holds, given back as they were.
+        std::vector<unsigned int> pools[2];
+        for( bool stereo : { false, true } )
+        {
+            for( unsigned int source = m_system->popSource( stereo ); source != 0; source = m_system->popSource( stereo ) )
+            {
+                pools[stereo].push_back( source );
+            }
+            for( auto name = pools[stereo].rbegin(); name != pools[stereo].rend(); ++name )
+            {
+                m_system->pushSource( *name, stereo );
+            }
+        }
+
+        for( unsigned int channels : { 1u, 2u } )
+        {
+            const bool stereo = channels == 2;
+            FakeSoundDecoder decoder( frequency, channels, 4.f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, true );
+            m_streams.push_back( static_cast<OALSoundBufferStream *>( buffer ) );
+            EXPECT_EQ( m_streams.back()->isStereo(), stereo );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+
+            source->play();
+            const std::vector<unsigned int> & pool = pools[stereo];
+            EXPECT_NE( std::find( pool.begin(), pool.end(), source->getALSource() ), pool.end() ) << channels;
+            m_system->releaseSoundNode( source );
+        }
     }
 }
