@@ -265,10 +265,12 @@ namespace
         EXPECT_EQ( decoder.seeks, ( std::vector<float>{ 0.f, 0.f } ) );
 
         // Half a second is five loops; it still plays, within the sound.
+        // Each refill is waited for until its chunk is queued again: the
+        // thread seeks after it has taken the played chunk out.
         for( int step = 0; step != 10; ++step )
         {
             this->render( frequency / 20 );
-            EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
+            EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_QUEUED ) == 2 && sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
         }
         EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_PLAYING );
         EXPECT_GE( decoder.seeks.size(), 6u );
