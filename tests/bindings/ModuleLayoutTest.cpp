@@ -1,9 +1,17 @@
 #include "tests/bindings/ModuleTestEnvironment.h"
 
+#include "bindings/ScriptWrapper.h"
+#include "nodes/Sprite.h"
+#include "nodes/Window.h"
+#include "pyshim/type_cast.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
 #include <gmock/gmock.h>
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace TovikTest;
 using ::testing::HasSubstr;
@@ -153,5 +161,32 @@ namespace
             "['builtin_function_or_method']" );
         // The camera's following switch has a script name of its own.
         EXPECT_EQ( value( "hasattr(Tovik, 'enableCamera2DTargetFollowing')" ), "False" );
+    }
+
+    TEST_F( ModuleLayout, WrappingTheKindsAgainRegistersNothing )
+    {
+        // A converter made later for a type would replace the one in force,
+        // so the same objects must answer after a second call.
+        const std::type_info * const types[] = { &typeid( Tovik::Node * ), &typeid( Tovik::Scene * ),
+                                                 &typeid( Tovik::Sprite * ), &typeid( Tovik::Window * ) };
+        std::vector<pyshim::type_cast *> before;
+        for( const std::type_info * type : types )
+        {
+            before.push_back( pyshim::detail::find_type_info_extract( *type ) );
+            ASSERT_NE( nullptr, before.back() ) << type->name();
+        }
+        Tovik::ScriptWrapper::classWrapping();
+        for( std::size_t i = 0; i != before.size(); ++i )
+        {
+            EXPECT_EQ( before[i], pyshim::detail::find_type_info_extract( *types[i] ) ) << types[i]->name();
+        }
+
+        // Nodes still reach scripts through the first registration.
+        Tovik::Sprite sprite;
+        sprite.setType( "Sprite" );
+        sprite.setName( "again" );
+        bind( "again", sprite.getEmbedding() );
+        EXPECT_EQ( value( "(type(again).__name__, again.getName())" ), "('Sprite', 'again')" );
+        Py_CLEAR( m_ns );
     }
 }

@@ -162,6 +162,34 @@ namespace
         EXPECT_EQ( value( "(g.getWorldColor().getR(), events[-1])" ), "(0.5, ('colorStop', 'g'))" );
     }
 
+    TEST_F( NodeClasses, AScriptErrorInACallbackIsLoggedAndTheFrameGoesOn )
+    {
+        // g's listener raises as its move ends; b, updated after it in the
+        // same frame, still ends its move, and so does the next frame.
+        ASSERT_TRUE( run(
+            "ends = []\n"
+            "class Raising:\n"
+            "    def onMoveEnd(self, node): raise ValueError('end of ' + node.getName())\n"
+            "class Recording:\n"
+            "    def onMoveEnd(self, node): ends.append(node.getName())\n"
+            "g.setListener(Raising())\n"
+            "b.setListener(Recording())\n"
+            "s.activate()\n" ) ) << takeOutput();
+        for( int frame = 1; frame != 3; ++frame )
+        {
+            SCOPED_TRACE( frame );
+            const std::string x = std::to_string( frame * 10 );
+            ASSERT_TRUE( run( ( "g.moveTo(100, Tovik.vec2f(" + x + ", 0))\nb.moveTo(100, Tovik.vec2f(" + x + ", 5))\n" ).c_str() ) ) << takeOutput();
+            scene->update( 150.f );
+            EXPECT_EQ( PyErr_Occurred(), nullptr );
+            const std::string output = takeOutput();
+            EXPECT_THAT( output, HasSubstr( "Traceback (most recent call last)" ) );
+            EXPECT_THAT( output, HasSubstr( "ValueError: end of g" ) );
+            EXPECT_EQ( value( "(len(ends), Tovik.getVec2fX(g.getLocalPosition()), Tovik.getVec2fX(b.getLocalPosition()))" ),
+                "(" + std::to_string( frame ) + ", " + x + ".0, " + x + ".0)" );
+        }
+    }
+
     TEST_F( NodeClasses, EveryNodeIsOneObjectWithTheMethodsOfItsOwnKind )
     {
         // The same object each time, keeping what a script stored on it.

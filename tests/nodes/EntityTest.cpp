@@ -118,6 +118,13 @@ TEST_F( EntityTest, MovesTurnsAndScalingsRaiseTheirEventsAndEndWhereAsked )
         { "scaleTo over time",
             []( Entity & e ) { e.scaleTo( 100.f, mt::vec2f( 2.f, 3.f ) ); },
             { 50.f, 51.f }, { "[]", "[]", "['onScaleEnd']" }, origin, origin, 0.f, mt::vec2f( 2.f, 3.f ) },
+        // The entity kind replaces a running change without its stop event.
+        { "angleTo over a running turn replaces it",
+            []( Entity & e ) { e.angleTo( 100.f, 1.f ); e.update( 50.f ); e.angleTo( 100.f, 0.5f ); },
+            { 101.f }, { "[]", "['onRotateEnd']" }, origin, origin, 1.f, one },
+        { "scaleTo over a running scaling replaces it",
+            []( Entity & e ) { e.scaleTo( 100.f, mt::vec2f( 3.f, 3.f ) ); e.update( 50.f ); e.scaleTo( 100.f, mt::vec2f( 1.f, 1.f ) ); },
+            { 50.f, 51.f }, { "[]", "[]", "['onScaleEnd']" }, origin, origin, 0.f, one },
         { "scaleTo the present scale ends at once",
             []( Entity & e ) { e.scaleTo( 100.f, mt::vec2f( 1.f, 1.f ) ); },
             {}, { "['onScaleEnd']" }, origin, origin, 0.f, one },

@@ -335,6 +335,13 @@ namespace
         EXPECT_TRUE( player->handleKeyEvent( 57, 32, true ) );
         EXPECT_EQ( takeEvents(), "[('button', g, 3, 0), ('move', g, 7.0, 8.0, -1), ('key', g, 57, 32, 1)]" );
 
+        // The scene's input block leaves them their events.
+        scene().blockInput( true );
+        EXPECT_TRUE( player->handleMouseButtonEvent( 4, true ) );
+        EXPECT_TRUE( player->handleKeyEvent( 28, 13, true ) );
+        EXPECT_EQ( takeEvents(), "[('button', g, 4, 1), ('key', g, 28, 13, 1)]" );
+        scene().blockInput( false );
+
         spot->enableGlobalKeyEvent( false );
         EXPECT_TRUE( player->getGlobalKeyHandlers().empty() );
 

@@ -241,6 +241,19 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     ASSERT_EQ( 1u, made->torques.size() );
     EXPECT_NEAR( 3.f * ( 0.8f * 10.f - 0.5f ), made->torques[0], 1e-4f );
     EXPECT_EQ( 5u, made->forces.size() );
+
+    // Switched off, the torque stops.
+    body.enableStabilization( false, 1.f, 123.f );
+    step();
+    EXPECT_EQ( 1u, made->torques.size() );
+
+    // Without a target an unset asks for nothing: a target set afterwards
+    // keeps acting.
+    body.unsetLinearVelocity();
+    body.setLinearVelocity( 30.f, 5.f, false );
+    step();
+    step();
+    EXPECT_EQ( 7u, made->forces.size() );
 }
 
 TEST_F( RigidBody2DTest, AnUnsetVelocityTargetActsOnceMoreAndNoTargetLeavesNothingPending )

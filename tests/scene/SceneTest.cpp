@@ -160,6 +160,8 @@ TEST_F( SceneTest, SceneXmlBuildsLayersAndNodesThroughTheFactory )
     EXPECT_EQ( scene.getRenderTargetSize(), mt::vec2f( 512.f, 256.f ) );
     EXPECT_EQ( scene.getLayerSize( "Sky" ), mt::vec2f( 1536.f, 768.f ) );
     EXPECT_EQ( scene.getLayerSize( "Hero" ), mt::vec2f( 0.f, 0.f ) );
+    // A direct child that is not a layer.
+    EXPECT_EQ( scene.getLayerSize( "Camera" ), mt::vec2f( 0.f, 0.f ) );
     EXPECT_EQ( scene.getLayerSize( "Nothing" ), mt::vec2f( 0.f, 0.f ) );
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -264,11 +265,11 @@ namespace
         EXPECT_EQ( decoder.seeks, ( std::vector<float>{ 0.f, 0.f } ) );
 
         // Half a second is five loops; it still plays, within the sound.
+        // Each refill is waited for until its chunk is queued again: the
+        // thread seeks after it has taken the played chunk out.
         for( int step = 0; step != 10; ++step )
         {
             this->render( frequency / 20 );
-            // Refilled: the used chunk was taken off and a new one queued (in
-            // between, none is processed and only one queued).
             EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_QUEUED ) == 2 && sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
         }
         EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_PLAYING );
@@ -373,5 +374,37 @@ namespace
 
         m_system->releaseSoundNode( source );
         EXPECT_FALSE( m_streams.back()->isStreaming() );
+    }
+
+    TEST_F( OALSoundBufferStreamTest, AStreamPlaysOnASourceOfItsOwnChannelsPool )
+    {
+        // The names each pool holds, given back as they were.
+        std::vector<unsigned int> pools[2];
+        for( bool stereo : { false, true } )
+        {
+            for( unsigned int source = m_system->popSource( stereo ); source != 0; source = m_system->popSource( stereo ) )
+            {
+                pools[stereo].push_back( source );
+            }
+            for( auto name = pools[stereo].rbegin(); name != pools[stereo].rend(); ++name )
+            {
+                m_system->pushSource( *name, stereo );
+            }
+        }
+
+        for( unsigned int channels : { 1u, 2u } )
+        {
+            const bool stereo = channels == 2;
+            FakeSoundDecoder decoder( frequency, channels, 4.f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, true );
+            m_streams.push_back( static_cast<OALSoundBufferStream *>( buffer ) );
+            EXPECT_EQ( m_streams.back()->isStereo(), stereo );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+
+            source->play();
+            const std::vector<unsigned int> & pool = pools[stereo];
+            EXPECT_NE( std::find( pool.begin(), pool.end(), source->getALSource() ), pool.end() ) << channels;
+            m_system->releaseSoundNode( source );
+        }
     }
 }
