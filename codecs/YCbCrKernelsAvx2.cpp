@@ -40,9 +40,8 @@ namespace
         template <int N> static V srai16( V _v ) { return _mm256_srai_epi16( _v, N ); }
         template <int N> static V srli16( V _v ) { return _mm256_srli_epi16( _v, N ); }
         static V and_( V _a, V _b ) { return _mm256_and_si256( _a, _b ); }
-        // _x less 1 where _y > _edge, wrapping or saturated.
+        // _x less 1 where _y > _edge.
         static V lessAbove( V _x, V _y, V _edge ) { return _mm256_add_epi16( _x, _mm256_cmpgt_epi16( _y, _edge ) ); }
-        static V lessAboveSaturated( V _x, V _y, V _edge ) { return _mm256_adds_epi16( _x, _mm256_cmpgt_epi16( _y, _edge ) ); }
         // 15, 16, 99 and 182 for low six bits 0 to 3, else 255: the bits
         // past 3 saturate the index, which then reads 0.
         static V edge( V _t )

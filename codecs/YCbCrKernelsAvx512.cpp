@@ -43,9 +43,8 @@ namespace
         template <int N> static V srai16( V _v ) { return _mm512_srai_epi16( _v, N ); }
         template <int N> static V srli16( V _v ) { return _mm512_srli_epi16( _v, N ); }
         static V and_( V _a, V _b ) { return _mm512_and_si512( _a, _b ); }
-        // _x less 1 where _y > _edge, wrapping or saturated.
+        // _x less 1 where _y > _edge.
         static V lessAbove( V _x, V _y, V _edge ) { return _mm512_mask_sub_epi16( _x, _mm512_cmpgt_epi16_mask( _y, _edge ), _x, _mm512_set1_epi16( 1 ) ); }
-        static V lessAboveSaturated( V _x, V _y, V _edge ) { return _mm512_mask_subs_epi16( _x, _mm512_cmpgt_epi16_mask( _y, _edge ), _x, _mm512_set1_epi16( 1 ) ); }
         // 15, 16, 99 and 182 for low six bits 0 to 3, else 255: a lookup
         // of 64 words.
         static V edge( V _t )

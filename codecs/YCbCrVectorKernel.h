@@ -171,15 +171,15 @@ struct YCbCrVectorKernel
                 // already when the width is no multiple of a pass.
                 const int at = x + step <= _frame.width ? x : _frame.width - step;
 
-                // The next two rows are asked for while these are converted:
-                // the processor's own prefetching falls behind on the four
-                // streams.
-                if( pair + 1 != pairs )
+                // The rows of the pair after next are asked for while this
+                // pair is converted: the processor's own prefetching falls
+                // behind on the four streams.
+                if( pair + 2 < pairs )
                 {
-                    O::prefetch( luma1 + _frame.stride + at );
-                    O::prefetch( luma1 + 2 * static_cast<long>( _frame.stride ) + at );
-                    O::prefetch( u + _frame.chromaStride + at / 2 );
-                    O::prefetch( v + _frame.chromaStride + at / 2 );
+                    O::prefetch( luma0 + 4 * static_cast<long>( _frame.stride ) + at );
+                    O::prefetch( luma1 + 4 * static_cast<long>( _frame.stride ) + at );
+                    O::prefetch( u + 2 * static_cast<long>( _frame.chromaStride ) + at / 2 );
+                    O::prefetch( v + 2 * static_cast<long>( _frame.chromaStride ) + at / 2 );
                 }
 
                 Chroma c;
