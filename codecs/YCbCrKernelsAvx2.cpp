@@ -18,6 +18,8 @@ namespace
     {
         using V = __m256i;
         static constexpr int L = 16;
+        // Sixteen registers: a second pass's chroma would spill.
+        static constexpr bool chromaAhead = false;
 
         static V loadPixels( const unsigned char * _p ) { return _mm256_loadu_si256( reinterpret_cast<const __m256i *>( _p ) ); }
         static V loadBytes( const unsigned char * _p ) { return _mm256_cvtepu8_epi16( _mm_loadu_si128( reinterpret_cast<const __m128i *>( _p ) ) ); }

@@ -19,6 +19,7 @@ namespace
     {
         using V = __m512i;
         static constexpr int L = 32;
+        static constexpr bool chromaAhead = true;
 
         static V loadPixels( const unsigned char * _p ) { return _mm512_loadu_si512( _p ); }
         static V loadBytes( const unsigned char * _p ) { return _mm512_cvtepu8_epi16( _mm256_loadu_si256( reinterpret_cast<const __m256i *>( _p ) ) ); }

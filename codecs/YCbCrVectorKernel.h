@@ -165,6 +165,15 @@ struct YCbCrVectorKernel
             unsigned char * out0 = _buffer + static_cast<unsigned long>( 2 * pair ) * _pitch;
             unsigned char * out1 = out0 + _pitch;
 
+            // Where the registers hold a second pass's chroma, each pass's
+            // is worked out during the pass before, so that its chain of
+            // dependent steps overlaps the rows' work.
+            Chroma c;
+            if constexpr( O::chromaAhead == true )
+            {
+                chroma( k, u, v, c );
+            }
+
             for( int x = 0; x < _frame.width; x += step )
             {
                 // The last pass ends at the row's end, over pixels done
@@ -182,10 +191,22 @@ struct YCbCrVectorKernel
                     O::prefetch( v + 2 * static_cast<long>( _frame.chromaStride ) + at / 2 );
                 }
 
-                Chroma c;
-                chroma( k, u + at / 2, v + at / 2, c );
-                row( k, luma0 + at, c, out0 + 4 * at );
-                row( k, luma1 + at, c, out1 + 4 * at );
+                if constexpr( O::chromaAhead == true )
+                {
+                    // The last pass works out its own again, unused.
+                    const int next = x + 2 * step <= _frame.width ? x + step : _frame.width - step;
+                    Chroma following;
+                    chroma( k, u + next / 2, v + next / 2, following );
+                    row( k, luma0 + at, c, out0 + 4 * at );
+                    row( k, luma1 + at, c, out1 + 4 * at );
+                    c = following;
+                }
+                else
+                {
+                    chroma( k, u + at / 2, v + at / 2, c );
+                    row( k, luma0 + at, c, out0 + 4 * at );
+                    row( k, luma1 + at, c, out1 + 4 * at );
+                }
             }
         }
 
