@@ -91,8 +91,8 @@ struct YCbCrVectorKernel
         _c.red = O::add16( O::add16( O::mullo16( dv, _k.red204 ), O::template srai16<6>( tr ) ), O::set16( 4096 ) );
         _c.redEdge = O::edge( tr );
 
-        // 16531.956 = 8192 x 2 + 148 - 0.044; the luma part's bias, less
-        // 2688 = 21 x 128 to keep the sum above 0.
+        // 16531.956 = 8192 x 2 + 148 - 0.044; the luma part's bias taken
+        // back, and 2688 = 21 x 128 more to keep the sum above 0.
         const V tb = fraction( du, _k.blue148, _k.blue2884, pu );
         _c.blue = O::add16( O::template srai16<6>( tb ), O::set16( 4096 + 2688 ) );
         _c.blueEdge = O::edge( tb );
