@@ -7,6 +7,7 @@
 #include "platform/d3d8/SpanDepth.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanSample.h"
+#include "platform/d3d8/SpanShifted.h"
 
 #include <algorithm>
 #include <cmath>
@@ -580,6 +581,8 @@ namespace d3d8
         if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
             s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 && s_toFixed(ctx.s.dy) == 0 &&
             s_toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))
+            return;
+        if (rect && rows && SpanShifted::drawRect(ctx, perspective, left, top, right, bottom))
             return;
         if (rect)
         {

@@ -34,6 +34,17 @@ namespace d3d8
         const SpanKernels* kernels = nullptr;
     };
 
+    // floor(value * 65536 + 0.5) without a library call: texel coordinates
+    // in 16.16, as every span finds them.
+    inline std::int64_t toFixed(double value)
+    {
+        const double v = value * 65536.0 + 0.5;
+        std::int64_t i = static_cast<std::int64_t>(v);
+        if (static_cast<double>(i) > v)
+            --i;
+        return i;
+    }
+
     // Draws the pixels x0 to x1 of row y.
     using SpanFunction = void (*)(const SpanContext&, int y, int x0, int x1);
 }

@@ -4,6 +4,9 @@
 
 #include "platform/d3d8/SpanKernels.h"
 
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanShifted.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -130,10 +133,11 @@ namespace
 namespace d3d8
 {
 #include "platform/d3d8/SpanVectorKernels.h"
+#include "platform/d3d8/SpanShiftedKernels.h"
 
     const SpanKernels& SpanKernelTables::avx2()
     {
-        static const SpanKernels table = VectorKernels<Avx2Ops>::table();
+        static const SpanKernels table = ShiftedKernels<Avx2Ops>::with(VectorKernels<Avx2Ops>::table());
         return table;
     }
 }

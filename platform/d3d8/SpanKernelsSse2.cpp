@@ -3,6 +3,9 @@
 
 #include "platform/d3d8/SpanKernels.h"
 
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanShifted.h"
+
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -105,10 +108,11 @@ namespace
 namespace d3d8
 {
 #include "platform/d3d8/SpanVectorKernels.h"
+#include "platform/d3d8/SpanShiftedKernels.h"
 
     const SpanKernels& SpanKernelTables::sse2()
     {
-        static const SpanKernels table = VectorKernels<Sse2Ops>::table();
+        static const SpanKernels table = ShiftedKernels<Sse2Ops>::with(VectorKernels<Sse2Ops>::table());
         return table;
     }
 }
