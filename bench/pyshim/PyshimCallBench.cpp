@@ -32,18 +32,31 @@ namespace
         float m_alpha = 1.f;
     };
 
-    // The same node bound by hand, the way a C extension would: getters
-    // take no arguments (METH_NOARGS), setters a tuple.
+    // The same node bound by hand, the way a fast C extension binds it:
+    // getters take no arguments (METH_NOARGS), setters their one argument
+    // as it is (METH_O), with no tuple to make or parse.
     struct BareNode
     {
         PyObject_HEAD
         BenchNode * node;
     };
 
-    PyObject * bareSetAlpha( PyObject * _self, PyObject * _args )
+    // A float from a number, as the "f" format converts it.
+    bool bareFloat( PyObject * _arg, float & _value )
+    {
+        const double value = PyFloat_AsDouble( _arg );
+        if( value == -1.0 && PyErr_Occurred() != nullptr )
+        {
+            return false;
+        }
+        _value = static_cast<float>( value );
+        return true;
+    }
+
+    PyObject * bareSetAlpha( PyObject * _self, PyObject * _arg )
     {
         float alpha = 0.f;
-        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        if( bareFloat( _arg, alpha ) == false )
         {
             return nullptr;
         }
@@ -57,7 +70,7 @@ namespace
     }
 
     PyMethodDef s_bareMethods[] = {
-        { "setAlpha", &bareSetAlpha, METH_VARARGS, nullptr },
+        { "setAlpha", &bareSetAlpha, METH_O, nullptr },
         { "getAlpha", &bareGetAlpha, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };
@@ -79,10 +92,10 @@ namespace
         Tovik::Node * node;
     };
 
-    PyObject * bareSetLocalAlpha( PyObject * _self, PyObject * _args )
+    PyObject * bareSetLocalAlpha( PyObject * _self, PyObject * _arg )
     {
         float alpha = 0.f;
-        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        if( bareFloat( _arg, alpha ) == false )
         {
             return nullptr;
         }
@@ -96,7 +109,7 @@ namespace
     }
 
     PyMethodDef s_bareTovikMethods[] = {
-        { "setLocalAlpha", &bareSetLocalAlpha, METH_VARARGS, nullptr },
+        { "setLocalAlpha", &bareSetLocalAlpha, METH_O, nullptr },
         { "isEnable", &bareIsEnable, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };

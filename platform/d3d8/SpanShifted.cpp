@@ -38,20 +38,28 @@ namespace d3d8
 
         // Each row span finds its first sample from the planes: every row
         // must start on the same column and weight, and one texel row
-        // further down with the same weight.
+        // further down with the same weight. The rows' starts drift from
+        // the first one's by the planes' departure from those steps, plus
+        // rounding: far enough from the edge of a weight that cannot
+        // matter, otherwise each row is asked.
         const double x0 = static_cast<double>(left);
         for (const double y : {static_cast<double>(top), static_cast<double>(bottom)})
             if (!(std::fabs(c.s.at(x0, y)) < s_farthestTexel) || !(std::fabs(c.t.at(x0, y)) < s_farthestTexel))
                 return false;
         const std::int64_t s0 = toFixed(c.s.at(x0, static_cast<double>(top)) - c.offset);
         const std::int64_t t0 = toFixed(c.t.at(x0, static_cast<double>(top)) - c.offset);
-        for (std::int64_t py = top + 1; py <= bottom; ++py)
-        {
-            const double y = static_cast<double>(py);
-            if ((toFixed(c.s.at(x0, y) - c.offset) >> 8) != (s0 >> 8) ||
-                (toFixed(c.t.at(x0, y) - c.offset) >> 8) != (t0 >> 8) + 256 * (py - top))
-                return false;
-        }
+        const double rowsAfter = static_cast<double>(bottom - top);
+        const double driftS = std::fabs(c.s.dy) * 65536.0 * rowsAfter + 4.0;
+        const double driftT = std::fabs(c.t.dy - 1.0) * 65536.0 * rowsAfter + 4.0;
+        const double fs = static_cast<double>(s0 & 0xFF), ft = static_cast<double>(t0 & 0xFF);
+        if (fs < driftS || fs + driftS >= 256.0 || ft < driftT || ft + driftT >= 256.0)
+            for (std::int64_t py = top + 1; py <= bottom; ++py)
+            {
+                const double y = static_cast<double>(py);
+                if ((toFixed(c.s.at(x0, y) - c.offset) >> 8) != (s0 >> 8) ||
+                    (toFixed(c.t.at(x0, y) - c.offset) >> 8) != (t0 >> 8) + 256 * (py - top))
+                    return false;
+            }
 
         SpanBlend::ShiftedRect rect;
         rect.texture = &tex;

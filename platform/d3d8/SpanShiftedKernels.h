@@ -33,7 +33,9 @@ namespace
         }
 
         // out[i] = lerp(row[x + i], row[x + i + 1], f) | alphaOr for i below
-        // `count`, the indices clamped to the row's `width` texels.
+        // `count`, the indices clamped to the row's `width` texels. Where
+        // both clamp to the same texel (off either end), the lerp of a texel
+        // with itself is that texel.
         static void across(const std::uint32_t* row, int x, int count, int width, std::uint32_t f,
                            std::uint32_t alphaOr, std::uint32_t* out)
         {
@@ -42,26 +44,29 @@ namespace
             first = first < count ? first : count;
             int end = width - 1 - x;
             end = end < first ? first : (end > count ? count : end);
-            int i = 0;
-            if (end - first >= N)
+            const std::uint32_t left = row[0] | alphaOr, right = row[width - 1] | alphaOr;
+            for (int i = 0; i < first; ++i)
+                out[i] = left;
+            for (int i = end; i < count; ++i)
+                out[i] = right;
+            if (end - first < N)
             {
-                const V weight = O::set16(static_cast<short>(f));
-                const V alpha = O::set32(static_cast<int>(alphaOr));
-                const std::uint32_t* from = row + x;
-                for (; i < first; ++i)
-                    out[i] = PixelPipeline::lerp(row[clampIndex(x + i, width)], row[clampIndex(x + i + 1, width)], f) | alphaOr;
-                for (i = first; i + N <= end; i += N)
-                    O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
-                if (i < end)
-                {
-                    // The last vector overlaps the one before: the same samples again.
-                    i = end - N;
-                    O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
-                }
-                i = end;
+                for (int i = first; i < end; ++i)
+                    out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
+                return;
             }
-            for (; i < count; ++i)
-                out[i] = PixelPipeline::lerp(row[clampIndex(x + i, width)], row[clampIndex(x + i + 1, width)], f) | alphaOr;
+            const V weight = O::set16(static_cast<short>(f));
+            const V alpha = O::set32(static_cast<int>(alphaOr));
+            const std::uint32_t* from = row + x;
+            for (int i = first;; i += N)
+            {
+                // The last vector overlaps the one before: the same samples again.
+                if (i + N > end)
+                    i = end - N;
+                O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
+                if (i + N >= end)
+                    break;
+            }
         }
 
         // A pixel row's samples: one mixed row as it is (no weight down).
