@@ -52,11 +52,14 @@ namespace d3d8
         const double driftS = std::fabs(c.s.dy) * 65536.0 * rowsAfter + 4.0;
         const double driftT = std::fabs(c.t.dy - 1.0) * 65536.0 * rowsAfter + 4.0;
         const double fs = static_cast<double>(s0 & 0xFF), ft = static_cast<double>(t0 & 0xFF);
-        if (fs < driftS || fs + driftS >= 256.0 || ft < driftT || ft + driftT >= 256.0)
+        // Without a step down the rows, s is the same sum at every row
+        // (adding 0 is exact); t then alone is asked.
+        const bool askS = (fs < driftS || fs + driftS >= 256.0) && c.s.dy != 0.0;
+        if (askS || ft < driftT || ft + driftT >= 256.0)
             for (std::int64_t py = top + 1; py <= bottom; ++py)
             {
                 const double y = static_cast<double>(py);
-                if ((toFixed(c.s.at(x0, y) - c.offset) >> 8) != (s0 >> 8) ||
+                if ((askS && (toFixed(c.s.at(x0, y) - c.offset) >> 8) != (s0 >> 8)) ||
                     (toFixed(c.t.at(x0, y) - c.offset) >> 8) != (t0 >> 8) + 256 * (py - top))
                     return false;
             }

@@ -36,7 +36,7 @@ namespace
         // `count`, the indices clamped to the row's `width` texels. Where
         // both clamp to the same texel (off either end), the lerp of a texel
         // with itself is that texel.
-        static void across(const std::uint32_t* row, int x, int count, int width, std::uint32_t f,
+        static inline __attribute__((always_inline)) void across(const std::uint32_t* row, int x, int count, int width, std::uint32_t f,
                            std::uint32_t alphaOr, std::uint32_t* out)
         {
             // Where both texels lie inside the row no index needs clamping.

@@ -59,7 +59,7 @@ namespace
 
         // The general blend's terms only where the blend is general.
         template <BlendKind B>
-        static Constants constantsFor(const SpanBlend::Settings& s)
+        static inline __attribute__((always_inline)) Constants constantsFor(const SpanBlend::Settings& s)
         {
             Constants c;
             c.zero = O::zero();
