@@ -379,7 +379,9 @@ namespace d3d8
                     std::uint16_t* row =
                         reinterpret_cast<std::uint16_t*>(depth_->bits() + static_cast<std::size_t>(y) * depth_->pitch());
                     const std::int32_t end = std::min(right, static_cast<std::int32_t>(depth_->width()));
-                    if (left < end)
+                    if (left < end && (depthValue & 0xFF) == (depthValue >> 8))
+                        std::memset(row + left, depthValue & 0xFF, static_cast<std::size_t>(end - left) * 2);
+                    else if (left < end)
                         std::fill(row + left, row + end, depthValue);
                 }
             }

@@ -84,6 +84,10 @@ namespace
             return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         }
 
+        // The same of pixels already widened (SSE2 has no byte shuffle).
+        static V alphasLo(V, V widened) { return alphas(widened); }
+        static V alphasHi(V, V widened) { return alphas(widened); }
+
         // Four pixels' left and right texels from two adjacent rows.
         static void pairs(const std::uint32_t* const* rows, V* left, V* right)
         {

@@ -23,6 +23,20 @@ namespace d3d8
         constexpr double s_farthestTexel = 16777216.0;
     }
 
+    namespace
+    {
+        // Whether a + y, the shift by half a texel and the step to 16.16 are
+        // exact for every whole y up to `rows`: a lies on the 1/256 grid,
+        // far below where doubles lose its last bit.
+        bool s_onGrid(double a, double rows)
+        {
+            if (!(std::fabs(a) + rows < 1073741824.0))
+                return false;
+            const double scaled = a * 256.0;
+            return static_cast<double>(static_cast<std::int64_t>(scaled)) == scaled;
+        }
+    }
+
     bool SpanShifted::drawRect(const SpanContext& c, bool perspective, std::int64_t left, std::int64_t top,
                                std::int64_t right, std::int64_t bottom)
     {
@@ -53,14 +67,18 @@ namespace d3d8
         const double driftT = std::fabs(c.t.dy - 1.0) * 65536.0 * rowsAfter + 4.0;
         const double fs = static_cast<double>(s0 & 0xFF), ft = static_cast<double>(t0 & 0xFF);
         // Without a step down the rows, s is the same sum at every row
-        // (adding 0 is exact); t then alone is asked.
+        // (adding 0 is exact). With a step of exactly one texel from a start
+        // on the 1/256 grid that snapped sprites land on, every sum is exact
+        // and each row's t is the first one's, a texel on.
         const bool askS = (fs < driftS || fs + driftS >= 256.0) && c.s.dy != 0.0;
-        if (askS || ft < driftT || ft + driftT >= 256.0)
+        const bool askT = (ft < driftT || ft + driftT >= 256.0) &&
+                          !(c.t.dy == 1.0 && s_onGrid(c.t.c + c.t.dx * x0, rowsAfter));
+        if (askS || askT)
             for (std::int64_t py = top + 1; py <= bottom; ++py)
             {
                 const double y = static_cast<double>(py);
                 if ((askS && (toFixed(c.s.at(x0, y) - c.offset) >> 8) != (s0 >> 8)) ||
-                    (toFixed(c.t.at(x0, y) - c.offset) >> 8) != (t0 >> 8) + 256 * (py - top))
+                    (askT && (toFixed(c.t.at(x0, y) - c.offset) >> 8) != (t0 >> 8) + 256 * (py - top)))
                     return false;
             }
 

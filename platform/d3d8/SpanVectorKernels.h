@@ -153,9 +153,9 @@ namespace
                 const V sLo = O::unpacklo8(colour, c.zero), sHi = O::unpackhi8(colour, c.zero);
                 const V dLo = O::unpacklo8(dst, c.zero), dHi = O::unpackhi8(dst, c.zero);
                 const V xLo = O::add16(O::sub16(O::unpacklo8(c.half, dst), dLo),
-                                       O::mullo16(O::sub16(sLo, dLo), O::alphas(sLo)));
+                                       O::mullo16(O::sub16(sLo, dLo), O::alphasLo(colour, sLo)));
                 const V xHi = O::add16(O::sub16(O::unpackhi8(c.half, dst), dHi),
-                                       O::mullo16(O::sub16(sHi, dHi), O::alphas(sHi)));
+                                       O::mullo16(O::sub16(sHi, dHi), O::alphasHi(colour, sHi)));
                 return O::packus16(O::mulhi16u(xLo, c.m257), O::mulhi16u(xHi, c.m257));
             }
             if (c.op == 3)
