@@ -74,6 +74,15 @@ namespace d3d8
             return i;
         }
 
+        // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
+        inline bool s_sameBits(const ClipVertex& a, const ClipVertex& b)
+        {
+            std::uint64_t x[3], y[3];
+            std::memcpy(x, &a, sizeof x);
+            std::memcpy(y, &b, sizeof y);
+            return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+        }
+
         bool s_finite(const ClipVertex& v)
         {
             return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
@@ -651,7 +660,7 @@ namespace d3d8
         for (int i = 0; i < 6; ++i)
         {
             int same = 0;
-            while (same < i && std::memcmp(&t[same], &t[i], sizeof(ClipVertex)) != 0)
+            while (same < i && !s_sameBits(t[same], t[i]))
                 ++same;
             if (same < i)
             {
