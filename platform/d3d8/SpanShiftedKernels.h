@@ -58,15 +58,12 @@ namespace
             const V weight = O::set16(static_cast<short>(f));
             const V alpha = O::set32(static_cast<int>(alphaOr));
             const std::uint32_t* from = row + x;
-            for (int i = first;; i += N)
-            {
-                // The last vector overlaps the one before: the same samples again.
-                if (i + N > end)
-                    i = end - N;
+            int i = first;
+            for (; i + N <= end; i += N)
                 O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
-                if (i + N >= end)
-                    break;
-            }
+            // The last vector overlaps the one before: the same samples again.
+            if (i < end)
+                O::store(out + end - N, O::or_(mix(O::load(from + end - N), O::load(from + end - N + 1), weight), alpha));
         }
 
         // A pixel row's samples: one mixed row as it is (no weight down).
