@@ -146,6 +146,7 @@ namespace Tovik
 
         Holder<Application>::set( this );
         Holder<ScriptModuleHost>::set( &m_engineHost );
+        Holder<ParticleSettingsInterface>::set( &m_engineHost );
     }
 
     Application::~Application()
@@ -160,6 +161,10 @@ namespace Tovik
         if( Holder<ScriptModuleHost>::get() == &m_engineHost )
         {
             Holder<ScriptModuleHost>::clear();
+        }
+        if( Holder<ParticleSettingsInterface>::get() == &m_engineHost )
+        {
+            Holder<ParticleSettingsInterface>::clear();
         }
     }
 

@@ -50,6 +50,11 @@ namespace Tovik
         m_application.setParticlesEnabled( _enabled );
     }
 
+    bool ApplicationEngineHost::getParticlesEnabled() const
+    {
+        return m_application.getParticlesEnabled();
+    }
+
     unsigned int ApplicationEngineHost::getDebugMask() const
     {
         return m_application.getDebugMask();

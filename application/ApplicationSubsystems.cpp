@@ -8,6 +8,7 @@
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
 #include "codecs/SoundDecoderOGGVorbis.h"
+#include "codecs/VideoDecoderOGGTheora.h"
 #include "foundation/Holder.h"
 #include "nodes/NodeKinds.h"
 #include "resources/ResourceManager.h"
@@ -22,6 +23,7 @@
 #include "systems/files_win32/FileSystem.h"
 #include "systems/input_ois/OISInputSystem.h"
 #include "systems/log/TovikLogSystem.h"
+#include "systems/particles_magic/AstralaxParticleSystem.h"
 #include "systems/physics_box2d/Box2DPhysicSystem.h"
 #include "systems/render_d3d8/DX8RenderSystem.h"
 #include "systems/sound_openal/OALSoundSystem.h"
@@ -48,6 +50,9 @@ namespace Tovik
         subsystems.inputWindow = []( void * _window ) -> void * {
             return reinterpret_cast<void *>( static_cast<std::uintptr_t>( win32::xWindowOf( static_cast<win32::HWND>( _window ) ) ) );
         };
+
+        subsystems.particleSystem.init = []( ParticleSystemInterface ** _system ) { return ::initInterfaceSystem( _system ); };
+        subsystems.particleSystem.release = []( ParticleSystemInterface * _system ) { ::releaseInterfaceSystem( _system ); };
 
         subsystems.physicSystem2D.init = []( PhysicSystem2DInterface ** _system ) { return ::initInterfaceSystem( _system ); };
         subsystems.physicSystem2D.release = []( PhysicSystem2DInterface * _system ) { ::releaseInterfaceSystem( _system ); };
@@ -105,9 +110,10 @@ namespace Tovik
             _decoders.registerDecoder( "jpgImage", &ImageDecoderJPEG::genObject );
             _decoders.registerDecoder( "oxbImage", &ImageDecoderOXB::genObject );
 
-            // Theora video decoder (still to come): its colour tables first,
-            // VideoDecoderOGGTheora::createCoefTables_(), then "oggVideo" and
-            // "ogvVideo" with VideoDecoderOGGTheora::genObject.
+            // The video decoder's colour tables before any video decoder.
+            VideoDecoderOGGTheora::createCoefTables_();
+            _decoders.registerDecoder( "oggVideo", &VideoDecoderOGGTheora::genObject );
+            _decoders.registerDecoder( "ogvVideo", &VideoDecoderOGGTheora::genObject );
 
             _decoders.registerDecoder( "oggSound", &SoundDecoderOGGVorbis::genObject );
             _decoders.registerDecoder( "ogvSound", &SoundDecoderOGGVorbis::genObject );
@@ -155,8 +161,7 @@ namespace Tovik
             Holder<ScriptModule>::clear();
         };
 
-        // The particle back-end and the other codecs are
-        // added here as they are built.
+        // The other codecs are added here as they are built.
 
         return subsystems;
     }

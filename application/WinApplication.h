@@ -117,7 +117,8 @@ namespace Tovik
         // The window selects its mouse events: false while the input system
         // owns the mouse and until the window has them back.
         bool m_mouseForwarded;
-        void * m_instance;
+        // The entry point's instance handle; nothing on this platform reads it.
+        [[maybe_unused]] void * m_instance;
         LoggerConsole * m_console;
         std::string m_commandLine;
         // Read by the frame-signal thread.

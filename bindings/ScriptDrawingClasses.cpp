@@ -5,6 +5,8 @@
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
+#include "nodes/Video.h"
+#include "nodes/Window.h"
 
 namespace Tovik
 {
@@ -76,5 +78,23 @@ namespace Tovik
             .def( "getCurrentFrame", &Animation::getCurrentFrame )
             .def( "getFrameCount", &Animation::getFrameCount )
             .def( "setCurrentFrame", &Animation::setCurrentFrame );
+    }
+
+    void ScriptDrawingClasses::wrapVideo( const char * _name )
+    {
+        ScriptKindClass<Video, pyshim::bases<Node>>( _name )
+            .def( "play", &Video::play )
+            .def( "stop", &Video::stop )
+            .def( "pause", &Video::pause );
+    }
+
+    void ScriptDrawingClasses::wrapWindow( const char * _name )
+    {
+        ScriptKindClass<Window, pyshim::bases<Node>>( _name )
+            .def( "setClientSize", &Window::setClientSize )
+            .def( "setClientSizeInTiles", &Window::setClientSizeInTiles )
+            .def( "getClientSize", &Window::getClientSize )
+            .def( "getWindowSize", &Window::getWindowSize )
+            .def( "getTileSize", &Window::getTileSize );
     }
 }

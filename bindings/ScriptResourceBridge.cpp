@@ -28,6 +28,11 @@ namespace Tovik
         }
     }
 
+    void ScriptResourceBridge::incref( PyObject * _object )
+    {
+        pyshim::incref( _object );
+    }
+
     void ScriptResourceBridge::decref( PyObject * _object )
     {
         pyshim::decref( _object );

@@ -13,6 +13,7 @@ namespace Tovik
     public:
         PyObject * getModuleFunction( PyObject * _module, const char * _name ) override;
         void callFunction( PyObject * _function, const char * _text ) override;
+        void incref( PyObject * _object ) override;
         void decref( PyObject * _object ) override;
         // Scripts receive names as str, which is text, so the UTF-8 name is
         // handed over as it is.

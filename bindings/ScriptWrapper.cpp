@@ -7,6 +7,7 @@
 #include "bindings/ScriptMethod.h"
 #include "bindings/ScriptNodeClasses.h"
 #include "bindings/ScriptOpponentClasses.h"
+#include "bindings/ScriptParticleClasses.h"
 #include "bindings/ScriptPhysicalClasses.h"
 #include "bindings/ScriptSoundClasses.h"
 #include "bindings/ScriptSoundHelper.h"
@@ -16,6 +17,7 @@
 #include "nodes/Animation.h"
 #include "nodes/Arrow.h"
 #include "nodes/Camera3D.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
@@ -28,7 +30,11 @@
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
+#include "nodes/Video.h"
+#include "nodes/Window.h"
+#include "foundation/StringConversion.h"
 #include "pyshim/def.h"
+#include "pyshim/pyshim.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 
@@ -43,8 +49,8 @@ namespace Tovik
             void ( *wrap )( const char * _name );
         };
 
-        // The classes of nodeWrap, in registration order. A node kind that
-        // lands adds its row in its place, and its wrapper in classWrapping.
+        // The classes of nodeWrap, in registration order; each node kind's
+        // wrapper and converter are registered by classWrapping.
         const ScriptClassEntry s_nodeWrapClasses[] = {
             { "vec2f", &ScriptValueClasses::wrapVec2f },
             { "vec3f", &ScriptValueClasses::wrapVec3f },
@@ -61,7 +67,7 @@ namespace Tovik
             { "SceneNode3D", &ScriptSpatialClasses::wrapSceneNode3D },
             { "RenderMesh", &ScriptSpatialClasses::wrapRenderMesh },
             { "Camera3D", &ScriptSpatialClasses::wrapCamera3D },
-            // "Emitter".
+            { "Emitter", &ScriptParticleClasses::wrapEmitter },
             { "SoundEmitter", &ScriptSoundClasses::wrapSoundEmitter },
             { "TextField", &ScriptDrawingClasses::wrapTextField },
             { "Arrow", &ScriptInteractiveClasses::wrapArrow },
@@ -72,18 +78,15 @@ namespace Tovik
             { "Animation", &ScriptDrawingClasses::wrapAnimation },
             { "RigidBody2D", &ScriptPhysicalClasses::wrapRigidBody2D },
             { "TilePolygon", &ScriptPhysicalClasses::wrapTilePolygon },
-            // "Video", "Window".
+            { "Video", &ScriptDrawingClasses::wrapVideo },
+            { "Window", &ScriptDrawingClasses::wrapWindow },
         };
     }
 
     void ScriptWrapper::classWrapping()
     {
-        // In this order, each kind as it lands: "Node", "Scene", "HotSpot",
-        // "Light2D", "ShadowCaster2D", "Sprite", "Animation", "Arrow",
-        // "TextField", "SoundEmitter", "Emitter", "Point", "TilePolygon",
-        // "Video", "RigidBody2D", "SceneNode3D", "Camera3D", "RenderMesh",
-        // "Window". "Light2D" and "ShadowCaster2D" get a wrapper and a
-        // converter but no class, so their nodes reach scripts as None.
+        // "Light2D" and "ShadowCaster2D" get a wrapper and a converter but no
+        // class, so their nodes reach scripts as None.
         registerScriptKind<Node>( "Node" );
         registerScriptKind<Scene>( "Scene" );
         registerScriptKind<HotSpot>( "HotSpot" );
@@ -94,15 +97,15 @@ namespace Tovik
         registerScriptKind<Arrow>( "Arrow" );
         registerScriptKind<TextField>( "TextField" );
         registerScriptKind<SoundEmitter>( "SoundEmitter" );
-        // "Emitter".
+        registerScriptKind<Emitter>( "Emitter" );
         registerScriptKind<Point>( "Point" );
         registerScriptKind<TilePolygon>( "TilePolygon" );
-        // "Video".
+        registerScriptKind<Video>( "Video" );
         registerScriptKind<RigidBody2D>( "RigidBody2D" );
         registerScriptKind<SceneNode3D>( "SceneNode3D" );
         registerScriptKind<Camera3D>( "Camera3D" );
         registerScriptKind<RenderMesh>( "RenderMesh" );
-        // "Window".
+        registerScriptKind<Window>( "Window" );
     }
 
     void ScriptWrapper::nodeWrap()
@@ -202,6 +205,9 @@ namespace Tovik
         pyshim::def( "getDataPath", &ScriptHelper::s_getDataPath );
         pyshim::def( "getCurrentAccountName", &ScriptHelper::s_getCurrentAccountName );
         pyshim::def( "setParticlesEnabled", &ScriptHelper::s_setParticlesEnabled );
+        // Byte strings are text in the engine's code page, whatever the
+        // process locale.
+        pyshim::convert::set_ansi_encoding( StringConversion::s_getAnsiCodePage().c_str() );
         pyshim::def( "unicode", &ScriptHelper::s_unicode );
         pyshim::def( "getTextByKey", &ScriptHelper::s_getTextByKey );
     }

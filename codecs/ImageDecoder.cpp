@@ -48,6 +48,11 @@ namespace Tovik
         return &m_info;
     }
 
+    void ImageDecoder::setPitch( unsigned int _pitch )
+    {
+        m_pitch = _pitch;
+    }
+
     void ImageDecoder::setOptions( unsigned int _options )
     {
         m_options = _options;

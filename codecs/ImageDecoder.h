@@ -27,6 +27,9 @@ namespace Tovik
 
         // Stores the word; DF_CUSTOM_PITCH takes the pitch from bits 16 to 31.
         void setOptions( unsigned int _options ) override;
+        // The caller's row pitch in bytes, whatever its size: the option
+        // word holds 16 bits of it, less than a row 16384 pixels wide.
+        void setPitch( unsigned int _pitch );
 
         virtual ~ImageDecoder();
 

@@ -116,7 +116,8 @@ namespace Tovik
             return 0;
         }
 
-        m_jpeg->setOptions( ( m_pitch << 16 ) + DF_CUSTOM_PITCH + DF_EXPAND_TO_32BIT );
+        m_jpeg->setOptions( DF_EXPAND_TO_32BIT );
+        m_jpeg->setPitch( m_pitch );
 
         if( m_jpeg->decode( _buffer, _size ) == 0 )
         {

@@ -58,9 +58,9 @@ namespace Tovik
         return m_interface->openOutStream( _name, _binary );
     }
 
-    void FileEngine::closeOutStream( OutStreamInterface * _stream )
+    bool FileEngine::closeOutStream( OutStreamInterface * _stream )
     {
-        m_interface->closeOutStream( _stream );
+        return m_interface->closeOutStream( _stream );
     }
 
     bool FileEngine::createFolder( const std::string & _path )

@@ -36,7 +36,7 @@ namespace Tovik
         void closeStream( DataStreamInterface * _stream );
 
         OutStreamInterface * openOutStream( const std::string & _name, bool _binary );
-        void closeOutStream( OutStreamInterface * _stream );
+        bool closeOutStream( OutStreamInterface * _stream );
 
         bool createFolder( const std::string & _path );
         bool deleteFolder( const std::string & _path );

@@ -32,6 +32,12 @@ namespace Tovik
             return nullptr;
         }
 
+        // The particle system reads a file as far as its own header says.
+        // A file cut short then ends at this zero, which no container holds,
+        // instead of running on into what an earlier, longer file left in
+        // the buffer or past its end; the buffer has two spare bytes for it.
+        static_cast<char *>( file.first )[file.second] = '\0';
+
         EmitterContainerInterface * container = m_interface->createEmitterContainerFromMemory( file.first );
         if( container == nullptr )
         {

@@ -25,6 +25,9 @@ namespace Tovik
     // Below this an extent of a render area counts as zero.
     static const float s_areaEpsilon = 0.00001f;
 
+    // Bytes that all images together may claim.
+    static const unsigned long long s_imageMemoryLimit = 512ull << 20;
+
     // Room reserved up front in the object list and the frame queue.
     static const size_t s_reservedObjects = 1000;
 
@@ -63,6 +66,7 @@ namespace Tovik
         , m_layer3D( false )
         , m_worldMatrixQueued( false )
         , m_stateCache( _interface )
+        , m_imageBudget( s_imageMemoryLimit )
         , m_numDIP( 0 )
     {
     }
@@ -178,6 +182,11 @@ namespace Tovik
         return m_viewTransform;
     }
 
+    const Resolution & RenderEngine::getWindowResolution() const
+    {
+        return m_windowResolution;
+    }
+
     void RenderEngine::recalcRenderArea_( const Resolution & _resolution )
     {
         float W = static_cast<float>( _resolution.getWidth() );
@@ -281,6 +290,11 @@ namespace Tovik
 
     void RenderEngine::setProjectionMatrix2D_( float _left, float _right, float _bottom, float _top, float _near, float _far )
     {
+        m_projection2D = this->makeProjection2D_( _left, _right, _bottom, _top, _near, _far );
+    }
+
+    mt::mat4f RenderEngine::makeProjection2D_( float _left, float _right, float _bottom, float _top, float _near, float _far ) const
+    {
         float tx = m_interface->getTexelOffsetX();
         float ty = m_interface->getTexelOffsetY();
 
@@ -302,7 +316,12 @@ namespace Tovik
         ortho[3][2] = _near / ( _near - _far );
         ortho[3][3] = 1.f;
 
-        m_projection2D = flip * shift * ortho;
+        return flip * shift * ortho;
+    }
+
+    mt::mat4f RenderEngine::getProjection2D( const mt::vec2f & _size ) const
+    {
+        return this->makeProjection2D_( 0.f, _size.x, 0.f, _size.y, 0.f, 1.f );
     }
 
     void RenderEngine::setRenderSystemDefaults_()
@@ -321,12 +340,26 @@ namespace Tovik
 
     RenderImageInterface * RenderEngine::createImage( const std::string & _name, float _width, float _height, PixelFormat _format )
     {
-        return m_interface->createImage( _name, s_roundToPixels( _width ), s_roundToPixels( _height ), _format );
+        const unsigned int width = s_roundToPixels( _width ), height = s_roundToPixels( _height );
+        if( m_imageBudget.admits( _name, width, height ) == false )
+        {
+            return nullptr;
+        }
+        RenderImageInterface * image = m_interface->createImage( _name, width, height, _format );
+        m_imageBudget.take( image, width, height );
+        return image;
     }
 
     RenderImageInterface * RenderEngine::createRenderTargetImage( const std::string & _name, const mt::vec2f & _size )
     {
-        return m_interface->createRenderTargetImage( _name, s_roundToPixels( _size.x ), s_roundToPixels( _size.y ) );
+        const unsigned int width = s_roundToPixels( _size.x ), height = s_roundToPixels( _size.y );
+        if( m_imageBudget.admits( _name, width, height ) == false )
+        {
+            return nullptr;
+        }
+        RenderImageInterface * image = m_interface->createRenderTargetImage( _name, width, height );
+        m_imageBudget.take( image, width, height );
+        return image;
     }
 
     RenderImageInterface * RenderEngine::loadImage( const std::string & _name )
@@ -334,6 +367,7 @@ namespace Tovik
         RenderImageInterface * image = m_interface->getImage( _name );
         if( image != nullptr )
         {
+            m_imageBudget.take( image, image->getWidth(), image->getHeight() );
             return image;
         }
 
@@ -358,7 +392,14 @@ namespace Tovik
             return nullptr;
         }
 
+        if( m_imageBudget.admits( _name, info->width, info->height ) == false )
+        {
+            decoderManager->releaseDecoder( decoder );
+            return nullptr;
+        }
+
         image = m_interface->loadImage( _name, decoder );
+        m_imageBudget.take( image, info->width, info->height );
 
         decoderManager->releaseDecoder( decoder );
 
@@ -424,6 +465,7 @@ namespace Tovik
 
     void RenderEngine::releaseImage( RenderImageInterface * _image )
     {
+        m_imageBudget.give( _image );
         m_interface->releaseImage( _image );
     }
 
@@ -529,8 +571,6 @@ namespace Tovik
 
     void RenderEngine::setRenderTarget( const std::string & _name, bool _clear )
     {
-        (void)_clear;
-
         if( _name == m_currentRenderTarget )
         {
             return;
@@ -541,6 +581,7 @@ namespace Tovik
         RenderObject * object = m_queue.getTempRenderObject();
         object->setRenderTarget = true;
         object->renderTargetName = _name;
+        object->renderTargetClear = _clear;
         this->renderObject( object );
     }
 

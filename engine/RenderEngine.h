@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ImageMemoryBudget.h"
 #include "engine/RenderObject.h"
 #include "engine/RenderQueue.h"
 #include "engine/RenderStateCache.h"
@@ -72,10 +73,21 @@ namespace Tovik
         // scale and offset.
         const mt::mat4f & getViewTransform() const;
 
+        // The size of the window's client area or of the full screen; 0 x 0
+        // before the window.
+        const Resolution & getWindowResolution() const;
+
+        // The projection that maps pixels of a target of that size onto it
+        // one to one, y down, as the 2-D projection does the content onto
+        // the window: for drawing into a render target of its own size.
+        mt::mat4f getProjection2D( const mt::vec2f & _size ) const;
+
         // 0 to 1: how far the content grows into the horizontal letterbox bars.
         void setRenderFactor( float _factor );
 
-        // Images. Sizes are rounded to the nearest whole pixel.
+        // Images. Sizes are rounded to the nearest whole pixel. All images
+        // together may claim 512 MB (four bytes a pixel): one that would
+        // pass it is not made (null and one log line).
         RenderImageInterface * createImage( const std::string & _name, float _width, float _height, PixelFormat _format );
         RenderImageInterface * createRenderTargetImage( const std::string & _name, const mt::vec2f & _size );
 
@@ -132,8 +144,9 @@ namespace Tovik
         // Following objects go to the 3-D buffers until the next beginLayer2D.
         void beginLayer3D();
 
-        // Queued state changes. The clear flag is not used: the replay always
-        // clears a render target on its first use in a frame.
+        // Queued state changes. A render target switched to with the clear
+        // flag is cleared at its first such use in a frame (by the render
+        // system); without it, it keeps what was drawn into it before.
         void setRenderTarget( const std::string & _name, bool _clear );
         void setRenderArea( const mt::vec4f & _area );
         void setWorldMatrix( const mt::mat4f & _matrix );
@@ -153,6 +166,7 @@ namespace Tovik
     private:
         void recalcRenderArea_( const Resolution & _resolution );
         void setProjectionMatrix2D_( float _left, float _right, float _bottom, float _top, float _near, float _far );
+        mt::mat4f makeProjection2D_( float _left, float _right, float _bottom, float _top, float _near, float _far ) const;
         void setRenderSystemDefaults_();
 
         void renderPass_( RenderPass & _pass, unsigned int _baseVertex, unsigned int _verticesNum );
@@ -191,6 +205,7 @@ namespace Tovik
         std::string m_currentRenderTarget;
 
         RenderStateCache m_stateCache;
+        ImageMemoryBudget m_imageBudget;
 
         unsigned int m_numDIP;
     };

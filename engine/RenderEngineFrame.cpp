@@ -106,7 +106,7 @@ namespace Tovik
             if( object->setRenderTarget == true && object->renderTargetName != m_currentRenderTarget )
             {
                 m_currentRenderTarget = object->renderTargetName;
-                m_interface->setRenderTarget( m_currentRenderTarget, true );
+                m_interface->setRenderTarget( m_currentRenderTarget, object->renderTargetClear );
                 m_interface->setProjectionMatrix( m_projection2D.buff() );
             }
 

@@ -38,9 +38,11 @@ namespace Tovik
         bool setRenderArea = false;
         mt::vec4f renderArea;
 
-        // "Window" is the window.
+        // "Window" is the window. With the clear flag the render system
+        // clears the target at its first such use in the frame.
         bool setRenderTarget = false;
         std::string renderTargetName;
+        bool renderTargetClear = false;
 
         // Written by the engine from here on.
 
@@ -57,5 +59,10 @@ namespace Tovik
         // The vertex and index buffer of the pair the object goes to.
         unsigned int vbHandle = 0;
         unsigned int ibHandle = 0;
+
+        // The queue's count of the frame the object was last queued in:
+        // batching and draw counts are the object's own, so one queued again
+        // in the same frame is queued as a copy.
+        unsigned int queuedFrame = 0;
     };
 }

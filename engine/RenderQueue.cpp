@@ -19,6 +19,7 @@ namespace Tovik
 
     RenderQueue::RenderQueue()
         : m_batchHead( nullptr )
+        , m_frame( 1 )
     {
     }
 
@@ -109,6 +110,7 @@ namespace Tovik
             object->setProjTransform = false;
             object->setRenderArea = false;
             object->setRenderTarget = false;
+            object->renderTargetClear = false;
             object->vertices.clear();
             object->passes.clear();
             object->vbHandle = 0;
@@ -209,6 +211,7 @@ namespace Tovik
 
     void RenderQueue::beginFrame()
     {
+        ++m_frame;
         m_frameQueue.clear();
         m_batchHead = nullptr;
 
@@ -218,6 +221,16 @@ namespace Tovik
 
     void RenderQueue::push( RenderObject * _object )
     {
+        if( _object->queuedFrame == m_frame )
+        {
+            // Its batching and counts serve its earlier place; merged into
+            // itself, its first place would lose the batch it heads.
+            RenderObject * copy = this->getTempRenderObject();
+            *copy = *_object;
+            _object = copy;
+        }
+        _object->queuedFrame = m_frame;
+
         _object->verticesNum = 0;
         _object->batched = false;
 

@@ -45,7 +45,8 @@ namespace Tovik
         void beginFrame();
 
         // Queues the object, its buffer handles already assigned, merging it
-        // into the batch before it when they draw alike.
+        // into the batch before it when they draw alike. An object queued
+        // already this frame is queued as a temporary copy of it as it is now.
         void push( RenderObject * _object );
 
         // Copies the queued data into the 2-D and 3-D buffer pairs, up to
@@ -69,5 +70,8 @@ namespace Tovik
 
         // The last queued object that was not merged into another.
         RenderObject * m_batchHead;
+        // Counts the frames from 1, so that no object made since counts as
+        // queued in this one.
+        unsigned int m_frame;
     };
 }

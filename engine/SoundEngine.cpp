@@ -11,6 +11,8 @@
 #include "foundation/LogEngine.h"
 #include "foundation/LoggerOperator.h"
 
+#include <algorithm>
+
 namespace Tovik
 {
     namespace
@@ -254,6 +256,11 @@ namespace Tovik
         }
 
         record->source->setPosMs( _ms );
+        // The end comes what is left of the sound after the new position.
+        if( record->state == SoundSourceState::Playing )
+        {
+            record->timing = std::max( 0.f, record->source->getLengthMs() - std::max( 0.f, _ms ) );
+        }
     }
 
     void SoundEngine::setSoundSourceVolume( float _volume )
@@ -466,8 +473,10 @@ namespace Tovik
     void SoundEngine::startPlaying_( TSoundSource & _record )
     {
         _record.state = SoundSourceState::Playing;
-        _record.timing = _record.source->getLengthMs();
         _record.source->play();
+        // A resumed source goes on from where it paused: the end comes what
+        // is left of the sound after the position it plays from.
+        _record.timing = std::max( 0.f, _record.source->getLengthMs() - _record.source->getPosMs() );
     }
 
     void SoundEngine::stopPlaying_( unsigned int _id, TSoundSource & _record )

@@ -72,4 +72,10 @@ namespace Tovik
         uint32_t argb;
         bool invalidateARGB;
     };
+
+    // Channel by channel: how a node's world colour tints its own.
+    inline ColourValue multiplyColours( const ColourValue & _a, const ColourValue & _b )
+    {
+        return ColourValue( _a.getR() * _b.getR(), _a.getG() * _b.getG(), _a.getB() * _b.getB(), _a.getA() * _b.getA() );
+    }
 }

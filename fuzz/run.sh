@@ -21,7 +21,7 @@ seconds=${FUZZ_SECONDS:-60}
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$(( cores / 2 > 6 ? 6 : ( cores / 2 < 1 ? 1 : cores / 2 ) ))}
 
-all=(png jpeg oxb ogg xml ini accounts resources scene game ms3d)
+all=(png jpeg oxb ogg theora xml ini accounts resources scene game ms3d tilemap particles fontdef scenepack playlist startup)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -29,7 +29,7 @@ targets=("$@")
 # sounds for the decoders, a few screens of XML or ini text for the others.
 max_len() {
   case "$1" in
-    png|jpeg|oxb|ogg|ms3d) echo 65536 ;;
+    png|jpeg|oxb|ogg|theora|ms3d) echo 65536 ;;
     xml) echo 16384 ;;
     *) echo 8192 ;;
   esac

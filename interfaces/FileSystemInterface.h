@@ -49,8 +49,10 @@ namespace Tovik
         // application-data folder once it is set. Null when it cannot be opened.
         virtual OutStreamInterface * openOutStream( const std::string & _name, bool _binary ) = 0;
 
-        // Closes and destroys an output stream; null is ignored.
-        virtual void closeOutStream( OutStreamInterface * _stream ) = 0;
+        // Closes and destroys an output stream; null is ignored. False when
+        // what was written did not all reach the disk (a write, the flush
+        // to the disk or the close failed).
+        virtual bool closeOutStream( OutStreamInterface * _stream ) = 0;
 
         // Creates one folder (its parent must exist); false when it exists already.
         virtual bool createFolder( const std::string & _path ) = 0;

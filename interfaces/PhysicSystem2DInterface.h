@@ -11,6 +11,10 @@ namespace Tovik
     class PhysicSystem2DInterface
     {
     public:
+        // What one pixel is inside the simulation, which keeps metres;
+        // gravity is given in metres per second squared, unscaled.
+        static constexpr float metresPerPixel = 0.01f;
+
         // The world with the box lower-upper as its bounds, the gravity and
         // whether resting bodies may sleep; nothing when a world exists.
         virtual void createWorld( const float * _lower, const float * _upper, const float * _gravity, bool _doSleep ) = 0;

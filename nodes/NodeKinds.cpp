@@ -4,6 +4,7 @@
 #include "nodes/Arrow.h"
 #include "nodes/ArrowFactory.h"
 #include "nodes/Camera3D.h"
+#include "nodes/Emitter.h"
 #include "nodes/Entity.h"
 #include "nodes/HotSpot.h"
 #include "nodes/Light2D.h"
@@ -18,6 +19,10 @@
 #include "nodes/Sprite.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
+#include "nodes/Video.h"
+#include "nodes/TileMap.h"
+#include "nodes/Track.h"
+#include "nodes/Window.h"
 
 #include "scene/SceneManager.h"
 
@@ -34,6 +39,7 @@ namespace Tovik
         _manager.registrationType( "Arrow", &Arrow::genObject );
         _manager.registrationType( "Point", &Point::genObject );
         _manager.registrationType( "SoundEmitter", &SoundEmitter::genObject );
+        _manager.registrationType( "Emitter", &Emitter::genObject );
         _manager.registrationType( "Entity", &Entity::genObject );
         _manager.registrationType( "RigidBody2D", &RigidBody2D::genObject );
         _manager.registrationType( "TilePolygon", &TilePolygon::genObject );
@@ -42,6 +48,10 @@ namespace Tovik
         _manager.registrationType( "RenderMesh", &RenderMesh::genObject );
         _manager.registrationType( "Camera3D", &Camera3D::genObject );
         _manager.registrationType( "SceneNode3D", &SceneNode3D::genObject );
+        _manager.registrationType( "Video", &Video::genObject );
+        _manager.registrationType( "TileMap", &TileMap::genObject );
+        _manager.registrationType( "Track", &Track::genObject );
+        _manager.registrationType( "Window", &Window::genObject );
 
         // It holds nothing, so it may outlive every service it reaches.
         static NodeImageSource s_imageSource;

@@ -11,6 +11,7 @@
 #include "foundation/XmlElementListenerMethod.h"
 #include "mt/box2f.h"
 #include "interfaces/PhysicBody2DInterface.h"
+#include "interfaces/PhysicSystem2DInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,9 +594,9 @@ namespace Tovik
             PhysicEngine2D * physics = s_physics();
             if( m_countGravity == true && physics != nullptr )
             {
-                // m x g with g as the world keeps it; games tuned their
-                // velocity targets against this amount.
-                force -= physics->getGravity() * mass;
+                // m x g in the force's units: the world keeps g in metres
+                // per second squared, forces cross in pixels.
+                force -= physics->getGravity() * ( mass / PhysicSystem2DInterface::metresPerPixel );
             }
             const float * position = m_bodyInterface->getPosition();
             m_bodyInterface->applyForce( force.x, force.y, position[0], position[1] );

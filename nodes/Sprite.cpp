@@ -18,11 +18,6 @@ namespace Tovik
 {
     namespace
     {
-        ColourValue s_multiply( const ColourValue & _a, const ColourValue & _b )
-        {
-            return ColourValue( _a.getR() * _b.getR(), _a.getG() * _b.getG(), _a.getB() * _b.getB(), _a.getA() * _b.getA() );
-        }
-
         // A crop fraction moved to the nearest whole pixel of a side of that
         // size; a side without pixels keeps it.
         float s_snap( float _fraction, float _size )
@@ -475,7 +470,7 @@ namespace Tovik
         RenderPass & pass = m_renderObject->passes[0];
         pass.textureStage[0].frame = m_currentImageIndex;
         getVertices();
-        pass.color = s_multiply( getWorldColor(), m_color );
+        pass.color = multiplyColours( getWorldColor(), m_color );
         renderEngine->renderObject( m_renderObject );
     }
 

@@ -19,11 +19,6 @@ namespace Tovik
 {
     namespace
     {
-        ColourValue s_multiply( const ColourValue & _a, const ColourValue & _b )
-        {
-            return ColourValue( _a.getR() * _b.getR(), _a.getG() * _b.getG(), _a.getB() * _b.getB(), _a.getA() * _b.getA() );
-        }
-
         ColourValue s_withAlpha( const ColourValue & _color, float _alpha )
         {
             ColourValue color = _color;
@@ -456,10 +451,10 @@ namespace Tovik
 
         if( m_outline == true && m_outlineRenderObject != nullptr && m_outlineRenderObject->passes.front().textureStage[0].image != nullptr )
         {
-            this->renderPass_( s_multiply( world, m_outlineColor ), m_outlineRenderObject );
+            this->renderPass_( multiplyColours( world, m_outlineColor ), m_outlineRenderObject );
         }
 
-        this->renderPass_( s_multiply( world, m_color ), m_renderObject );
+        this->renderPass_( multiplyColours( world, m_color ), m_renderObject );
     }
 
     void TextField::renderPass_( const ColourValue & _colour, RenderObject * _object )

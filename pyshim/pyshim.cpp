@@ -21,7 +21,8 @@ namespace pyshim
     // The main thread's state while initialize_ts has released the lock.
     static PyThreadState * s_released_thread = nullptr;
     static std::string s_syspath;
-    static std::string s_ansi_encoding;
+    // The engine's own code page until the engine chooses another.
+    static std::string s_ansi_encoding( "utf-8" );
 
     // Text the converters hand out as pointers but had to make themselves (a
     // str holding lone surrogates has no UTF-8 form of its own, and a str

@@ -146,7 +146,8 @@ namespace pyshim
         const wchar_t * to_unicode( PyObject * _obj );
 
         // The codec that byte strings given as wide text are decoded with (the
-        // game's ANSI code page, e.g. "cp1251"); empty: the locale's encoding.
+        // game's ANSI code page, e.g. "cp1251"), "utf-8" until set; empty:
+        // the locale's encoding.
         void set_ansi_encoding( const char * _encoding );
         const char * get_ansi_encoding();
     }

@@ -195,20 +195,8 @@ namespace Tovik
             return nullptr;
         }
 
-        const std::string & category = m_factoryParams.category;
-
-        // The image resource puts its own category in front of the path.
-        ResourceFactoryParam params;
-        params.name = category + _path;
-        params.category = category;
-
-        ResourceImageDefault * made = new ResourceImageDefault( params );
-        made->addImagePath( _path );
-        // A name taken already (by an earlier compile, or by anything else)
-        // keeps the registered resource, and the new one is deleted.
-        manager->registerResource( made );
-
-        ResourceImage * image = manager->getResourceT<ResourceImage>( params.name );
+        const std::string name = ResourceImageDefault::registerByPath( m_factoryParams.category, _path );
+        ResourceImage * image = manager->getResourceT<ResourceImage>( name );
         if( image != nullptr && image->getCount() == 0 )
         {
             // Glyph rectangles are measured against the first frame.

@@ -1,7 +1,9 @@
 #include "resources/ResourceImageDefault.h"
 
+#include "resources/ResourceManager.h"
 #include "resources/ResourceVisitor.h"
 
+#include "foundation/Holder.h"
 #include "foundation/LoggerOperator.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlParserCastValues.h"
@@ -289,6 +291,24 @@ namespace Tovik
         desc.size = mt::vec2f( 1.f, 1.f );
 
         m_imageDescs.push_back( desc );
+    }
+
+    std::string ResourceImageDefault::registerByPath( const std::string & _category, const std::string & _path )
+    {
+        // The image resource puts its own category in front of the path.
+        ResourceFactoryParam params;
+        params.name = _category + _path;
+        params.category = _category;
+
+        ResourceManager * manager = Holder<ResourceManager>::get();
+        if( manager != nullptr )
+        {
+            ResourceImageDefault * made = new ResourceImageDefault( params );
+            made->addImagePath( _path );
+            manager->registerResource( made );
+        }
+
+        return params.name;
     }
 
     void ResourceImageDefault::createImageFrame_( const std::string & _name, const mt::vec2f & _size )

@@ -58,6 +58,13 @@ namespace Tovik
         // One frame of a new image of that size; callers pass "CreateImage".
         void createImageFrame_( const std::string & _name, const mt::vec2f & _size );
 
+        // For kinds that name an image file only by its path: registers a
+        // default image resource of that one file under the name category +
+        // path and answers the name, for the caller to take it by. A name
+        // taken already (by an earlier compile, or by anything else) keeps
+        // the registered resource, and the one made here is deleted.
+        static std::string registerByPath( const std::string & _category, const std::string & _path );
+
     public:
         // The description's file name as stored: without the category; for a
         // series, the formatted name.

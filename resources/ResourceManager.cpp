@@ -39,6 +39,7 @@ namespace Tovik
             for( const auto & entry : m_scriptListeners )
             {
                 m_scriptBridge->decref( entry.second );
+                m_scriptBridge->decref( entry.first );
             }
         }
 
@@ -396,6 +397,9 @@ namespace Tovik
             return;
         }
 
+        // The module is the entry's key: held while it is registered, no
+        // other object can come to stand at its address.
+        m_scriptBridge->incref( _module );
         m_scriptListeners.insert( std::make_pair( _module, function ) );
     }
 
@@ -408,12 +412,15 @@ namespace Tovik
             return;
         }
 
+        PyObject * module = found->first;
+        PyObject * function = found->second;
+        m_scriptListeners.erase( found );
+
         if( m_scriptBridge != nullptr )
         {
-            m_scriptBridge->decref( found->second );
+            m_scriptBridge->decref( function );
+            m_scriptBridge->decref( module );
         }
-
-        m_scriptListeners.erase( found );
     }
 
     void ResourceManager::addListener( ResourceManagerListener * _listener )

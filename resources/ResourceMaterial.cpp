@@ -108,19 +108,26 @@ namespace Tovik
 
         m_material = Material();
 
-        if( m_textureName.empty() == false )
+        ResourceManager * resources = Holder<ResourceManager>::get();
+        if( m_textureName.empty() == false && resources != nullptr )
         {
-            ResourceManager * resources = Holder<ResourceManager>::get();
-            // A resource of another kind counts as none.
-            m_textureResource = resources != nullptr ? resources->getResourceT<ResourceImage>( m_textureName ) : nullptr;
-            m_material.texture = m_textureResource != nullptr ? m_textureResource->getImage( 0 ) : nullptr;
-            if( m_material.texture == nullptr )
+            // A name that names nothing leaves the material without a texture
+            // (the manager has said so); a resource of another kind under the
+            // name cannot serve as one, and the material refuses to compile.
+            ResourceReference * named = resources->getResource( m_textureName );
+            m_textureResource = dynamic_cast<ResourceImage *>( named );
+            if( named != nullptr && m_textureResource == nullptr )
             {
-                // A material that names a texture is drawn with it or not at all.
-                LoggerOperator( __FILE__, 0 )( "Warning: Material texture \"%s\" not found in \"%s\". Can't compile material"
+                resources->releaseResource( named );
+                LoggerOperator( __FILE__, 0 )( "Warning: Material texture \"%s\" in \"%s\" is not an image. Can't compile material"
                     , m_textureName.c_str(), m_filename.c_str() );
-                this->releaseTexture_();
                 return false;
+            }
+
+            // An image kind may compile with no frame at all (an empty atlas).
+            if( m_textureResource != nullptr && m_textureResource->getCount() != 0 )
+            {
+                m_material.texture = m_textureResource->getImage( 0 );
             }
         }
 

@@ -22,7 +22,8 @@ namespace Tovik
         // script error is printed to the log and cleared here.
         virtual void callFunction( PyObject * _function, const char * _text ) = 0;
 
-        // Gives back one reference of a non-null object.
+        // Takes and gives back one reference of a non-null object.
+        virtual void incref( PyObject * _object ) = 0;
         virtual void decref( PyObject * _object ) = 0;
 
         // UTF-8 text in the code page that scripts receive file names in.

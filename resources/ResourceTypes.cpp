@@ -1,6 +1,7 @@
 #include "resources/ResourceTypes.h"
 
 #include "resources/ResourceAnimation.h"
+#include "resources/ResourceEmitterContainer.h"
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImageAtlas.h"
 #include "resources/ResourceImageCell.h"
@@ -16,6 +17,10 @@
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
 #include "resources/ResourceTilePolygon.h"
+#include "resources/ResourceVideo.h"
+#include "resources/ResourceTileMap.h"
+#include "resources/ResourceTileSet.h"
+#include "resources/ResourceWindow.h"
 
 namespace Tovik
 {
@@ -28,6 +33,7 @@ namespace Tovik
         // ResourceSound, ResourceTileMap, ResourceTileSet, ResourceMeshMS3D,
         // ResourceMeshNoise, ResourceMaterial, ResourceWindow, ResourceTexture.
         _manager.registrationType( "ResourceAnimation", &ResourceAnimation::genObject );
+        _manager.registrationType( "ResourceEmitterContainer", &ResourceEmitterContainer::genObject );
         _manager.registrationType( "ResourceFont", &ResourceFont::genObject );
         _manager.registrationType( "ResourceImageAtlas", &ResourceImageAtlas::genObject );
         _manager.registrationType( "ResourceTilePolygon", &ResourceTilePolygon::genObject );
@@ -35,12 +41,16 @@ namespace Tovik
         _manager.registrationType( "ResourceImageDefault", &ResourceImageDefault::genObject );
         _manager.registrationType( "ResourceImageDynamic", &ResourceImageDynamic::genObject );
         _manager.registrationType( "ResourceImageSet", &ResourceImageSet::genObject );
+        _manager.registrationType( "ResourceVideo", &ResourceVideo::genObject );
         _manager.registrationType( "ResourceMesh", &ResourceMesh::genObject );
         _manager.registrationType( "ResourcePlaylist", &ResourcePlaylist::genObject );
         _manager.registrationType( "ResourceSound", &ResourceSound::genObject );
+        _manager.registrationType( "ResourceTileMap", &ResourceTileMap::genObject );
+        _manager.registrationType( "ResourceTileSet", &ResourceTileSet::genObject );
         _manager.registrationType( "ResourceMeshMS3D", &ResourceMeshMS3D::genObject );
         _manager.registrationType( "ResourceMeshNoise", &ResourceMeshNoise::genObject );
         _manager.registrationType( "ResourceMaterial", &ResourceMaterial::genObject );
+        _manager.registrationType( "ResourceWindow", &ResourceWindow::genObject );
         _manager.registrationType( "ResourceTexture", &ResourceTexture::genObject );
     }
 }

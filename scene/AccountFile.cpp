@@ -61,10 +61,12 @@ namespace Tovik
             return false;
         }
 
-        // Bytes reach the file at once and tell whether they all did.
+        // Bytes reach the file at once and tell whether they all did; the
+        // close flushes the file to the disk. Only a whole file is moved
+        // over the old one.
         const bool written = stream->write( _text.data(), static_cast<int>( _text.size() ) );
-        fileEngine->closeOutStream( stream );
-        if( written == false )
+        const bool closed = fileEngine->closeOutStream( stream );
+        if( written == false || closed == false )
         {
             return false;
         }
@@ -74,8 +76,10 @@ namespace Tovik
 
     bool AccountFile::isKeyKept( const std::string & _key )
     {
+        // A zero byte ends the line as the reader sees it.
         if( _key.find_first_of( s_separators ) != std::string::npos
             || _key.find_first_of( s_lineBreaks ) != std::string::npos
+            || _key.find( '\0' ) != std::string::npos
             || s_blankAtAnEnd( _key ) == true )
         {
             return false;
@@ -87,7 +91,7 @@ namespace Tovik
 
     bool AccountFile::isValueKept( const std::string & _value )
     {
-        return _value.find_first_of( s_lineBreaks ) == std::string::npos;
+        return _value.find_first_of( s_lineBreaks ) == std::string::npos && _value.find( '\0' ) == std::string::npos;
     }
 
     bool AccountFile::isAccountName( const std::string & _name )

@@ -25,11 +25,11 @@ namespace Tovik
         // could not be written or moved.
         static bool write( const std::string & _name, const std::string & _text );
 
-        // A key comes back as it is: no separator, line break or blank at
-        // either end, and no "#", "@" or "[" first.
+        // A key comes back as it is: no separator, line break, zero byte or
+        // blank at either end, and no "#", "@" or "[" first.
         static bool isKeyKept( const std::string & _key );
         // A value comes back as it is but for blanks at its ends, which the
-        // reader trims: no line break.
+        // reader trims: no line break or zero byte.
         static bool isValueKept( const std::string & _value );
 
         // An account name is one folder of its own in the user data folder

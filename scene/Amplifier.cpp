@@ -79,10 +79,11 @@ namespace Tovik
         m_currentPlaylist->setTrack( index );
         this->prepareTrack_( track );
 
+        // The track keeps its own volume of 1: the sound engine scales a
+        // music source by the music volume.
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
         if( soundEngine != nullptr )
         {
-            soundEngine->setVolume( m_sourceId, soundEngine->getMusicVolume() );
             soundEngine->play( m_sourceId );
         }
 
@@ -209,12 +210,31 @@ namespace Tovik
 
     void Amplifier::listenStopped()
     {
-        if( m_playingOn == false || m_currentPlaylist == nullptr || m_currentPlaylist->getLooped() == false )
+        if( m_playingOn == false || m_currentPlaylist == nullptr )
         {
             return;
         }
 
-        m_currentPlaylist->next();
+        // One track plays again only when looped; a list plays through
+        // once, or from its start again when looped.
+        if( m_currentPlaylist->isOneTrack() == true )
+        {
+            if( m_currentPlaylist->getLooped() == false )
+            {
+                m_playingOn = false;
+                return;
+            }
+        }
+        else
+        {
+            m_currentPlaylist->next();
+            if( m_currentPlaylist->isEnded() == true )
+            {
+                m_playingOn = false;
+                return;
+            }
+        }
+
         this->prepareFromCurrentTrack_();
 
         SoundEngine * soundEngine = Holder<SoundEngine>::get();
@@ -310,7 +330,8 @@ namespace Tovik
         // A track that cannot be played (a missing or broken file) is passed
         // over for the next one, each track tried once at the most, so one
         // bad file does not silence the whole list.
-        const unsigned int tracks = m_currentPlaylist->numTracks();
+        // One track chosen by index is tried alone.
+        const unsigned int tracks = m_currentPlaylist->isOneTrack() == true ? 1 : m_currentPlaylist->numTracks();
         for( unsigned int tried = 0; tried != tracks; ++tried )
         {
             const std::string track = m_currentPlaylist->getTrack();

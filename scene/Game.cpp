@@ -44,6 +44,7 @@ namespace Tovik
         , m_fixedContentResolution( false )
         , m_personality( nullptr )
         , m_defaultArrow( nullptr )
+        , m_loadingScene( nullptr )
         , m_bits( 0 )
         , m_fullscreen( true )
         , m_vsync( false )
@@ -192,26 +193,26 @@ namespace Tovik
 
     void Game::createWhitePixel_()
     {
-        ResourceFactoryParam params;
-        params.name = s_whitePixel;
-
-        ResourceImageDefault * image = new ResourceImageDefault( params );
-        image->addImagePath( "CreateImage" );
-        image->incrementReference();
-
         ResourceManager * resourceManager = Holder<ResourceManager>::get();
         if( resourceManager == nullptr )
         {
-            image->decrementReference();
-            delete image;
             return;
         }
 
-        // A name already taken deletes the image passed in.
-        if( resourceManager->registerResource( image ) == true )
+        ResourceFactoryParam params;
+        params.name = s_whitePixel;
+
+        // Registered before it is made: a pack's resource of that name keeps
+        // the name, and the refused image (deleted by the manager) has not
+        // yet taken an image from the renderer.
+        ResourceImageDefault * image = new ResourceImageDefault( params );
+        image->addImagePath( "CreateImage" );
+        if( resourceManager->registerResource( image ) == false )
         {
-            m_whitePixel = image;
+            return;
         }
+        image->incrementReference();
+        m_whitePixel = image;
     }
 
     ScriptEngine * Game::personalityEngine_( const std::string & _function ) const

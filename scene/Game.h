@@ -148,9 +148,10 @@ namespace Tovik
 
         // One more holder of the scene, made on first use from its module
         // name + ".Scene" and named, its "Scene.xml" read (a missing or
-        // broken one is only a warning). Null, with a log line, for a name no
-        // resource list declares or one whose script makes no scene; the
-        // next call tries again. The last destroyScene destroys it.
+        // broken one, or none for an undeclared name, is only a warning).
+        // Null, with a log line, when the script makes no scene or the
+        // scene's "onLoader" destroyed it; the next call tries again. The
+        // last destroyScene destroys it.
         Scene * getScene( const std::string & _name );
         // Drops one holder; at the last, the scene is destroyed (neither
         // deactivated nor released: its holders do that).
@@ -247,6 +248,9 @@ namespace Tovik
 
         typedef std::map<std::string, Scene *> TMapScenes;
         TMapScenes m_scenes;
+        // The scene whose description getScene reads; forgetScene clears it
+        // when the scene's own scripts destroy it meanwhile.
+        Scene * m_loadingScene;
 
         TMapDeclarations m_entitiesDeclaration;
         TMapDeclarations m_arrowsDeclaration;

@@ -283,14 +283,8 @@ namespace Tovik
             return it->second;
         }
 
-        // An undeclared scene has no folder: its description would be looked
-        // for at the root of the file system.
         ScriptEngine * scriptEngine = Holder<ScriptEngine>::get();
-        Scene * scene = nullptr;
-        if( m_scenesDeclaration.find( _name ) != m_scenesDeclaration.end() && scriptEngine != nullptr )
-        {
-            scene = scriptEngine->createScene( _name + ".Scene" );
-        }
+        Scene * scene = scriptEngine != nullptr ? scriptEngine->createScene( _name + ".Scene" ) : nullptr;
         if( scene == nullptr )
         {
             LoggerOperator( __FILE__, 0 )( "Can't create scene \"%s\"", _name.c_str() );
@@ -299,8 +293,23 @@ namespace Tovik
 
         scene->setName( _name );
 
+        // An undeclared scene has no folder: its description is not looked
+        // for at the root of the file system, and counts as missing.
+        const bool declared = m_scenesDeclaration.find( _name ) != m_scenesDeclaration.end();
         const std::string file = this->getPathScene( _name ) + "/Scene.xml";
-        if( this->parseLoader_( file, scene ) == false )
+        // The scene's "onLoader" may destroy it; its destructor then clears
+        // the watch (forgetScene).
+        Scene * outerLoading = m_loadingScene;
+        m_loadingScene = scene;
+        const bool parsed = declared == true && this->parseLoader_( file, scene ) == true;
+        const bool destroyed = m_loadingScene == nullptr;
+        m_loadingScene = outerLoading;
+        if( destroyed == true )
+        {
+            LoggerOperator( __FILE__, 0 )( "Can't create scene \"%s\"", _name.c_str() );
+            return nullptr;
+        }
+        if( parsed == false )
         {
             LoggerOperator( __FILE__, 0 )( "Warning: invalid loader xml \"%s\" for scene \"%s\"", file.c_str(), _name.c_str() );
         }
@@ -337,6 +346,10 @@ namespace Tovik
 
     void Game::forgetScene( Scene * _scene )
     {
+        if( m_loadingScene == _scene )
+        {
+            m_loadingScene = nullptr;
+        }
         for( TMapScenes::iterator it = m_scenes.begin(); it != m_scenes.end(); )
         {
             it = it->second == _scene ? m_scenes.erase( it ) : std::next( it );

@@ -1,5 +1,6 @@
 #include "scene/Layer.h"
 
+#include "scene/Player.h"
 #include "scene/RenderViewportInterface.h"
 #include "scene/Scene.h"
 
@@ -109,6 +110,12 @@ namespace Tovik
         }
     }
 
+    Camera2D * Layer::renderCamera()
+    {
+        Player * player = Holder<Player>::get();
+        return player != nullptr ? player->getRenderCamera2D() : nullptr;
+    }
+
     void Layer::_render( unsigned int _debugMask )
     {
         (void)_debugMask;
@@ -150,13 +157,20 @@ namespace Tovik
         , Node * _hotspot, const mt::polygon & _polygon
         , const mt::vec2f & _point )
     {
+        return pointInPlacedPolygon_( _polygon, _hotspot->getWorldDirection(), screenPositionOf_( _viewport, _hotspot ), _point );
+    }
+
+    bool Layer::pointInPlacedPolygon_( const mt::polygon & _polygon
+        , const mt::vec2f & _direction, const mt::vec2f & _position
+        , const mt::vec2f & _point )
+    {
         if( _polygon.empty() == true )
         {
             return false;
         }
 
-        const mt::vec2f d = _hotspot->getWorldDirection();
-        const mt::vec2f p = screenPositionOf_( _viewport, _hotspot );
+        const mt::vec2f & d = _direction;
+        const mt::vec2f & p = _position;
         auto place = [&d, &p]( const mt::vec2f & _v ) {
             return mt::vec2f( d.x * _v.x - d.y * _v.y + p.x, d.y * _v.x + d.x * _v.y + p.y );
         };

@@ -11,6 +11,7 @@
 
 namespace Tovik
 {
+    class Camera2D;
     class Scene;
 
     // A direct child of a scene that holds nodes and decides how they map
@@ -43,6 +44,10 @@ namespace Tovik
     public:
         void loader( XmlElement * _element ) override;
 
+        // The player's render camera, which the layers shift while they
+        // draw; null without a player or a camera.
+        static Camera2D * renderCamera();
+
     protected:
         // Hands the render area to the render engine.
         void _render( unsigned int _debugMask ) override;
@@ -74,6 +79,11 @@ namespace Tovik
         // against the render camera's viewport, or the given one when no
         // camera is published.
         mt::vec2f screenPositionOf_( const Viewport & _viewport, Node * _node );
+        // Even-odd test of the point against the outline turned by the unit
+        // direction and moved to the position; an empty outline is never hit.
+        static bool pointInPlacedPolygon_( const mt::polygon & _polygon
+            , const mt::vec2f & _direction, const mt::vec2f & _position
+            , const mt::vec2f & _point );
 
     protected:
         bool m_main;

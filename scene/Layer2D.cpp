@@ -1,7 +1,6 @@
 #include "scene/Layer2D.h"
 
 #include "scene/Camera2D.h"
-#include "scene/Player.h"
 #include "scene/VisitorRenderLayer2D.h"
 
 #include "engine/RenderEngine.h"
@@ -11,15 +10,6 @@
 
 namespace Tovik
 {
-    namespace
-    {
-        Camera2D * s_renderCamera()
-        {
-            Player * player = Holder<Player>::get();
-            return player != nullptr ? player->getRenderCamera2D() : nullptr;
-        }
-    }
-
     Layer2D::Layer2D()
         : m_factor( 0.f, 0.f )
     {
@@ -49,7 +39,7 @@ namespace Tovik
 
     mt::vec2f Layer2D::screenToLocal( const mt::vec2f & _point )
     {
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = renderCamera();
         if( camera == nullptr )
         {
             return _point;
@@ -67,7 +57,7 @@ namespace Tovik
             renderEngine->beginLayer2D();
         }
 
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = renderCamera();
         mt::vec2f parallax( 1.f, 1.f );
         if( camera != nullptr )
         {

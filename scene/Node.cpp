@@ -36,6 +36,7 @@ namespace Tovik
         , m_debugImage( nullptr )
         , m_deathWatch( nullptr )
         , m_childCursors( nullptr )
+        , m_destroying( false )
     {
     }
 
@@ -45,6 +46,7 @@ namespace Tovik
         {
             *m_deathWatch = true;
         }
+        disarmEmbedding();
 
         // Neither side may keep a pointer to a node that is gone.
         if( m_parent != nullptr )
@@ -93,8 +95,14 @@ namespace Tovik
         {
             return;
         }
+        // The children deactivated themselves as they were released.
+        releaseSelf_();
+    }
+
+    void Node::releaseSelf_()
+    {
         DeathWatch watch( this );
-        deactivate();
+        deactivateSelf_();
         if( watch.dead() == true )
         {
             return;
@@ -323,10 +331,21 @@ namespace Tovik
 
     void Node::removeChildren( Node * _node )
     {
+        if( detachChildren_( _node ) == false )
+        {
+            return;
+        }
+        _node->invalidateWorldMatrix();
+        _node->invalidateColor();
+        invalidateBoundingBox();
+    }
+
+    bool Node::detachChildren_( Node * _node )
+    {
         std::list<Node *>::iterator it = std::find( m_children.begin(), m_children.end(), _node );
         if( it == m_children.end() )
         {
-            return;
+            return false;
         }
         for( ChildCursor * cursor = m_childCursors; cursor != nullptr; cursor = cursor->outer )
         {
@@ -337,10 +356,8 @@ namespace Tovik
         }
         m_children.erase( it );
         _node->m_parent = nullptr;
-        _node->invalidateWorldMatrix();
-        _node->invalidateColor();
-        invalidateBoundingBox();
         this->_removeChildren( _node );
+        return true;
     }
 
     bool Node::isChildren( Node * _node, bool _recursive ) const
@@ -432,6 +449,11 @@ namespace Tovik
         {
             return;
         }
+        deactivateSelf_();
+    }
+
+    void Node::deactivateSelf_()
+    {
         if( m_active == true )
         {
             m_active = false;
@@ -474,21 +496,64 @@ namespace Tovik
 
     void Node::destroy()
     {
+        // The release runs script callbacks (the node's own, its children's)
+        // that may destroy this node again: the call that began goes on and
+        // finishes the work.
+        if( m_destroying == true )
+        {
+            return;
+        }
+        m_destroying = true;
+        DeathWatch watch( this );
+
         // Nothing may keep pointing at a node that goes: it leaves its
         // parent and gives back what it holds before its subtree goes.
         if( m_parent != nullptr )
         {
-            m_parent->removeChildren( this );
+            Node * parent = m_parent;
+            parent->detachChildren_( this );
+            parent->invalidateBoundingBox();
         }
         this->release();
+        if( watch.dead() == true )
+        {
+            return;
+        }
+        destroyReleased_();
+    }
 
-        // Each child takes itself out of this list as it goes.
+    void Node::destroyReleased_()
+    {
+        m_destroying = true;
+        DeathWatch watch( this );
+        // The subtree was released as a whole; what a callback compiled or
+        // activated since goes here, one node at a time, so that each node
+        // is visited once however deep the tree.
+        releaseSelf_();
+        if( watch.dead() == true )
+        {
+            return;
+        }
+
+        // Each child leaves the list before it goes; one a callback adds
+        // meanwhile goes too.
         while( m_children.empty() == false )
         {
-            m_children.front()->destroy();
+            Node * child = m_children.front();
+            detachChildren_( child );
+            child->destroyReleased_();
+            if( watch.dead() == true )
+            {
+                return;
+            }
         }
 
         this->_destroy();
+
+        // The script object points at nothing before anything of the node
+        // goes: a listener's finalizer run by what follows gets an error
+        // from it rather than a half-destroyed node.
+        disarmEmbedding();
 
         NodeFactoryInterface * factory = Holder<NodeFactoryInterface>::get();
         if( factory != nullptr )

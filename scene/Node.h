@@ -23,6 +23,8 @@ namespace Tovik
     class Layer2D;
     class ResourceImage;
     class Visitor;
+    class VisitorRenderLayer2DLoop;
+    class VisitorRenderLayer2DPool;
     struct RenderObject;
 
     // The base of every scene object. A node owns its children, lies in one
@@ -82,9 +84,15 @@ namespace Tovik
     protected:
         // Draws the bounding box outline when the mask has the bit of value 4.
         virtual void _render( unsigned int _debugMask );
+        // The looping and accumulating layers draw a node without its
+        // children, more than once or into other targets.
+        friend class VisitorRenderLayer2DLoop;
+        friend class VisitorRenderLayer2DPool;
 
     public:
         virtual void visit( Visitor * _visitor );
+        // Each child in list order, as long as this node lives: a visit may
+        // run scripts that add, remove or destroy nodes.
         virtual void visitChildren( Visitor * _visitor );
 
         // Without a parent the local matrix; otherwise rebuilt from the
@@ -269,6 +277,12 @@ namespace Tovik
         // advances the change in its update.
         void fadeOwnColor_( NodeLinearChange<ColourValue> & _change, ColourValue & _color, const ColourValue & _target, float _time );
 
+        // Calls _visit with each child in list order, as long as this node
+        // lives; scripts called from _visit may add, remove or destroy any
+        // node, this one included. False when this node was destroyed.
+        template<class F>
+        bool walkChildren_( F _visit );
+
     private:
         // A walk over the children in progress: the child it goes to next.
         // removeChildren moves every walk past the child it takes out, so a
@@ -279,13 +293,17 @@ namespace Tovik
             ChildCursor * outer;
         };
 
-        // Calls _visit with each child in list order, as long as this node
-        // lives; scripts called from _visit may add, remove or destroy any
-        // node, this one included. False when this node was destroyed.
-        template<class F>
-        bool walkChildren_( F _visit );
-
         bool insertChildren_( Node * _node, bool _front );
+        // Takes a direct child out of the list (moving the walks past it)
+        // and tells the kind; false for a stranger. Unlike removeChildren it
+        // leaves the child's matrix, colour and the boxes alone.
+        bool detachChildren_( Node * _node );
+        // This node alone: deactivated, then released.
+        void deactivateSelf_();
+        void releaseSelf_();
+        // The rest of destroy once the subtree was released: each child is
+        // detached and destroyed the same way, then the node goes.
+        void destroyReleased_();
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
         void createDebugRenderObject_();
@@ -337,6 +355,8 @@ namespace Tovik
         bool * m_deathWatch;
         // The innermost walk over the children, or null.
         ChildCursor * m_childCursors;
+        // Set once destroy began; a later call leaves the work to it.
+        bool m_destroying;
     };
 
     template<class F>

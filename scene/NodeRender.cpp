@@ -106,10 +106,7 @@ namespace Tovik
 
     void Node::visitChildren( Visitor * _visitor )
     {
-        for( Node * child : m_children )
-        {
-            child->visit( _visitor );
-        }
+        walkChildren_( [_visitor]( Node * _child ) { _child->visit( _visitor ); } );
     }
 
     const mt::mat3f & Node::getWorldMatrix()
@@ -215,7 +212,13 @@ namespace Tovik
 
     void Node::invalidateBoundingBox()
     {
-        for( Node * node = this; node != nullptr; node = node->m_parent )
+        // A stale ancestor has stale ancestors above it, as far as any box
+        // that holds it goes: a box is recomputed only with those of its
+        // renderable children, and a child that becomes renderable marks
+        // its parent. So the walk ends there, and invalidating a whole
+        // subtree (its destruction, say) costs no walk to the root a node.
+        this->BoundingBox::invalidateBoundingBox = true;
+        for( Node * node = m_parent; node != nullptr && node->BoundingBox::invalidateBoundingBox == false; node = node->m_parent )
         {
             node->BoundingBox::invalidateBoundingBox = true;
         }

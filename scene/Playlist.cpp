@@ -153,6 +153,11 @@ namespace Tovik
         m_oneTrackLoop = _loop;
     }
 
+    bool Playlist::isOneTrack() const
+    {
+        return m_oneTrack;
+    }
+
     bool Playlist::getLooped() const
     {
         return m_oneTrack == true ? m_oneTrackLoop : m_loop;

@@ -55,6 +55,8 @@ namespace Tovik
         void setLooped1( bool _loop );
         // The one-track loop in one-track mode, else the loop flag.
         bool getLooped() const;
+        // Since setTrack, until first or shuffle.
+        bool isOneTrack() const;
 
         // Reorders the tracks at random; one-track mode off; the first track.
         void shuffle();

@@ -4,6 +4,7 @@
 #include "scene/Game.h"
 #include "scene/Layer.h"
 #include "scene/Layer2D.h"
+#include "scene/LayerScene.h"
 #include "scene/Player.h"
 
 #include "engine/PhysicEngine2D.h"
@@ -20,11 +21,6 @@ namespace Tovik
 {
     namespace
     {
-        Camera2D * s_renderCamera()
-        {
-            Player * player = Holder<Player>::get();
-            return player != nullptr ? player->getRenderCamera2D() : nullptr;
-        }
 
         // Below this a layer axis is as large as the viewport, and the
         // parallax factor along it would divide by (nearly) zero.
@@ -57,6 +53,7 @@ namespace Tovik
         {
             player->forgetScene( this );
         }
+        LayerScene::forgetScene( this );
     }
 
     bool Scene::compile()
@@ -82,7 +79,7 @@ namespace Tovik
 
     void Scene::fitParallax_()
     {
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = Layer::renderCamera();
         if( camera == nullptr )
         {
             return;
@@ -127,6 +124,9 @@ namespace Tovik
 
     void Scene::_update( float _timing )
     {
+        // The step's collision scripts, the move and colour callbacks may
+        // destroy the scene.
+        DeathWatch watch( this );
         if( m_physicWorldOwner == true )
         {
             PhysicEngine2D * physics = Holder<PhysicEngine2D>::get();
@@ -135,7 +135,15 @@ namespace Tovik
                 physics->update( _timing );
             }
         }
+        if( watch.dead() == true )
+        {
+            return;
+        }
         Node::_update( _timing );
+        if( watch.dead() == true )
+        {
+            return;
+        }
         if( m_onUpdateEvent == true )
         {
             callEvent( EVENT_UPDATE, "(f)", static_cast<double>( _timing ) );
@@ -149,7 +157,7 @@ namespace Tovik
             return;
         }
 
-        Camera2D * camera = s_renderCamera();
+        Camera2D * camera = Layer::renderCamera();
         mt::vec2f saved( 0.f, 0.f );
         if( m_mainLayer == nullptr )
         {
@@ -529,22 +537,52 @@ namespace Tovik
         m_subScene = true;
     }
 
+    template<class F>
+    void Scene::offerToSubScenes_( F _tell )
+    {
+        // The sub-scenes' scripts may add, remove or destroy layers.
+        walkChildren_( [&_tell]( Node * _child ) {
+            if( LayerScene * layer = dynamic_cast<LayerScene *>( _child ) )
+            {
+                _tell( layer );
+            }
+        } );
+    }
+
     void Scene::onFocus( bool _focus )
     {
         bool handled = false;
-        askEvent( handled, EVENT_FOCUS, "(b)", static_cast<int>( _focus ) );
+        // The script may destroy this scene.
+        DeathWatch watch( this );
+        if( askEvent( handled, EVENT_FOCUS, "(b)", static_cast<int>( _focus ) ) == true || watch.dead() == true )
+        {
+            return;
+        }
+        offerToSubScenes_( [_focus]( LayerScene * _layer ) { _layer->onFocus( _focus ); } );
     }
 
     void Scene::onMouseEnter()
     {
         bool handled = false;
-        askEvent( handled, EVENT_ENTER, "()" );
+        // The script may destroy this scene.
+        DeathWatch watch( this );
+        if( askEvent( handled, EVENT_ENTER, "()" ) == true || watch.dead() == true )
+        {
+            return;
+        }
+        offerToSubScenes_( []( LayerScene * _layer ) { _layer->onMouseEnter(); } );
     }
 
     void Scene::onMouseLeave()
     {
         bool handled = false;
-        askEvent( handled, EVENT_LEAVE, "()" );
+        // The script may destroy this scene.
+        DeathWatch watch( this );
+        if( askEvent( handled, EVENT_LEAVE, "()" ) == true || watch.dead() == true )
+        {
+            return;
+        }
+        offerToSubScenes_( []( LayerScene * _layer ) { _layer->onMouseLeave(); } );
     }
 
     bool Scene::isPhysicWorld() const

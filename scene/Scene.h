@@ -102,6 +102,9 @@ namespace Tovik
         // The direct children from the last to the first, until one takes it.
         template<class F>
         bool offerToLayers_( F _handle );
+        // Each direct child that is a nested-scene layer, in order.
+        template<class F>
+        void offerToSubScenes_( F _tell );
         // Whether a handler may look at the event at all.
         bool acceptsInput_() const;
 

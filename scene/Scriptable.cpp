@@ -16,14 +16,22 @@ namespace Tovik
 
     Scriptable::~Scriptable()
     {
-        if( m_embedding != nullptr )
+        disarmEmbedding();
+    }
+
+    void Scriptable::disarmEmbedding()
+    {
+        PyObject * embedding = m_embedding;
+        if( embedding == nullptr )
         {
-            // A script may keep the object, or a method taken from it, past
-            // the object's end: they must raise from now on rather than
-            // reach what is gone.
-            pyshim::class_core::disarm( m_embedding );
-            pyshim::decref( m_embedding );
+            return;
         }
+        m_embedding = nullptr;
+        // A script may keep the object, or a method taken from it, past
+        // the object's end: they must raise from now on rather than reach
+        // what is gone.
+        pyshim::class_core::disarm( embedding );
+        pyshim::decref( embedding );
     }
 
     PyObject * Scriptable::getEmbedding()

@@ -44,6 +44,11 @@ namespace Tovik
         // How this kind's script object is made: a new reference, or null.
         virtual PyObject * _embedded() = 0;
 
+        // Points the script object at nothing and drops it; an object under
+        // destruction does this before it lets go of anything else, so that
+        // script code run by what it lets go of cannot reach it.
+        void disarmEmbedding();
+
     private:
         PyObject * m_embedding;
     };

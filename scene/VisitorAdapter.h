@@ -2,6 +2,7 @@
 
 #include "scene/Camera2D.h"
 #include "scene/Layer2D.h"
+#include "scene/LayerScene.h"
 #include "scene/Visitor.h"
 
 namespace Tovik
@@ -30,6 +31,11 @@ namespace Tovik
             static_cast<T *>( this )->visit( _node );
         }
 
+        void visit_impl( LayerScene * _node ) override
+        {
+            static_cast<T *>( this )->visit( _node );
+        }
+
         // The camera as its node part.
         void visit_impl( Camera2D * _node ) override
         {
@@ -48,7 +54,6 @@ namespace Tovik
         void visit_impl( RigidBody2D * ) override {}
         void visit_impl( TileMap * ) override {}
         void visit_impl( Entity * ) override {}
-        void visit_impl( LayerScene * ) override {}
 
     protected:
         ~VisitorAdapter() = default;

@@ -17,13 +17,17 @@ namespace Tovik
         : m_globals( nullptr )
         , m_module( nullptr )
         , m_initialized( false )
+        , m_interpreterFailed( false )
     {
         Holder<ScriptEngine>::set( this );
     }
 
     ScriptEngine::~ScriptEngine()
     {
-        pyshim::finalize();
+        if( m_interpreterFailed == false )
+        {
+            pyshim::finalize();
+        }
         m_globals = nullptr;
 
         m_modules.clear();
@@ -49,11 +53,10 @@ namespace Tovik
         }
         m_initialized = true;
 
-        // Isolated from the machine's Python, without its site module and
-        // at optimisation level 1: pyshim's start.
-        if( pyshim::initialize() == false )
+        if( this->_startInterpreter() == false )
         {
             LoggerOperator( __FILE__, 0 )( "Error: the script interpreter failed to start" );
+            m_interpreterFailed = true;
             return;
         }
 
@@ -85,8 +88,19 @@ namespace Tovik
         pyshim::check_error();
     }
 
+    bool ScriptEngine::_startInterpreter()
+    {
+        // Isolated from the machine's Python, without its site module and
+        // at optimisation level 1: pyshim's start.
+        return pyshim::initialize();
+    }
+
     PyObject * ScriptEngine::initModule( const std::string & _name )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         LoggerOperator( __FILE__, 2 )( "init module \"%s\"", _name.c_str() );
         try
         {
@@ -103,6 +117,10 @@ namespace Tovik
 
     PyObject * ScriptEngine::importModule( const std::string & _name )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         LoggerOperator( __FILE__, 2 )( "import module \"%s\"", _name.c_str() );
 
         std::map<std::string, PyObject *>::const_iterator cached = m_modules.find( _name );
@@ -130,6 +148,10 @@ namespace Tovik
 
     void ScriptEngine::setModulePath( const std::list<std::string> & _paths )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         // Every entry followed by ";": the last, empty piece is the working
         // folder.
         std::string path;
@@ -355,11 +377,19 @@ namespace Tovik
 
     PyObject * ScriptEngine::wrap( const std::string & _type, Node * _node )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         return ScriptClassWrapperFactory::wrap( _type, _node );
     }
 
     void ScriptEngine::callFunction( PyObject * _callable, const char * _format, ... )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         va_list va;
         va_start( va, _format );
         pyshim::call_va( _callable, _format, va );
@@ -368,11 +398,19 @@ namespace Tovik
 
     void ScriptEngine::callFunction( PyObject * _callable, const char * _format, va_list _va )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         pyshim::call_va( _callable, _format, _va );
     }
 
     PyObject * ScriptEngine::askFunction( PyObject * _callable, const char * _format, ... )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         va_list va;
         va_start( va, _format );
         PyObject * result = pyshim::ask_va( _callable, _format, va );
@@ -382,11 +420,19 @@ namespace Tovik
 
     PyObject * ScriptEngine::askFunction( PyObject * _callable, const char * _format, va_list _va )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         return pyshim::ask_va( _callable, _format, _va );
     }
 
     PyObject * ScriptEngine::askModuleFunction( PyObject * _module, const std::string & _name, const char * _format, ... )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         // A missing function is not a script error: nothing is printed.
         if( hasModuleFunction( _module, _name ) == false )
         {
@@ -401,6 +447,10 @@ namespace Tovik
 
     void ScriptEngine::callModuleFunction_( PyObject * _module, const std::string & _name, const char * _format, va_list _va )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         if( hasModuleFunction( _module, _name ) == false )
         {
             return;
@@ -431,11 +481,19 @@ namespace Tovik
 
     PyObject * ScriptEngine::getModuleFunction( PyObject * _module, const std::string & _name )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         return pyshim::get_attr( _module, _name.c_str() );
     }
 
     bool ScriptEngine::hasModuleFunction( PyObject * _module, const std::string & _name )
     {
+        if( m_interpreterFailed == true )
+        {
+            return false;
+        }
         if( _name.empty() )
         {
             return false;
@@ -475,7 +533,7 @@ namespace Tovik
     {
         // The conversion throws for what it refuses; no exception may leave
         // an engine interface, so the refusal becomes false and one line.
-        if( _object != nullptr )
+        if( _object != nullptr && m_interpreterFailed == false )
         {
             try
             {
@@ -491,26 +549,46 @@ namespace Tovik
 
     void ScriptEngine::incref( PyObject * _object )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         pyshim::incref( _object );
     }
 
     void ScriptEngine::decref( PyObject * _object )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         pyshim::decref( _object );
     }
 
     void ScriptEngine::setCurrentModule( PyObject * _module )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         pyshim::set_currentmodule( _module );
     }
 
     void ScriptEngine::handleException()
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         pyshim::exception_filter();
     }
 
     void ScriptEngine::exec( const std::string & _source )
     {
+        if( m_interpreterFailed == true )
+        {
+            return;
+        }
         if( m_globals == nullptr )
         {
             return;
@@ -525,6 +603,10 @@ namespace Tovik
 
     PyObject * ScriptEngine::proxy( PyObject * _module, const std::string & _name, void * _object )
     {
+        if( m_interpreterFailed == true )
+        {
+            return nullptr;
+        }
         PyObject * instance = pyshim::ask_method( _module, _name.c_str(), "()" );
         if( instance == nullptr )
         {

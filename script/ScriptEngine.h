@@ -34,7 +34,7 @@ namespace Tovik
         // Finalises the interpreter, then forgets the modules and entity
         // types without releasing them (the interpreter reclaimed them), and
         // empties the holder slot when it still points here.
-        ~ScriptEngine();
+        virtual ~ScriptEngine();
 
         ScriptEngine( const ScriptEngine & ) = delete;
         ScriptEngine & operator = ( const ScriptEngine & ) = delete;
@@ -49,7 +49,9 @@ namespace Tovik
         // optimised), makes "__main__" and the engine module "Tovik", has the
         // script interface bound into "Tovik", and makes the script logger
         // the interpreter's standard error and output. Once; a second call
-        // does nothing.
+        // does nothing. When the interpreter fails to start, every later
+        // operation answers as its own failure does (null, false, nothing)
+        // without reaching the interpreter.
         void init();
 
         // The module of that name (borrowed), made empty or the existing one;
@@ -159,6 +161,10 @@ namespace Tovik
         // after a printed error, or when the class is not an engine class.
         PyObject * proxy( PyObject * _module, const std::string & _name, void * _object );
 
+    protected:
+        // Starts the interpreter; false when it failed to start.
+        virtual bool _startInterpreter();
+
     private:
         void callModuleFunction_( PyObject * _module, const std::string & _name, const char * _format, va_list _va );
         // The entity and, borrowed, its script object; null (one log line)
@@ -177,6 +183,9 @@ namespace Tovik
         ScriptLogger m_logger;
         ScriptModuleInterface * m_module;
         bool m_initialized;
+        // init found that the interpreter would not start: nothing reaches
+        // it from then on.
+        bool m_interpreterFailed;
 
         // The pointers are the import cache's; no reference of their own.
         std::map<std::string, PyObject *> m_entityModules;

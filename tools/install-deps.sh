@@ -14,7 +14,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev
   libbox2d-dev libois-dev libopenal-dev
   libx11-dev libxext-dev libxtst-dev
-  libpixman-1-dev
+  libpixman-1-dev libyuv-dev
   libosmesa6-dev
   xvfb xauth
   vorbis-tools

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample game's pictures: the backdrop of its scenes, the button,
-the ball, the star that counts the player's visits, the mouse cursor, and
-the crate and the floor of the physics yard.
+the ball, the star that counts the player's visits, the mouse cursor, the
+crate and the floor of the physics yard, and the hills that scroll round
+behind the play field.
 
 Each is drawn from a few shapes, edges smoothed by sampling every pixel 4 x 4
 times, and written as an 8-bit PNG (RGB for the backdrop, RGBA for the rest).
@@ -187,13 +188,33 @@ def waves():
     return size, size, rgba_image(size, size, shade)
 
 
+def hills_height(x):
+    """The hills' height in pixels over the bottom of their picture at x, for
+    x from 0 to 640: the same at both ends, so that the picture repeats
+    without a seam, and of no shorter period, so that every place along it
+    differs (the program test finds how far they have scrolled by it)."""
+    t = 2 * math.pi * x / 640
+    return 50 + 22 * math.sin(t) + 12 * math.sin(3 * t + 1.0) + 6 * math.sin(7 * t + 2.0)
+
+
+def hills():
+    width, height = 640, 96
+
+    def shade(px, py):
+        cover = coverage(px, py, lambda x, y: height - y < hills_height(x))
+        light = 1.0 - 0.15 * py / height
+        return 0.25 * light, 0.62 * light, 0.28 * light, cover
+
+    return width, height, rgba_image(width, height, shade)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "examples/Data/Images"
     os.makedirs(folder, exist_ok=True)
     width, height, rows = backdrop()
     png(os.path.join(folder, "Backdrop.png"), width, height, rows, False)
     for name, make in (("Button", button), ("Ball", ball), ("Star", star), ("Cursor", cursor), ("Crate", crate), ("Floor", floor),
-                       ("Waves", waves)):
+                       ("Waves", waves), ("Hills", hills)):
         width, height, rows = make()
         png(os.path.join(folder, name + ".png"), width, height, rows, True)
 

@@ -11,33 +11,26 @@
 #include "bench/d3d8/DeviceSpriteScene.h"
 #include "bench/d3d8/PixmanSpriteScene.h"
 
+#include "bench/ThreadClock.h"
 #include "platform/d3d8/SpanPath.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 using namespace d3d8bench;
 
 namespace
 {
-    double s_threadSeconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-
     template <class Scene>
     double s_timeFrame(Scene& scene)
     {
-        const double start = s_threadSeconds();
+        const double start = tovikbench::threadSeconds();
         scene.drawFrame();
         benchmark::DoNotOptimize(scene.frameBits());
         benchmark::ClobberMemory();
-        return s_threadSeconds() - start;
+        return tovikbench::threadSeconds() - start;
     }
 
     // The path TOVIK_SPAN_PATH names, if the processor has it.

@@ -21,9 +21,11 @@ KEY_F2 = 0x3C
 SCREEN_WIDTH = 640
 SCREEN_HEIGHT = 480
 
-# The font of every scene's words, kept compiled while the game runs rather
-# than made again at each scene change.
-FONT = "SampleFont"
+# The font of every scene's words, the menu's frame and the particle
+# effects, kept compiled while the game runs rather than made again at each
+# scene change (each would register its images again, and be told that they
+# are there already).
+KEPT = ("SampleFont", "MenuFrame", "Effects")
 
 # The looping playlist of the pack Data/Packs/Sample.resource, which fades
 # in from silence.
@@ -34,8 +36,9 @@ FADE_IN_MS = 2000.0
 frames = 0
 elapsed = 0.0
 since_report = 0.0
+music_started = False
 faded_in = False
-font_held = False
+kept = []
 
 
 def applyVisits(key, value):
@@ -64,14 +67,15 @@ def onInit():
     Tovik.changeSetting("Visits", str(visits))
     Tovik.saveAccount(Tovik.getCurrentAccountName())
     print("Tovik sample: visit %d of %s" % (visits, Tovik.getCurrentAccountName()))
-    global font_held
-    font_held = Tovik.directResourceCompile(FONT)
-    startMusic()
-    Tovik.setCurrentScene("Menu", False)
+    kept.extend(name for name in KEPT if Tovik.directResourceCompile(name))
+    # The intro comes first; it starts the music and goes on to the menu.
+    Tovik.setCurrentScene("Intro", False)
     return True
 
 
 def startMusic():
+    global music_started
+    music_started = True
     Tovik.musicSetVolume(0.0)
     Tovik.musicPlayList(MUSIC)
     Tovik.musicVolumeTo(FADE_IN_MS, MUSIC_VOLUME)
@@ -83,7 +87,7 @@ def onUpdate(timing):
     frames += 1
     elapsed += timing
     since_report += timing
-    if not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
+    if music_started and not faded_in and Tovik.musicGetVolume() >= MUSIC_VOLUME:
         faded_in = True
         print("Tovik sample: the music has faded in after %.1f s" % (elapsed / 1000.0))
     if since_report >= REPORT_EVERY_MS:
@@ -107,8 +111,8 @@ def onHandleKeyEvent(key, char, isDown):
 def onFinalize():
     Tovik.musicStop()
     Buttons.release()
-    if font_held:
-        Tovik.directResourceRelease(FONT)
+    for name in kept:
+        Tovik.directResourceRelease(name)
     # The mode the player chose last is what the next start opens in. A game
     # that never started (no display, say) has no account to save.
     if Tovik.getCurrentAccountName() != "":

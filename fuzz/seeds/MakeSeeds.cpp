@@ -1,6 +1,7 @@
 // Writes the generated seeds: every sample image and sound into the folder
-// of the decoder its extension picks (png, jpeg, oxb, ogg), and MilkShape 3D
-// models into ms3d, under the folder named on the command line.
+// of the decoder its extension picks (png, jpeg, oxb, ogg), the sample
+// videos into theora and MilkShape 3D models into ms3d, under the folder
+// named on the command line.
 
 #include "fuzz/support/SampleFiles.h"
 #include "tests/support/MS3DFile.h"
@@ -48,6 +49,13 @@ int main( int _argc, char ** _argv )
     std::vector<TovikFuzz::SampleFile> samples = TovikFuzz::sampleImages();
     samples.insert( samples.end(), TovikFuzz::sampleSounds().begin(), TovikFuzz::sampleSounds().end() );
 
+    for( const TovikFuzz::SampleFile & video : TovikFuzz::sampleVideos() )
+    {
+        TovikFuzz::SampleFile sample = video;
+        sample.name = "theora/" + video.name;
+        samples.push_back( sample );
+    }
+
     for( const TovikFuzz::SampleFile & sample : samples )
     {
         if( sample.bytes.empty() == true )
@@ -55,11 +63,13 @@ int main( int _argc, char ** _argv )
             std::fprintf( stderr, "no bytes made for %s\n", sample.name.c_str() );
             return 1;
         }
-        const std::string folder = root + "/" + s_folderFor( sample.name );
+        const std::string::size_type slash = sample.name.find( '/' );
+        const std::string folder = root + "/" + ( slash == std::string::npos ? s_folderFor( sample.name ) : sample.name.substr( 0, slash ) );
         mkdir( folder.c_str(), 0755 );
-        if( s_write( folder + "/" + sample.name, sample.bytes ) == false )
+        const std::string name = slash == std::string::npos ? sample.name : sample.name.substr( slash + 1 );
+        if( s_write( folder + "/" + name, sample.bytes ) == false )
         {
-            std::fprintf( stderr, "cannot write %s/%s\n", folder.c_str(), sample.name.c_str() );
+            std::fprintf( stderr, "cannot write %s/%s\n", folder.c_str(), name.c_str() );
             return 1;
         }
     }

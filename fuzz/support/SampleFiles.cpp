@@ -2,6 +2,7 @@
 
 #include "tests/support/JpegFile.h"
 #include "tests/support/OggFixture.h"
+#include "tests/support/TheoraClips.h"
 #include "tests/support/PngFixture.h"
 
 #include <png.h>
@@ -103,6 +104,33 @@ namespace TovikFuzz
         return s_sounds;
     }
 
+    const std::vector<SampleFile> & sampleVideos()
+    {
+        static const std::vector<SampleFile> s_videos = [] {
+            TovikTest::FlatClip one;
+            one.frames = TovikTest::distinctColours( 1 );
+            TovikTest::FlatClip packed;
+            packed.frames = TovikTest::distinctColours( 3 );
+            packed.pagePerFrame = false;
+            TovikTest::FlatClip odd;
+            odd.width = 20;
+            odd.height = 12;
+            odd.frames = TovikTest::distinctColours( 2 );
+            TovikTest::FlatClip other;
+            other.serial = 9;
+            other.frames = TovikTest::distinctColours( 4 );
+            return std::vector<SampleFile>{
+                { "one.ogv", TovikTest::makeTheoraClip( one ) },
+                { "packed.ogv", TovikTest::makeTheoraClip( packed ) },
+                { "odd.ogv", TovikTest::makeTheoraClip( odd ) },
+                { "vorbis-first.ogv", TovikTest::makeVorbisThenTheora( packed ) },
+                { "with-sound.ogv", TovikTest::makeTheoraThenVorbis( odd, 11025, 2000 ) },
+                { "two-videos.ogv", TovikTest::makeTwoTheoraStreams( one, other ) },
+            };
+        }();
+        return s_videos;
+    }
+
     const char * samplePack()
     {
         return
@@ -127,6 +155,8 @@ namespace TovikFuzz
             "<Resource Name=\"Terrain\" Type=\"ResourceTilePolygon\"><ImageMap Name=\"Image\"/><TileJunc Image=\"Blank\"/>"
             "<Tile MinAngle=\"-45\" MaxAngle=\"45\" Image=\"Image\" JuncImage=\"Blank\" ImageBack=\"Frames\"/>"
             "<Tile MinAngle=\"45\" MaxAngle=\"135\" Image=\"Atlas\"/></Resource>"
+            "<Resource Name=\"Frame\" Type=\"ResourceWindow\"><Background Image=\"img/rgba8.png\"/>"
+            "<LeftTop Image=\"img/rgb8.png\"/><Top Image=\"img/grey4.png\"/><RightBottom Image=\"img/palette8.png\"/></Resource>"
             "</DataBlock>";
     }
 

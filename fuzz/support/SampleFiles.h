@@ -25,10 +25,16 @@ namespace TovikFuzz
     // Theora stream, which the sound decoder refuses. Made once.
     const std::vector<SampleFile> & sampleSounds();
 
+    // Ogg Theora clips of a few flat frames: one frame, three frames in one
+    // page, a picture not a multiple of 16, a Vorbis stream before the
+    // video, a sound after it, and two video streams. Made once.
+    const std::vector<SampleFile> & sampleVideos();
+
     // A pack of one resource of each image kind over the sample images (as
-    // "img/..."), two sounds, an animation and a font, under the names the
-    // scene dictionary knows: "Image", "Frames", "Cells", "Set", "Atlas",
-    // "Blank", "Canvas", "Beep", "Music", "Walk" and "Font".
+    // "img/..."), two sounds, an animation, a font and a window frame, under
+    // the names the scene dictionary knows: "Image", "Frames", "Cells",
+    // "Set", "Atlas", "Blank", "Canvas", "Beep", "Music", "Walk", "Font"
+    // and "Frame".
     const char * samplePack();
 
     // The font's glyph table, as "fonts/sample.fontdef": a few characters

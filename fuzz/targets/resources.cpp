@@ -21,6 +21,9 @@
 #include "resources/ResourcePlaylist.h"
 #include "resources/ResourceSound.h"
 #include "resources/ResourceTexture.h"
+#include "resources/ResourceTileMap.h"
+#include "resources/ResourceTileSet.h"
+#include "resources/ResourceWindow.h"
 #include "resources/ResourceVisitor.h"
 #include "resources/TextManager.h"
 
@@ -44,7 +47,7 @@ namespace
         void visit( Tovik::ResourceFont * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourcePlaylist * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceSound * _resource ) override { add_( _resource ); }
-        void visit( Tovik::ResourceWindow * ) override {}
+        void visit( Tovik::ResourceWindow * _resource ) override { add_( _resource ); }
         void visit( Tovik::ResourceVideo * ) override {}
         void visit( Tovik::ResourceMeshMS3D * ) override {}
         void visit( Tovik::ResourceTilePolygon * ) override {}
@@ -131,6 +134,36 @@ namespace
         if( Tovik::ResourceTexture * texture = dynamic_cast<Tovik::ResourceTexture *>( resource ) )
         {
             texture->getRenderTexture();
+        }
+        if( Tovik::ResourceWindow * window = dynamic_cast<Tovik::ResourceWindow *>( resource ) )
+        {
+            for( int piece = 0; piece != Tovik::ResourceWindow::PIECE_COUNT; ++piece )
+            {
+                if( Tovik::ResourceImage * image = window->getImage( piece ) )
+                {
+                    s_readImage( image );
+                }
+            }
+        }
+        if( Tovik::ResourceTileSet * tiles = dynamic_cast<Tovik::ResourceTileSet *>( resource ) )
+        {
+            for( int code : { 0, 1, 1111, 12, -1 } )
+            {
+                tiles->getImageBlock( code );
+            }
+            tiles->getTileSize();
+        }
+        if( Tovik::ResourceTileMap * map = dynamic_cast<Tovik::ResourceTileMap *>( resource ) )
+        {
+            for( unsigned int y = 0; y != map->getHeight(); ++y )
+            {
+                for( unsigned int x = 0; x != map->getWidth(); ++x )
+                {
+                    map->getTile( x, y );
+                }
+            }
+            map->_getPhysPos();
+            map->getTileSize();
         }
         // A script draws into a dynamic image; its release saves the picture
         // to the cache file that the next compile reads back.

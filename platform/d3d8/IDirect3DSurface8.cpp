@@ -104,22 +104,32 @@ namespace d3d8
 
     void IDirect3DSurface8::fill(std::uint32_t value)
     {
+        // The first row is written a pixel at a time and copied into the
+        // others, so a large surface fills at the speed of memory.
         const unsigned bits = PixelFormat8::bitsPerPixel(desc_.Format);
-        if (PixelFormat8::isDepthFormat(desc_.Format) && bits == 16)
+        const bool depth16 = PixelFormat8::isDepthFormat(desc_.Format) && bits == 16;
+        if (depth16 == false && bits != 32 && bits != 16)
         {
-            const std::uint16_t v = static_cast<std::uint16_t>(value);
-            for (UINT y = 0; y < desc_.Height; ++y)
+            ++version_;
+            return;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(desc_.Width) * (bits / 8);
+        for (UINT y = 0; y < desc_.Height; ++y)
+        {
+            BYTE* row = data_.data() + static_cast<std::size_t>(y) * pitch_;
+            if (y > 0)
             {
-                BYTE* row = data_.data() + y * pitch_;
+                std::memcpy(row, data_.data(), rowBytes);
+                continue;
+            }
+            if (depth16)
+            {
+                const std::uint16_t v = static_cast<std::uint16_t>(value);
                 for (UINT x = 0; x < desc_.Width; ++x)
                     std::memcpy(row + x * 2, &v, 2);
             }
-        }
-        else if (bits == 32 || bits == 16)
-        {
-            for (UINT y = 0; y < desc_.Height; ++y)
+            else
             {
-                BYTE* row = data_.data() + y * pitch_;
                 for (UINT x = 0; x < desc_.Width; ++x)
                     PixelFormat8::writeArgb(desc_.Format, row + x * (bits / 8), value);
             }
@@ -129,11 +139,22 @@ namespace d3d8
 
     void IDirect3DSurface8::fillMarker()
     {
+        // Rows repeat in bands of four, and the bands take turns between two
+        // rows: each is made once and copied, so a large surface (content
+        // may ask for 4096 x 4096) fills at the speed of memory.
         const unsigned bytes = PixelFormat8::bitsPerPixel(desc_.Format) / 8;
+        const std::size_t rowBytes = static_cast<std::size_t>(desc_.Width) * bytes;
         for (UINT y = 0; y < desc_.Height; ++y)
+        {
+            BYTE* row = data_.data() + static_cast<std::size_t>(y) * pitch_;
+            if (y >= 8)
+            {
+                std::memcpy(row, data_.data() + static_cast<std::size_t>(y % 8) * pitch_, rowBytes);
+                continue;
+            }
             for (UINT x = 0; x < desc_.Width; ++x)
-                PixelFormat8::writeArgb(desc_.Format, data_.data() + y * pitch_ + x * bytes,
-                                        ((x / 4 + y / 4) & 1) ? 0xFF00FF00u : 0xFFFF00FFu);
+                PixelFormat8::writeArgb(desc_.Format, row + x * bytes, ((x / 4 + y / 4) & 1) ? 0xFF00FF00u : 0xFFFF00FFu);
+        }
         ++version_;
     }
 }

@@ -17,32 +17,34 @@ namespace d3d8
             return (t + (t >> 8)) >> 8;
         }
 
-        inline int address(int i, int size, D3DTEXTUREADDRESS mode)
+        // A texel index of any size (coordinates come from content) brought
+        // into 0..size-1 by the addressing mode, before anything is indexed.
+        inline int address(std::int64_t i, int size, D3DTEXTUREADDRESS mode)
         {
             switch (mode)
             {
             case D3DTADDRESS_WRAP:
             {
                 if ((size & (size - 1)) == 0)
-                    return i & (size - 1);
-                const int m = i % size;
-                return m < 0 ? m + size : m;
+                    return static_cast<int>(i & (size - 1));
+                const std::int64_t m = i % size;
+                return static_cast<int>(m < 0 ? m + size : m);
             }
             case D3DTADDRESS_MIRROR:
             {
-                const int period = size * 2;
-                int m = i % period;
+                const std::int64_t period = std::int64_t(size) * 2;
+                std::int64_t m = i % period;
                 if (m < 0)
                     m += period;
-                return m < size ? m : period - 1 - m;
+                return static_cast<int>(m < size ? m : period - 1 - m);
             }
             case D3DTADDRESS_MIRRORONCE:
             {
-                const int m = i < 0 ? -i - 1 : i;
-                return m < size ? m : size - 1;
+                const std::int64_t m = i < 0 ? -(i + 1) : i;
+                return static_cast<int>(m < size ? m : size - 1);
             }
             default:   // CLAMP; BORDER is treated as CLAMP
-                return i < 0 ? 0 : (i >= size ? size - 1 : i);
+                return static_cast<int>(i < 0 ? 0 : (i >= size ? size - 1 : i));
             }
         }
 
@@ -65,8 +67,8 @@ namespace d3d8
         inline std::uint32_t samplePoint(const RasterTexture& t, std::int64_t s, std::int64_t u,
                                          D3DTEXTUREADDRESS au, D3DTEXTUREADDRESS av)
         {
-            const int x = address(static_cast<int>(s >> 16), t.width, au);
-            const int y = address(static_cast<int>(u >> 16), t.height, av);
+            const int x = address(s >> 16, t.width, au);
+            const int y = address(u >> 16, t.height, av);
             return t.texels[y * t.pitch + x] | t.alphaOr;
         }
 
@@ -83,13 +85,13 @@ namespace d3d8
         inline std::uint32_t sampleLinear(const RasterTexture& t, std::int64_t s, std::int64_t u,
                                           D3DTEXTUREADDRESS au, D3DTEXTUREADDRESS av)
         {
-            const int sx = static_cast<int>(s >> 16), sy = static_cast<int>(u >> 16);
+            const std::int64_t sx = s >> 16, sy = u >> 16;
             const std::uint32_t fx = static_cast<std::uint32_t>((s >> 8) & 0xFF);
             const std::uint32_t fy = static_cast<std::uint32_t>((u >> 8) & 0xFF);
             if (sx >= 0 && sy >= 0 && sx + 1 < t.width && sy + 1 < t.height)
             {
                 // Inside the texture: no addressing.
-                const std::uint32_t* row0 = t.texels + sy * t.pitch + sx;
+                const std::uint32_t* row0 = t.texels + static_cast<int>(sy) * t.pitch + static_cast<int>(sx);
                 const std::uint32_t* row1 = row0 + t.pitch;
                 return lerp(lerp(row0[0], row0[1], fx), lerp(row1[0], row1[1], fx), fy) | t.alphaOr;
             }

@@ -89,10 +89,20 @@ namespace d3d8
                    std::isfinite(v.u) && std::isfinite(v.v);
         }
 
+        // Texel coordinates in 16.16 are kept within 2^30 texels either way
+        // (and a coordinate that is not a number is 0): the span loops step
+        // them a screen's width in 64 bits, and the samplers bring any index
+        // into the texture by its addressing.
+        constexpr double s_maxFixed = 70368744177664.0;   // 2^46
+
         std::int64_t s_toFixed(double value)
         {
             // floor(value * 65536 + 0.5) without a library call.
-            const double v = value * 65536.0 + 0.5;
+            double v = value * 65536.0 + 0.5;
+            if (!(v > -s_maxFixed))
+                v = v != v ? 0.0 : -s_maxFixed;
+            else if (v > s_maxFixed)
+                v = s_maxFixed;
             std::int64_t i = static_cast<std::int64_t>(v);
             if (static_cast<double>(i) > v)
                 --i;

@@ -23,10 +23,11 @@ namespace d3d8
         // general addressing.
         std::uint32_t s_linearClamped(const RasterTexture& t, std::int64_t s, std::int64_t u)
         {
-            const int sx = static_cast<int>(s >> 16), sy = static_cast<int>(u >> 16);
+            // Texel indices in 64 bits: clamped before they index.
+            const std::int64_t sx = s >> 16, sy = u >> 16;
             const std::uint32_t fx = static_cast<std::uint32_t>((s >> 8) & 0xFF);
             const std::uint32_t fy = static_cast<std::uint32_t>((u >> 8) & 0xFF);
-            auto clamp = [](int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); };
+            auto clamp = [](std::int64_t i, int size) { return static_cast<int>(i < 0 ? 0 : (i >= size ? size - 1 : i)); };
             const int x0 = clamp(sx, t.width), x1 = clamp(sx + 1, t.width);
             const std::uint32_t* row0 = t.texels + clamp(sy, t.height) * t.pitch;
             const std::uint32_t* row1 = t.texels + clamp(sy + 1, t.height) * t.pitch;

@@ -45,6 +45,13 @@ namespace Tovik
         }
 
         drain_();
+        // On the disk before it is closed: a file that replaces another is
+        // whole even after a power loss. A file that cannot be synced (a
+        // pipe, a device) has nothing to lose.
+        if( ::fsync( m_file ) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP )
+        {
+            m_failed = true;
+        }
         if( ::close( m_file ) != 0 )
         {
             // Some file systems report a lost write only here.

@@ -27,8 +27,9 @@ namespace Tovik
     public:
         // _binary is not used: every output file is written byte for byte.
         bool open( const char * _name, bool _binary );
-        // Writes what is gathered and closes the file: false when any write
-        // of the file failed. A closed stream writes nothing more.
+        // Writes what is gathered, flushes the file to the disk and closes
+        // it: false when any write, the flush or the close failed. A closed
+        // stream writes nothing more.
         bool close();
         // The name given to open.
         const std::string & getName() const;

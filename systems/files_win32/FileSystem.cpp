@@ -334,21 +334,23 @@ namespace Tovik
         return stream;
     }
 
-    void FileSystem::closeOutStream( OutStreamInterface * _stream )
+    bool FileSystem::closeOutStream( OutStreamInterface * _stream )
     {
         if( _stream == nullptr )
         {
-            return;
+            return false;
         }
 
         // Every output stream handed out here is a FileStreamOutStream. Its
         // last gathered text reaches the file only now: a failure is told.
         FileStreamOutStream * stream = static_cast<FileStreamOutStream *>( _stream );
-        if( stream->close() == false && m_logSystem != nullptr && stream != m_logFile )
+        const bool closed = stream->close();
+        if( closed == false && m_logSystem != nullptr && stream != m_logFile )
         {
             m_logSystem->logMessage( "Error while writing file " + stream->getName() + "\n", 0 );
         }
         delete stream;
+        return closed;
     }
 
     bool FileSystem::createFolder( const std::string & _path )

@@ -46,7 +46,7 @@ namespace Tovik
         // the next openFile.
         void closeStream( DataStreamInterface * _stream ) override;
         OutStreamInterface * openOutStream( const std::string & _name, bool _binary ) override;
-        void closeOutStream( OutStreamInterface * _stream ) override;
+        bool closeOutStream( OutStreamInterface * _stream ) override;
         bool createFolder( const std::string & _path ) override;
         bool deleteFolder( const std::string & _path ) override;
         // Not absolute: below $XDG_DATA_HOME (default ~/.local/share).

@@ -11,6 +11,11 @@ namespace
     // Distinct messages remembered at once; the oldest is let go first.
     const std::size_t s_maxRecent = 32;
 
+    // Copies of a message written whole before its repeats are only
+    // counted: a message that comes twice or three times in a second (a
+    // scene changed and changed back) is not one that floods.
+    const unsigned int s_wholeCopies = 3;
+
     // Characters of a message quoted in its summary.
     const std::size_t s_quoteLength = 160;
 
@@ -80,8 +85,15 @@ void LogRepeatFilter::admit( const std::string & _message, Tovik::EMessageLevel 
         {
             continue;
         }
-        ++entry.repeats;
         entry.lastSeen = now;
+        if( entry.written < s_wholeCopies )
+        {
+            ++entry.written;
+            entry.since = now;
+            _out.push_back( Line{ _message, _level } );
+            return;
+        }
+        ++entry.repeats;
         if( now - entry.since >= s_windowMilliseconds )
         {
             this->summarise_( entry, _out );
@@ -95,7 +107,7 @@ void LogRepeatFilter::admit( const std::string & _message, Tovik::EMessageLevel 
         this->summarise_( m_recent.front(), _out );
         m_recent.erase( m_recent.begin() );
     }
-    m_recent.push_back( Entry{ _message, _level, now, now, 0 } );
+    m_recent.push_back( Entry{ _message, _level, now, now, 1, 0 } );
     _out.push_back( Line{ _message, _level } );
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 // Keeps a message that comes again and again (a script error raised in every
-// frame, a warning of every update) from flooding the log: its first
-// occurrence is written whole; while it keeps coming back within a second of
-// its last occurrence, the repeats are only counted, and once a second (and
-// when it stops coming) one line tells how many there were. A message that
-// comes back after a quiet second is written whole again.
+// frame, a warning of every update) from flooding the log: its first three
+// occurrences are written whole; while it keeps coming back within a second
+// of its last occurrence, the further repeats are only counted, and once a
+// second (and when it stops coming) one line tells how many there were. A
+// message that comes back after a quiet second is written whole again.
 //
 // Only whole lines are judged: a piece that does not end a line, what
 // continues it, and lines of white space alone always pass, so the filter
@@ -48,6 +48,8 @@ private:
         // When the counting began and when the message last came.
         std::uint64_t since;
         std::uint64_t lastSeen;
+        // Copies written whole, and repeats counted since the last summary.
+        unsigned int written;
         unsigned int repeats;
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/PhysicSystem2DInterface.h"
+
 #include <box2d/b2_math.h>
 
 #include <cmath>
@@ -9,7 +11,7 @@
 // torques and gravity pass unchanged.
 namespace Box2DUnits
 {
-    constexpr float s_metresPerPixel = 0.01f;
+    constexpr float s_metresPerPixel = Tovik::PhysicSystem2DInterface::metresPerPixel;
 
     inline b2Vec2 toMetres( float _x, float _y )
     {

@@ -58,6 +58,14 @@ namespace Tovik
             return false;
         }
 
+        // Samples laid out as stereo that are not would play garbled and
+        // for too long: a layout OpenAL has no format for is refused (the
+        // system logs it).
+        if( this->chooseALFormat_() == false )
+        {
+            return false;
+        }
+
         const CodecDataInfo * info = _decoder->getCodecDataInfo();
 
         // The size the file claims is only an upper bound: a damaged header

@@ -56,6 +56,33 @@ namespace Tovik
         return m_timeTotal;
     }
 
+    bool OALSoundBufferBase::chooseALFormat_()
+    {
+        switch( m_channels )
+        {
+        case 1:
+            m_format = AL_FORMAT_MONO16;
+            m_isStereo = false;
+            return true;
+        case 2:
+            m_format = AL_FORMAT_STEREO16;
+            m_isStereo = true;
+            return true;
+        case 4:
+            m_format = alGetEnumValue( "AL_FORMAT_QUAD16" );
+            m_isStereo = true;
+            return m_format != 0;
+        case 6:
+            m_format = alGetEnumValue( "AL_FORMAT_51CHN16" );
+            m_isStereo = true;
+            return m_format != 0;
+        default:
+            m_format = 0;
+            m_isStereo = false;
+            return false;
+        }
+    }
+
     bool OALSoundBufferBase::loadFormat_( SoundDecoderInterface * _decoder )
     {
         const SoundCodecDataInfo * info = _decoder != nullptr

@@ -41,6 +41,11 @@ namespace Tovik
         // One channel: mono 16-bit, not stereo; any other count: stereo
         // 16-bit. False when the decoder describes no sound.
         bool loadFormat_( SoundDecoderInterface * _decoder );
+        // The OpenAL format of the samples in their own layout: mono,
+        // stereo, and openal-soft's quad and 5.1 formats; false (format 0)
+        // for any other channel count. Every layout but mono plays from the
+        // stereo pool.
+        bool chooseALFormat_();
 
     protected:
         // Samples per second per channel.

@@ -40,6 +40,8 @@ namespace Tovik
         , m_alBuffer2( 0 )
         , m_chunkSize( 0 )
         , m_source( 0 )
+        , m_looped( false )
+        , m_heardEnd( 0.f )
         , m_updating( false )
         , m_thread()
         , m_threadRunning( false )
@@ -93,31 +95,22 @@ namespace Tovik
         // and 12 bytes.
         const unsigned int frequency = static_cast<unsigned int>( m_frequency );
 
-        switch( m_channels )
+        this->chooseALFormat_();
+        switch( m_format != 0 ? m_channels : 0 )
         {
         case 1:
-            m_format = AL_FORMAT_MONO16;
-            m_isStereo = false;
             m_chunkSize = ( frequency >> 1 ) & ~1u;
             break;
         case 2:
-            m_format = AL_FORMAT_STEREO16;
-            m_isStereo = true;
             m_chunkSize = frequency & ~3u;
             break;
         case 4:
-            m_format = alGetEnumValue( "AL_FORMAT_QUAD16" );
-            m_isStereo = true;
             m_chunkSize = ( frequency * 2 ) & ~7u;
             break;
         case 6:
-            m_format = alGetEnumValue( "AL_FORMAT_51CHN16" );
-            m_isStereo = true;
             m_chunkSize = ( frequency * 3 ) / 12 * 12;
             break;
         default:
-            m_format = 0;
-            m_isStereo = false;
             m_chunkSize = 0;
             break;
         }
@@ -127,8 +120,6 @@ namespace Tovik
 
     void OALSoundBufferStream::play( unsigned int _source, bool _looped, float _start )
     {
-        (void)_looped;
-
         // A second refill thread on the same decoder would race the first,
         // which nothing would ever join.
         if( m_threadRunning == true )
@@ -137,6 +128,7 @@ namespace Tovik
         }
 
         m_source = _source;
+        m_looped = _looped;
 
         ALint state = AL_INITIAL;
         alGetSourcei( _source, AL_SOURCE_STATE, &state );
@@ -155,14 +147,20 @@ namespace Tovik
             std::lock_guard<std::mutex> lock( m_decoderLock );
             m_decoder->seek( _start );
         }
+        {
+            std::lock_guard<std::mutex> lock( m_queueLock );
+            m_queued.clear();
+            m_heardEnd = _start;
+        }
 
         const unsigned int buffers[2] = { m_alBuffer, m_alBuffer2 };
         for( unsigned int buffer : buffers )
         {
-            const unsigned int bytes = this->decodeChunk_();
+            float start = 0.f;
+            const unsigned int bytes = this->decodeChunk_( start );
             if( bytes > 0 )
             {
-                this->queueChunk_( buffer, bytes );
+                this->queueChunk_( buffer, bytes, start );
             }
         }
 
@@ -197,12 +195,7 @@ namespace Tovik
             m_threadRunning = false;
         }
 
-        s_unqueue( m_source, AL_BUFFERS_PROCESSED );
-
-        alSourceStop( m_source );
-        printALStreamError();
-
-        s_unqueue( m_source, AL_BUFFERS_QUEUED );
+        this->unqueueAll_();
 
         std::vector<unsigned char>().swap( m_chunk );
 
@@ -210,10 +203,44 @@ namespace Tovik
         m_decoder->seek( 0.f );
     }
 
-    float OALSoundBufferStream::getTimePos( unsigned int )
+    float OALSoundBufferStream::getTimePos( unsigned int _source )
     {
-        std::lock_guard<std::mutex> lock( m_decoderLock );
-        return m_decoder->timeTell();
+        std::lock_guard<std::mutex> lock( m_queueLock );
+        if( _source != m_source || _source == 0 )
+        {
+            return 0.f;
+        }
+        if( m_queued.empty() == true )
+        {
+            return m_heardEnd;
+        }
+
+        // A source that ran out of chunks has heard them all, and tells
+        // offset 0.
+        ALint state = AL_STOPPED;
+        alGetSourcei( m_source, AL_SOURCE_STATE, &state );
+        ALfloat offset = 0.f;
+        alGetSourcef( m_source, AL_SEC_OFFSET, &offset );
+        if( alGetError() != AL_NO_ERROR )
+        {
+            offset = 0.f;
+        }
+        if( state == AL_STOPPED )
+        {
+            return m_queued.back().start + m_queued.back().seconds;
+        }
+
+        // The offset counts from the first chunk still queued; a looped
+        // stream's chunks begin at the start again after its end.
+        for( const QueuedChunk & chunk : m_queued )
+        {
+            if( offset < chunk.seconds )
+            {
+                return chunk.start + offset;
+            }
+            offset -= chunk.seconds;
+        }
+        return m_queued.back().start + m_queued.back().seconds;
     }
 
     unsigned int OALSoundBufferStream::getChunkSize() const
@@ -242,19 +269,20 @@ namespace Tovik
 
     void OALSoundBufferStream::updateStream_()
     {
+        // Counted once: on a source that ran dry, a chunk queued again counts
+        // as processed at once.
         ALint processed = 0;
         alGetSourcei( m_source, AL_BUFFERS_PROCESSED, &processed );
 
         for( ALint index = 0; index < processed; ++index )
         {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers( m_source, 1, &buffer );
-
+            const unsigned int buffer = this->unqueueProcessed_();
             // At the end of the sound the buffer stays out of the queue.
-            const unsigned int bytes = this->decodeChunk_();
+            float start = 0.f;
+            const unsigned int bytes = this->decodeChunk_( start );
             if( bytes > 0 )
             {
-                this->queueChunk_( buffer, bytes );
+                this->queueChunk_( buffer, bytes, start );
             }
         }
 
@@ -271,7 +299,7 @@ namespace Tovik
         }
     }
 
-    unsigned int OALSoundBufferStream::decodeChunk_()
+    unsigned int OALSoundBufferStream::decodeChunk_( float & _start )
     {
         if( m_chunk.empty() == true )
         {
@@ -279,13 +307,51 @@ namespace Tovik
         }
 
         std::lock_guard<std::mutex> lock( m_decoderLock );
-        return m_decoder->decode( m_chunk.data(), m_chunkSize );
+        _start = m_decoder->timeTell();
+        unsigned int bytes = m_decoder->decode( m_chunk.data(), m_chunkSize );
+        if( bytes == 0 && m_looped == true && m_decoder->seek( 0.f ) == true )
+        {
+            _start = 0.f;
+            bytes = m_decoder->decode( m_chunk.data(), m_chunkSize );
+        }
+        return bytes;
     }
 
-    void OALSoundBufferStream::queueChunk_( unsigned int _alBuffer, unsigned int _bytes )
+    void OALSoundBufferStream::queueChunk_( unsigned int _alBuffer, unsigned int _bytes, float _start )
     {
+        const float bytesPerSecond = static_cast<float>( m_frequency ) * static_cast<float>( m_channels ) * 2.f;
+
+        std::lock_guard<std::mutex> lock( m_queueLock );
         ALuint buffer = _alBuffer;
         alBufferData( buffer, m_format, m_chunk.data(), static_cast<ALsizei>( _bytes ), m_frequency );
         alSourceQueueBuffers( m_source, 1, &buffer );
+        m_queued.push_back( QueuedChunk{ _start, bytesPerSecond > 0.f ? static_cast<float>( _bytes ) / bytesPerSecond : 0.f } );
+    }
+
+    unsigned int OALSoundBufferStream::unqueueProcessed_()
+    {
+        std::lock_guard<std::mutex> lock( m_queueLock );
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers( m_source, 1, &buffer );
+        if( m_queued.empty() == false )
+        {
+            m_heardEnd = m_queued.front().start + m_queued.front().seconds;
+            m_queued.pop_front();
+        }
+        return buffer;
+    }
+
+    void OALSoundBufferStream::unqueueAll_()
+    {
+        std::lock_guard<std::mutex> lock( m_queueLock );
+        s_unqueue( m_source, AL_BUFFERS_PROCESSED );
+
+        alSourceStop( m_source );
+        printALStreamError();
+
+        s_unqueue( m_source, AL_BUFFERS_QUEUED );
+
+        m_queued.clear();
+        m_heardEnd = 0.f;
     }
 }

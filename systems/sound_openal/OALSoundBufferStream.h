@@ -3,6 +3,7 @@
 #include "systems/sound_openal/OALSoundBuffer.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace Tovik
     // ends the running stream first, so there is never more than one refill
     // thread on the decoder, and a stop from a source it no longer streams
     // to leaves the stream alone. The decoder is shared with the refill
-    // thread under a lock, so the main thread may ask for the time while a
-    // chunk is being decoded.
+    // thread under a lock. The time told is what has been heard: the
+    // stream notes where each queued chunk begins in the sound, so it never
+    // asks the decoder, which runs up to two chunks ahead.
     class OALSoundBufferStream
         : public OALSoundBuffer
     {
@@ -33,7 +35,8 @@ namespace Tovik
         bool load( SoundDecoderInterface * _decoder ) override;
 
         // Queues the first two chunks from _start seconds and starts the
-        // refill thread. The stream does not loop by itself.
+        // refill thread. A looped stream decodes on from the start of the
+        // sound whenever it reaches its end.
         void play( unsigned int _source, bool _looped, float _start ) override;
         // Nothing: sources pause a stream by stopping it.
         void pause( unsigned int _source ) override;
@@ -41,8 +44,9 @@ namespace Tovik
         // the decoder to 0.
         void stop( unsigned int _source ) override;
 
-        // The decoder's time: how far the sound has been decoded, up to two
-        // chunks ahead of what is heard.
+        // Where the source plays in the sound, in seconds: the start of the
+        // chunk it plays plus its offset into it; the end of the last chunk
+        // once it ran out, and 0 for a source the stream does not play to.
         float getTimePos( unsigned int _source ) override;
 
     public:
@@ -59,9 +63,22 @@ namespace Tovik
         // source that ran dry while chunks are queued plays again.
         void updateStream_();
 
-        // Decodes one chunk into the block under the decoder lock.
-        unsigned int decodeChunk_();
-        void queueChunk_( unsigned int _alBuffer, unsigned int _bytes );
+        // Decodes one chunk into the block under the decoder lock, from the
+        // start again when a looped stream reached its end; _start is where
+        // the chunk begins in the sound, seconds.
+        unsigned int decodeChunk_( float & _start );
+        void queueChunk_( unsigned int _alBuffer, unsigned int _bytes, float _start );
+        // Takes the first buffer off the source's queue, which has played.
+        unsigned int unqueueProcessed_();
+        // Empties the source's queue and forgets its chunks.
+        void unqueueAll_();
+
+        // A chunk on the source's queue: seconds into the sound, and long.
+        struct QueuedChunk
+        {
+            float start;
+            float seconds;
+        };
 
     private:
         SoundDecoderInterface * m_decoder;
@@ -74,6 +91,14 @@ namespace Tovik
 
         // The source the stream plays to, remembered by play.
         unsigned int m_source;
+        bool m_looped;
+
+        // Guards the source's queue and the chunks noted for it, which the
+        // refill thread changes while the main thread tells the time.
+        std::mutex m_queueLock;
+        std::deque<QueuedChunk> m_queued;
+        // Where the last chunk taken off the queue ended, seconds.
+        float m_heardEnd;
 
         // chunk-size bytes from play to stop.
         std::vector<unsigned char> m_chunk;

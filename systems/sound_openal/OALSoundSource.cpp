@@ -187,6 +187,17 @@ namespace Tovik
         m_buffer = nullptr;
     }
 
+    void OALSoundSource::detachBuffer( SoundBufferInterface * _buffer )
+    {
+        if( _buffer == nullptr || m_buffer != _buffer )
+        {
+            return;
+        }
+
+        this->stop();
+        m_buffer = nullptr;
+    }
+
     void OALSoundSource::apply_( unsigned int _source )
     {
         if( m_headMode == true )

@@ -57,6 +57,10 @@ namespace Tovik
         // Back to the state of a new source, for the system's recycling.
         void reset();
 
+        // When the source was made from the buffer: stopped, and left
+        // without sound, as the buffer is about to go.
+        void detachBuffer( SoundBufferInterface * _buffer );
+
     private:
         // Sets up the OpenAL source for this sound before the buffer plays.
         void apply_( unsigned int _source );

@@ -189,6 +189,13 @@ namespace Tovik
             return;
         }
 
+        // A source still playing the buffer (its resource unloaded under an
+        // emitter) would call into it at its next stop or release.
+        for( const std::unique_ptr<OALSoundSource> & source : m_sourceObjects )
+        {
+            source->detachBuffer( _buffer );
+        }
+
         _buffer->release();
     }
 

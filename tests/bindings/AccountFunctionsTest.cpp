@@ -43,6 +43,8 @@ namespace
 
         ASSERT_TRUE( run( "Tovik.selectAccount('Ann')\nTovik.deleteAccount('Bob')\n" ) ) << takeOutput();
         EXPECT_EQ( value( "(Tovik.getCurrentAccountName(), Tovik.getSetting('Volume'))" ), "('Ann', '8')" );
+        // A key no addSetting declared is empty, also with an account.
+        EXPECT_EQ( value( "Tovik.getSetting('Undeclared')" ), "''" );
         EXPECT_EQ( flow(), "[('Volume', '8')]" );
         EXPECT_FALSE( folder.exists( "User/Bob" ) );
         ASSERT_TRUE( run( "Tovik.saveAccountsInfo()\n" ) );

@@ -23,6 +23,9 @@ namespace
         "            self.destroy()\n"
         "    def onActivate(self):\n"
         "        if sys.destroyIn == 'activate':\n"
+        "            self.destroy()\n"
+        "    def onLoader(self):\n"
+        "        if sys.destroyIn == 'loader':\n"
         "            self.destroy()\n";
 
     const char * const s_sceneXml =
@@ -99,6 +102,11 @@ namespace
               }, "", "@Level" },
             { "from its onActivate", "activate", [this] {
                   EXPECT_TRUE( script( "Tovik.setCurrentScene('@Level', False)\n" ) );
+              }, "", "@Level" },
+            { "from its onLoader, while its description is read", "loader", [this] {
+                  EXPECT_TRUE( script( "Tovik.setCurrentScene('@Level', False)\n" ) );
+                  frame();
+                  EXPECT_TRUE( logged( named( "Can't create scene \"@Level\"" ) ) );
               }, "", "@Level" },
         };
         for( const auto & c : cases )

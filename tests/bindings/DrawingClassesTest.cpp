@@ -1,6 +1,7 @@
 #include "tests/bindings/NodeKindTest.h"
 
 #include "nodes/Animation.h"
+#include "nodes/Arrow.h"
 #include "nodes/Sprite.h"
 
 #include <gmock/gmock.h>
@@ -163,6 +164,8 @@ namespace
         // The node reaches scripts as that very instance.
         Tovik::Sprite * glow = node<Tovik::Sprite>( "g" );
         EXPECT_TRUE( embeds( glow, "g" ) );
+        // No base leads from a sprite to the cursor kind.
+        EXPECT_EQ( nullptr, pyshim::extract<Tovik::Arrow *>( object( "g" ) ) );
         EXPECT_EQ( glow->getType(), "Sprite" );
         EXPECT_EQ( node<Tovik::Animation>( "w" )->getType(), "Animation" );
         EXPECT_EQ( value( "scene.getNode('walker')" ), "None" );

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <clocale>
 #include <ctime>
 #include <regex>
 
@@ -143,6 +144,12 @@ namespace
         EXPECT_FALSE( fakeApplication().particles );
         ASSERT_TRUE( run( "Tovik.setParticlesEnabled(1)\n" ) );
         EXPECT_TRUE( fakeApplication().particles );
+
+        // The engine's code page, UTF-8, whatever the process locale.
+        const std::string locale = std::setlocale( LC_CTYPE, nullptr );
+        std::setlocale( LC_CTYPE, "C" );
+        EXPECT_EQ( value( "[ord(c) for c in Tovik.unicode(b'\\xc3\\xa9\\xe2\\x82\\xac')]" ), "[233, 8364]" );
+        std::setlocale( LC_CTYPE, locale.c_str() );
 
         const std::string saved = pyshim::convert::get_ansi_encoding();
         pyshim::convert::set_ansi_encoding( "cp1251" );

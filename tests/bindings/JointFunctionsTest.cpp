@@ -266,6 +266,11 @@ namespace
         EXPECT_EQ( 2u, recycling.destroyed.size() );
         EXPECT_FALSE( recyclingEngine.isJointAlive( &recycling.slot ) );
 
+        // A handle the script lets go of leaves its joint to the engine.
+        ASSERT_TRUE( run( "dropped = Tovik.createMouseJoint(a, 1, 2)\ndel dropped\nimport gc\ngc.collect()\n" ) ) << takeOutput();
+        EXPECT_EQ( 2u, recycling.destroyed.size() );
+        EXPECT_TRUE( recyclingEngine.isJointAlive( &recycling.slot ) );
+
         ASSERT_TRUE( run( "a.destroy()\nb.destroy()\n" ) ) << takeOutput();
         recyclingEngine.destroyScene();
         Tovik::Holder<Tovik::PhysicEngine2D>::set( &box2dEngine );

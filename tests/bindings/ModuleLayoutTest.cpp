@@ -1,11 +1,17 @@
 #include "tests/bindings/ModuleTestEnvironment.h"
 
+#include "bindings/ScriptWrapper.h"
+#include "nodes/Sprite.h"
+#include "nodes/Window.h"
+#include "pyshim/type_cast.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <iterator>
-#include <set>
 #include <string>
+#include <vector>
 
 using namespace TovikTest;
 using ::testing::HasSubstr;
@@ -74,13 +80,6 @@ namespace
         { "ScriptLogger", true },
     };
 
-    // What is not bound yet. Whoever binds a name takes it out here; when
-    // the set is empty the module is complete.
-    const std::set<std::string> s_stillMissing = {
-        // The node kinds still to come.
-        "Emitter", "Video", "Window",
-    };
-
     class ModuleLayout
         : public ModuleTest
     {
@@ -140,35 +139,21 @@ namespace
 
     TEST_F( ModuleLayout, TheModuleHoldsItsClassesAndFunctionsInRegistrationOrderAndNothingElse )
     {
-        // Each name in the module, in registration order, less what is still
-        // to be bound, class or function as the inventory says.
+        // Each name in the module, in registration order, class or function
+        // as the inventory says.
         std::string expected = "[";
-        std::string missing;
         int classes = 0;
         int functions = 0;
         for( const ModuleEntry & entry : s_inventory )
         {
             ( entry.isClass ? classes : functions ) += 1;
-            if( s_stillMissing.count( entry.name ) != 0 )
-            {
-                missing += std::string( missing.empty() ? "" : ", " ) + entry.name;
-                continue;
-            }
             expected += std::string( expected.size() == 1 ? "" : ", " ) + "('" + entry.name + "', " + ( entry.isClass ? "True" : "False" ) + ")";
         }
         expected += "]";
 
-        // The inventory is the module's whole table; the missing names are
-        // all in it.
+        // The inventory is the module's whole table.
         EXPECT_EQ( 30, classes );
         EXPECT_EQ( 102, functions );
-        for( const std::string & name : s_stillMissing )
-        {
-            EXPECT_TRUE( std::any_of( std::begin( s_inventory ), std::end( s_inventory ),
-                [&name]( const ModuleEntry & _entry ) { return name == _entry.name; } ) ) << name;
-        }
-
-        SCOPED_TRACE( "still to be bound: " + missing );
         EXPECT_EQ( value( "[(n, isinstance(v, type)) for n, v in Tovik.__dict__.items() if not n.startswith('__')]" ), expected );
 
         // Every function is one the binder made.
@@ -176,5 +161,32 @@ namespace
             "['builtin_function_or_method']" );
         // The camera's following switch has a script name of its own.
         EXPECT_EQ( value( "hasattr(Tovik, 'enableCamera2DTargetFollowing')" ), "False" );
+    }
+
+    TEST_F( ModuleLayout, WrappingTheKindsAgainRegistersNothing )
+    {
+        // A converter made later for a type would replace the one in force,
+        // so the same objects must answer after a second call.
+        const std::type_info * const types[] = { &typeid( Tovik::Node * ), &typeid( Tovik::Scene * ),
+                                                 &typeid( Tovik::Sprite * ), &typeid( Tovik::Window * ) };
+        std::vector<pyshim::type_cast *> before;
+        for( const std::type_info * type : types )
+        {
+            before.push_back( pyshim::detail::find_type_info_extract( *type ) );
+            ASSERT_NE( nullptr, before.back() ) << type->name();
+        }
+        Tovik::ScriptWrapper::classWrapping();
+        for( std::size_t i = 0; i != before.size(); ++i )
+        {
+            EXPECT_EQ( before[i], pyshim::detail::find_type_info_extract( *types[i] ) ) << types[i]->name();
+        }
+
+        // Nodes still reach scripts through the first registration.
+        Tovik::Sprite sprite;
+        sprite.setType( "Sprite" );
+        sprite.setName( "again" );
+        bind( "again", sprite.getEmbedding() );
+        EXPECT_EQ( value( "(type(again).__name__, again.getName())" ), "('Sprite', 'again')" );
+        Py_CLEAR( m_ns );
     }
 }

@@ -8,6 +8,7 @@
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
 #include "nodes/NodeKinds.h"
+#include "nodes/ParticleSettingsInterface.h"
 #include "scene/NodeImageSourceInterface.h"
 #include "scene/NodeTypes.h"
 #include "scene/SceneManager.h"
@@ -24,11 +25,17 @@ namespace TovikTest
 
         class FakeHost final
             : public Tovik::ScriptModuleHost
+            , public Tovik::ParticleSettingsInterface
         {
         public:
             void setParticlesEnabled( bool _enabled ) override
             {
                 s_application.particles = _enabled;
+            }
+
+            bool getParticlesEnabled() const override
+            {
+                return s_application.particles;
             }
 
             unsigned int getDebugMask() const override
@@ -67,6 +74,7 @@ namespace TovikTest
                 m_logEngine.reset( new Tovik::LogEngine( &s_log ) );
                 Tovik::Holder<Tovik::LogEngine>::set( m_logEngine.get() );
                 Tovik::Holder<Tovik::ScriptModuleHost>::set( &m_host );
+                Tovik::Holder<Tovik::ParticleSettingsInterface>::set( &m_host );
 
                 m_scenes.reset( new Tovik::SceneManager() );
                 Tovik::registerNodeTypes( *m_scenes );
@@ -88,6 +96,7 @@ namespace TovikTest
                 Tovik::Holder<Tovik::SceneManager>::clear();
                 Tovik::Holder<Tovik::NodeImageSourceInterface>::clear();
                 Tovik::Holder<Tovik::ScriptModuleHost>::clear();
+                Tovik::Holder<Tovik::ParticleSettingsInterface>::clear();
                 Tovik::Holder<Tovik::LogEngine>::clear();
                 m_logEngine.reset();
             }

@@ -162,6 +162,34 @@ namespace
         EXPECT_EQ( value( "(g.getWorldColor().getR(), events[-1])" ), "(0.5, ('colorStop', 'g'))" );
     }
 
+    TEST_F( NodeClasses, AScriptErrorInACallbackIsLoggedAndTheFrameGoesOn )
+    {
+        // g's listener raises as its move ends; b, updated after it in the
+        // same frame, still ends its move, and so does the next frame.
+        ASSERT_TRUE( run(
+            "ends = []\n"
+            "class Raising:\n"
+            "    def onMoveEnd(self, node): raise ValueError('end of ' + node.getName())\n"
+            "class Recording:\n"
+            "    def onMoveEnd(self, node): ends.append(node.getName())\n"
+            "g.setListener(Raising())\n"
+            "b.setListener(Recording())\n"
+            "s.activate()\n" ) ) << takeOutput();
+        for( int frame = 1; frame != 3; ++frame )
+        {
+            SCOPED_TRACE( frame );
+            const std::string x = std::to_string( frame * 10 );
+            ASSERT_TRUE( run( ( "g.moveTo(100, Tovik.vec2f(" + x + ", 0))\nb.moveTo(100, Tovik.vec2f(" + x + ", 5))\n" ).c_str() ) ) << takeOutput();
+            scene->update( 150.f );
+            EXPECT_EQ( PyErr_Occurred(), nullptr );
+            const std::string output = takeOutput();
+            EXPECT_THAT( output, HasSubstr( "Traceback (most recent call last)" ) );
+            EXPECT_THAT( output, HasSubstr( "ValueError: end of g" ) );
+            EXPECT_EQ( value( "(len(ends), Tovik.getVec2fX(g.getLocalPosition()), Tovik.getVec2fX(b.getLocalPosition()))" ),
+                "(" + std::to_string( frame ) + ", " + x + ".0, " + x + ".0)" );
+        }
+    }
+
     TEST_F( NodeClasses, EveryNodeIsOneObjectWithTheMethodsOfItsOwnKind )
     {
         // The same object each time, keeping what a script stored on it.
@@ -206,5 +234,27 @@ namespace
         // What the script stored stays readable; the other nodes are unharmed.
         ASSERT_TRUE( run( "kept.mark = 1\n" ) );
         EXPECT_EQ( value( "(kept.mark, b.getName(), s.getChildren('x', True) is not None)" ), "(1, 'b', True)" );
+    }
+
+    TEST_F( NodeClasses, WhatTheNodeLetsGoOfAsItGoesFindsItsObjectDisarmed )
+    {
+        // The listener and a pending callback are held only by the node;
+        // their finalizers run while it goes and try to reach it.
+        ASSERT_TRUE( run(
+            "touched = []\n"
+            "class Toucher:\n"
+            "    def __init__(self, node, what): self.node, self.what = node, what\n"
+            "    def onMoveEnd(self, node): pass\n"
+            "    def __call__(self, node, done): pass\n"
+            "    def __del__(self):\n"
+            "        try:\n"
+            "            self.node.getName()\n"
+            "            touched.append((self.what, 'reached'))\n"
+            "        except RuntimeError:\n"
+            "            touched.append((self.what, 'refused'))\n"
+            "g.setListener(Toucher(g, 'listener'))\n"
+            "g.angleToCb(100, 1.0, Toucher(g, 'callback'))\n"
+            "a.destroy()\n" ) ) << takeOutput();
+        EXPECT_EQ( value( "sorted(touched)" ), "[('callback', 'refused'), ('listener', 'refused')]" ) << takeOutput();
     }
 }

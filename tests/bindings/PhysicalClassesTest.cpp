@@ -103,6 +103,8 @@ namespace
                 "('Walker', 'Walker', (5.0, 6.0), (1.0, 0.0))" );
             Tovik::Entity * entity = pyshim::extract<Tovik::Entity *>( object( "e" ) );
             ASSERT_NE( nullptr, entity );
+            // Read back as a Node, through its bases, it is the same node.
+            EXPECT_EQ( static_cast<Tovik::Node *>( entity ), pyshim::extract<Tovik::Node *>( object( "e" ) ) );
             EXPECT_EQ( "Entity", entity->getType() );
             EXPECT_TRUE( embeds( entity, "e" ) );
             EXPECT_EQ( nullptr, entity->getParent() );

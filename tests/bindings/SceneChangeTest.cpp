@@ -193,9 +193,19 @@ namespace
                                         + "/Scene.xml\" for scene \"" + name + "\"" ) ) );
         }
 
-        // No scene class, or no declaration: nothing, and the next call
+        // Undeclared, a scene is still made from its module (found on the
+        // scripts' path), with no description looked for at the root.
+        write( "Scripts/@Undeclared/Scene.py", "import Tovik\nclass Scene(Tovik.Scene):\n    pass\n" );
+        Tovik::Scene * undeclared = game().getScene( named( "@Undeclared" ) );
+        ASSERT_NE( nullptr, undeclared ) << takeOutput();
+        EXPECT_EQ( named( "@Undeclared" ), undeclared->getName() );
+        EXPECT_EQ( undeclared, game().findScene( named( "@Undeclared" ) ) );
+        EXPECT_TRUE( logged( named( "Warning: invalid loader xml \"/Scene.xml\" for scene \"@Undeclared\"" ) ) );
+        game().destroyScene( named( "@Undeclared" ) );
+
+        // No scene class, or no module at all: nothing, and the next call
         // tries again.
-        for( const char * name : { "@Classless", "@Undeclared" } )
+        for( const char * name : { "@Classless", "@Nowhere" } )
         {
             SCOPED_TRACE( name );
             for( int attempt = 0; attempt != 2; ++attempt )

@@ -113,11 +113,12 @@ namespace
         EXPECT_EQ( nullptr, engine()->createArrow( "Cursor.Arrow" ) );
         EXPECT_TRUE( allReleased() );
 
-        write( "Crate.py", "class Crate(Tovik.Scene):\n    def __init__(self):\n        sys.made.append(weakref.ref(self))\n" );
-        engine()->registerEntityType( "Crate" );
-        ASSERT_TRUE( engine()->isEntityType( "Crate" ) );
-        EXPECT_EQ( nullptr, engine()->createEntity( "Crate" ) );
-        EXPECT_TRUE( logged( "Can't create entity \"Crate\" (invalid cast)" ) );
+        // A type name of its own: another test's "Crate" module may be loaded.
+        write( "SceneCrate.py", "class SceneCrate(Tovik.Scene):\n    def __init__(self):\n        sys.made.append(weakref.ref(self))\n" );
+        engine()->registerEntityType( "SceneCrate" );
+        ASSERT_TRUE( engine()->isEntityType( "SceneCrate" ) );
+        EXPECT_EQ( nullptr, engine()->createEntity( "SceneCrate" ) );
+        EXPECT_TRUE( logged( "Can't create entity \"SceneCrate\" (invalid cast)" ) );
         EXPECT_EQ( value( "len(sys.made)" ), "2" );
         EXPECT_TRUE( allReleased() );
 

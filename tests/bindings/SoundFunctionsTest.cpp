@@ -105,8 +105,8 @@ namespace
         const Case cases[] = {
             { "Tovik.musicPlayTrack('Three', 2, True)\n", { "Music/c.ogg", "Music/c.ogg", "Music/c.ogg" } },
             { "Tovik.musicPlayTrack('Three', 1, False)\n", { "Music/b.ogg" } },
-            // Without its loop a playlist ends after the track that played.
-            { "Tovik.musicPlayList('Once')\n", { "Music/a.ogg" } },
+            // Without its loop a playlist plays through once and ends.
+            { "Tovik.musicPlayList('Once')\n", { "Music/a.ogg", "Music/b.ogg" } },
         };
         for( const Case & c : cases )
         {
@@ -120,10 +120,10 @@ namespace
             ASSERT_TRUE( run( "Tovik.musicStop()\n" ) );
         }
 
-        // The track's own volume is the music volume at the time of the call.
+        // The track plays at the music volume, not at its square.
         ASSERT_TRUE( run( "Tovik.musicSetVolume(0.5)\nTovik.musicPlayTrack('One', 0, False)\n" ) );
         EXPECT_EQ( value( "(Tovik.musicGetPlaying(), Tovik.musicGetNumTracks())" ), "('One', 1)" );
-        EXPECT_FLOAT_EQ( lastSource()->volume, 0.25f );
+        EXPECT_FLOAT_EQ( lastSource()->volume, 0.5f );
     }
 
     TEST_F( SoundFunctions, ShuffleMakesItsPlaylistCurrentButLeavesThePlayingName )

@@ -51,6 +51,14 @@ namespace
             // Moves are not advanced, and their event is not the 3-D node's.
             { "n.moveTo(0, Tovik.vec2f(5, 0))", "(xy(n.getLocalPosition()), taken())", "((5.0, 0.0), [])" },
         } );
+
+        // The camera takes the same two events from its listener and leaves
+        // its "onMoveEnd" alone; its timed turn ends as the node's does.
+        ASSERT_TRUE( run( "c = made(Tovik.Camera3D(), 'eye')\nc.activate()\nc.setListener(turns)\n" ) ) << takeOutput();
+        walk( {
+            { "c.moveTo(0, Tovik.vec2f(5, 0))", "(xy(c.getLocalPosition()), taken())", "((5.0, 0.0), [])" },
+            { "c.yawTime(0.5, 10)\nc.update(20)", "(round(c.getYaw(), 5), taken())", "(0.5, [('yawEnd', 'eye', 0.0)])" },
+        } );
     }
 
     TEST_F( SpatialClasses, TheCameraLooksAtAPoint )

@@ -77,6 +77,24 @@ namespace
         TovikTest::LogCapture m_log;
     };
 
+    TEST_F( ImageDecoderOXBTest, ARowOf16384PixelsDecodes )
+    {
+        // Its 65536-byte pitch does not fit the option word's 16 bits.
+        const unsigned int width = 16384;
+        const std::vector<unsigned char> grey( width * 3, 128 );
+        const std::vector<unsigned int> alpha( width, 200 );
+        TovikTest::MemoryDataStream stream( TovikTest::makeOxb(
+            TovikTest::makeJpeg( width, 1, JpegColours::YCbCr, grey ), s_png( width, 1, PNG_COLOR_TYPE_GRAY, alpha ) ) );
+        ImageDecoderOXB decoder( &stream, "oxbImage" );
+        ASSERT_NE( s_infoOf( decoder ), nullptr );
+
+        std::vector<unsigned char> pixels( width * 4, s_guard );
+        EXPECT_EQ( decoder.decode( pixels.data(), width * 4 ), width * 4 );
+        EXPECT_TRUE( m_log.lines().empty() );
+        EXPECT_EQ( pixels[width * 4 - 1], 200 );
+        EXPECT_NEAR( pixels[width * 4 - 2], 128, 2 );
+    }
+
     TEST_F( ImageDecoderOXBTest, ColourPlaneTakesItsAlphaFromThePngPlane )
     {
         struct Case

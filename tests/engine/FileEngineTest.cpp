@@ -164,7 +164,7 @@ namespace
         Tovik::DataStreamInterface * createMemoryFile( void *, int ) override { return nullptr; }
         void closeStream( Tovik::DataStreamInterface * ) override { ++closed; }
         Tovik::OutStreamInterface * openOutStream( const std::string &, bool ) override { return nullptr; }
-        void closeOutStream( Tovik::OutStreamInterface * ) override {}
+        bool closeOutStream( Tovik::OutStreamInterface * ) override { return true; }
         bool createFolder( const std::string & ) override { return false; }
         bool deleteFolder( const std::string & ) override { return false; }
         bool initAppDataPath( const std::string &, bool ) override { return false; }

@@ -135,3 +135,15 @@ TEST_F( ParticleEngineTest, WithoutAFileEngineTheFileCannotBeOpened )
     EXPECT_EQ( nullptr, engine.createEmitterContainerFromFile( "Fire.ptc" ) );
     EXPECT_TRUE( log.hasWritten( "ParticleEngine can't open file \"Fire.ptc\"" ) );
 }
+
+TEST_F( ParticleEngineTest, TheFileHandedToTheSystemEndsWithAZeroWhereItsBytesEnd )
+{
+    // A longer file first leaves its bytes in the reused buffer.
+    files.addFile( "Long.ptc", std::string( 64, 'L' ) );
+    files.addFile( "Short.ptc", "PTC1\nfire" );
+    EXPECT_EQ( nullptr, engine.createEmitterContainerFromFile( "Long.ptc" ) );
+    EXPECT_EQ( nullptr, engine.createEmitterContainerFromFile( "Short.ptc" ) );
+    ASSERT_EQ( 2u, system.containerData.size() );
+    EXPECT_EQ( system.containerData[0], system.containerData[1] );
+    EXPECT_STREQ( "PTC1\nfire", static_cast<const char *>( system.containerData[1] ) );
+}

@@ -352,13 +352,15 @@ namespace
         EXPECT_EQ( system.vertexBuffer( 3 )[0].pos[0], 0.f );
     }
 
-    TEST_F( RenderBatching, RenderTargetRoundTripClearsAndSetsThe2DProjection )
+    TEST_F( RenderBatching, RenderTargetRoundTripPassesItsClearFlagAndSetsThe2DProjection )
     {
         system.createRenderTargetImage( "Tile", 64, 64 );
         RenderObject * sprite = this->makeSprite( resource.get() );
 
         std::vector<float> projection2D = system.projectionMatrix();
 
+        // The second switch names the current target: nothing is queued, so
+        // the first one's flag counts.
         engine->beginScene();
         engine->setRenderTarget( "Tile", true );
         engine->setRenderTarget( "Tile", false );
@@ -367,12 +369,14 @@ namespace
         engine->endScene();
 
         Names afterTargets;
+        std::vector<double> clears;
         std::vector<RecordingRenderSystem::Call> calls = system.calls();
         for( size_t i = 0; i != calls.size(); ++i )
         {
             if( calls[i].name == "setRenderTarget" )
             {
-                EXPECT_EQ( calls[i].args, ( std::vector<double>{ 1 } ) ) << calls[i].describe();
+                ASSERT_EQ( calls[i].args.size(), 1u ) << calls[i].describe();
+                clears.push_back( calls[i].args[0] );
                 ASSERT_LT( i + 1, calls.size() );
                 EXPECT_EQ( calls[i + 1].name, "setProjectionMatrix" );
                 EXPECT_EQ( std::vector<float>( calls[i + 1].args.begin(), calls[i + 1].args.end() ), projection2D );
@@ -381,9 +385,23 @@ namespace
         }
 
         EXPECT_EQ( afterTargets, ( Names{ "Tile", "Window" } ) );
+        EXPECT_EQ( clears, ( std::vector<double>{ 1, 0 } ) );
         ASSERT_EQ( system.draws().size(), 1u );
         EXPECT_EQ( system.draws()[0].renderTarget, "Tile" );
         EXPECT_EQ( system.findImage( "Tile" )->clearCount(), 1 );
+
+        // Drawn into again in a later frame without the flag, it keeps what
+        // it holds; with it, it is cleared at its first use of that frame.
+        for( bool clear : { false, true } )
+        {
+            SCOPED_TRACE( clear );
+            engine->beginScene();
+            engine->setRenderTarget( "Tile", clear );
+            engine->renderObject( sprite );
+            engine->setRenderTarget( "Window", true );
+            engine->endScene();
+        }
+        EXPECT_EQ( system.findImage( "Tile" )->clearCount(), 2 );
     }
 
     TEST_F( RenderBatching, StateCacheSetsEachStateOnlyWhenItChanges )

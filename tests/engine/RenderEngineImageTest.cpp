@@ -169,31 +169,81 @@ namespace
         EXPECT_EQ( system.lastCall( "createImage" ).args[0], 0 );
 
         // Sizes from content past the range of the type ask for the most it
-        // holds (which no render system makes), NaN for nothing. A format
-        // the recording system keeps no pixels for: nothing is allocated.
+        // holds, NaN for nothing: past what images may claim, the engine
+        // makes nothing and says so.
         struct Case
         {
             float width;
             float height;
-            double expectedWidth;
-            double expectedHeight;
+            const char * refusal;
         };
         const Case cases[] = {
-            { 1e10f, 4294967296.f, 4294967295.0, 4294967295.0 },
-            { std::numeric_limits<float>::infinity(), 1e30f, 4294967295.0, 4294967295.0 },
-            { std::numeric_limits<float>::quiet_NaN(), -1e30f, 0.0, 0.0 },
-            { 4294967040.f, 16777216.f, 4294967040.0, 16777216.0 },
+            { 1e10f, 4294967296.f, "Error: image \"Huge0\" of 4294967295 x 4294967295 pixels would take images past 512 MB of memory; not made" },
+            { std::numeric_limits<float>::infinity(), 1e30f, "Error: image \"Huge1\" of 4294967295 x 4294967295 pixels would take images past 512 MB of memory; not made" },
+            { std::numeric_limits<float>::quiet_NaN(), -1e30f, nullptr },
+            { 4294967040.f, 16777216.f, "Error: image \"Huge3\" of 4294967040 x 16777216 pixels would take images past 512 MB of memory; not made" },
         };
         int index = 0;
         for( const Case & c : cases )
         {
             const std::string name = "Huge" + std::to_string( index++ );
-            engine->createImage( name, c.width, c.height, PF_DXT1 );
-            EXPECT_EQ( system.lastCall( "createImage" ).args, ( std::vector<double>{ c.expectedWidth, c.expectedHeight, PF_DXT1 } ) ) << name;
+            const size_t calls = system.count( "createImage" );
+            RenderImageInterface * huge = engine->createImage( name, c.width, c.height, PF_DXT1 );
+            if( c.refusal != nullptr )
+            {
+                EXPECT_EQ( huge, nullptr ) << name;
+                EXPECT_EQ( system.count( "createImage" ), calls ) << name;
+                EXPECT_TRUE( log.hasWritten( c.refusal ) ) << name;
+            }
+            else
+            {
+                EXPECT_EQ( system.lastCall( "createImage" ).args, ( std::vector<double>{ 0, 0, PF_DXT1 } ) ) << name;
+                engine->releaseImage( huge );
+            }
         }
 
         engine->releaseImage( image );
         EXPECT_EQ( system.findImage( "Blank" ), nullptr );
+    }
+
+    TEST_F( RenderImages, AllImagesTogetherClaimAtMostFiveHundredAndTwelveMegabytes )
+    {
+        // Forty images of 4096 x 4096 (64 MB each, in a format the recording
+        // system keeps no pixels for): eight fit, the rest are refused with
+        // a line each; then not even a small render target fits.
+        std::vector<RenderImageInterface *> images;
+        for( int index = 0; index != 40; ++index )
+        {
+            if( RenderImageInterface * image = engine->createImage( "Image" + std::to_string( index ), 4096.f, 4096.f, PF_DXT1 ) )
+            {
+                images.push_back( image );
+            }
+        }
+        EXPECT_EQ( images.size(), 8u );
+        EXPECT_EQ( system.count( "createImage" ), 8u );
+        EXPECT_TRUE( log.hasWritten( "Error: image \"Image8\" of 4096 x 4096 pixels would take images past 512 MB of memory; not made" ) );
+        EXPECT_EQ( engine->createRenderTargetImage( "Target", mt::vec2f( 16.f, 16.f ) ), nullptr );
+        EXPECT_EQ( system.count( "createRenderTargetImage" ), 0u );
+
+        // Decoded images count too; what is given back makes room again,
+        // at its last reference.
+        files.addFile( "Big.img", "IMG 4096 4096 17" );
+        EXPECT_EQ( engine->loadImage( "Big.img" ), nullptr );
+        engine->releaseImage( images.back() );
+        images.pop_back();
+        RenderImageInterface * big = engine->loadImage( "Big.img" );
+        ASSERT_NE( big, nullptr );
+        EXPECT_EQ( engine->loadImage( "Big.img" ), big );
+        engine->releaseImage( big );
+        EXPECT_EQ( engine->createRenderTargetImage( "Target", mt::vec2f( 16.f, 16.f ) ), nullptr );
+        engine->releaseImage( big );
+        RenderImageInterface * target = engine->createRenderTargetImage( "Target", mt::vec2f( 16.f, 16.f ) );
+        EXPECT_NE( target, nullptr );
+        engine->releaseImage( target );
+        for( RenderImageInterface * image : images )
+        {
+            engine->releaseImage( image );
+        }
     }
 
     TEST_F( RenderImages, LoadDecodesAFileOnceAndThenGivesTheHeldImage )

@@ -29,10 +29,37 @@ namespace
         queue.push( twice );
         queue.push( other );
         queue.push( twice );
+        // Its second place holds a copy of the queue's own.
+        ASSERT_EQ( queue.getFrame().size(), 3u );
+        Tovik::RenderObject * copy = queue.getFrame().back();
+        EXPECT_NE( copy, twice );
         queue.releaseRenderObject( twice );
 
-        EXPECT_EQ( queue.getFrame(), std::vector<Tovik::RenderObject *>{ other } );
+        EXPECT_EQ( queue.getFrame(), ( std::vector<Tovik::RenderObject *>{ other, copy } ) );
         queue.releaseRenderObject( other );
-        EXPECT_TRUE( queue.getFrame().empty() );
+        EXPECT_EQ( queue.getFrame(), std::vector<Tovik::RenderObject *>{ copy } );
+    }
+
+    TEST( RenderQueue, AnObjectQueuedTwiceInARowMergesItsCopyIntoItsOwnBatch )
+    {
+        Tovik::RenderQueue queue;
+        Tovik::RenderObject * twice = queue.createRenderObject();
+        s_makeQuad( twice );
+
+        // The same in two frames: each time one batch of both places.
+        for( int frame = 0; frame != 2; ++frame )
+        {
+            queue.beginFrame();
+            queue.push( twice );
+            queue.push( twice );
+            ASSERT_EQ( queue.getFrame().size(), 2u );
+            EXPECT_EQ( queue.getFrame().front(), twice );
+            EXPECT_FALSE( twice->batched );
+            EXPECT_TRUE( queue.getFrame().back()->batched );
+            EXPECT_EQ( twice->verticesNum, 8u );
+            EXPECT_EQ( twice->passes.front().indexCount, 12u );
+            EXPECT_EQ( queue.getFrame().back()->passes.front().batchIndices, ( std::vector<uint16_t>{ 4, 5, 6, 6, 5, 7 } ) );
+        }
+        queue.releaseRenderObject( twice );
     }
 }

@@ -345,22 +345,56 @@ TEST_F( SoundEngineTest, RestartOfAPlayingSourceCountsTheFullLengthAgain )
     EXPECT_EQ( 2, listener.stopped );
 }
 
-TEST_F( SoundEngineTest, CountdownStandsStillWhilePausedAndResumeStartsItOver )
+TEST_F( SoundEngineTest, CountdownStandsStillWhilePausedAndResumeCountsFromWhereItPlays )
 {
     unsigned int id = engine.createSoundSource( false, nullptr, false );
     engine.play( id );
     engine.update( 0.f );
     engine.update( 600.f );
+    // The source resumes where it paused, 600 ms into its 1000.
+    this->sourceOf( id )->posMs = 600.f;
     engine.pause( id );
     engine.update( 10000.f );
     EXPECT_EQ( S::Paused, engine.getState( id ) );
 
     engine.play( id );
     engine.update( 0.f );
-    engine.update( 999.f );
+    engine.update( 399.f );
     EXPECT_EQ( S::Playing, engine.getState( id ) );
     engine.update( 1.f );
     EXPECT_EQ( S::Stopped, engine.getState( id ) );
+}
+
+TEST_F( SoundEngineTest, ANewPositionCountsTheEndFromThere )
+{
+    const struct
+    {
+        const char * name;
+        float ms;
+        // Updates after which the end is due.
+        float left;
+    } cases[] = {
+        { "forward", 800.f, 200.f },
+        { "back to the start", 0.f, 1000.f },
+        { "past the end", 5000.f, 0.f },
+    };
+    for( const auto & c : cases )
+    {
+        SCOPED_TRACE( c.name );
+        unsigned int id = engine.createSoundSource( false, nullptr, false );
+        engine.play( id );
+        engine.update( 0.f );
+        engine.update( 500.f );
+        engine.setPosMs( id, c.ms );
+        if( c.left > 1.f )
+        {
+            engine.update( c.left - 1.f );
+            EXPECT_EQ( S::Playing, engine.getState( id ) );
+        }
+        engine.update( 1.f );
+        EXPECT_EQ( S::Stopped, engine.getState( id ) );
+        engine.releaseSoundSource( id );
+    }
 }
 
 TEST_F( SoundEngineTest, LoopedSourceNeverStopsByItself )

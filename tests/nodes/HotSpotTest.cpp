@@ -174,6 +174,9 @@ namespace
         picker().update( arrow->getCurrentHotSpot() );
         EXPECT_EQ( takeEvents(), "[('enter', a), ('enter', b)]" );
         EXPECT_TRUE( a->isPicked() );
+        // In a layer and overlapping itself, it still never picks itself.
+        EXPECT_TRUE( a->pick( arrow->getCurrentHotSpot() ) );
+        EXPECT_FALSE( a->pick( a ) );
 
         // a answers False, so b is asked too and takes it.
         EXPECT_TRUE( picker().handleMouseButtonEvent( arrow->getCurrentHotSpot(), 1, true ) );
@@ -331,6 +334,13 @@ namespace
         EXPECT_FALSE( player->handleMouseMove( 7.f, 8.f, -1 ) );
         EXPECT_TRUE( player->handleKeyEvent( 57, 32, true ) );
         EXPECT_EQ( takeEvents(), "[('button', g, 3, 0), ('move', g, 7.0, 8.0, -1), ('key', g, 57, 32, 1)]" );
+
+        // The scene's input block leaves them their events.
+        scene().blockInput( true );
+        EXPECT_TRUE( player->handleMouseButtonEvent( 4, true ) );
+        EXPECT_TRUE( player->handleKeyEvent( 28, 13, true ) );
+        EXPECT_EQ( takeEvents(), "[('button', g, 4, 1), ('key', g, 28, 13, 1)]" );
+        scene().blockInput( false );
 
         spot->enableGlobalKeyEvent( false );
         EXPECT_TRUE( player->getGlobalKeyHandlers().empty() );

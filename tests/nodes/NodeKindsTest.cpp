@@ -18,7 +18,7 @@ namespace
 
     TEST_F( NodeKindsTest, EveryKindIsMadeByItsClassName )
     {
-        const char * kinds[] = { "Sprite", "TextField", "Animation", "HotSpot", "Arrow", "Point", "SoundEmitter", "Entity", "RigidBody2D" };
+        const char * kinds[] = { "Sprite", "TextField", "Animation", "HotSpot", "Arrow", "Point", "SoundEmitter", "Entity", "RigidBody2D", "Video" };
         for( const char * kind : kinds )
         {
             Tovik::Node * node = make<Tovik::Node>( kind, "made" );

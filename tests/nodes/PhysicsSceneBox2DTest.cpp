@@ -121,3 +121,28 @@ TEST_F( PhysicsSceneBox2DTest, LeavingTheSceneTakesTheWorldAndTheBodies )
     EXPECT_NEAR( crate->getLocalPosition().y, crate->getInterface()->getPosition()[1], 1e-3f );
     scene.update( 100.f );
 }
+
+TEST_F( PhysicsSceneBox2DTest, AVelocityTargetThatCountsGravityHoldsTheBody )
+{
+    ASSERT_TRUE( scene.compile() );
+    ASSERT_TRUE( scene.activate() );
+    const float start = crate->getLocalPosition().y;
+
+    // Told to hold still, it hangs where it is; told to rise at 30 px/s
+    // against gravity, it does.
+    crate->setLinearVelocity( 0.f, 0.f, true );
+    for( int frame = 0; frame != 60; ++frame )
+    {
+        scene.update( 1000.f / 60.f );
+    }
+    EXPECT_NEAR( start, crate->getLocalPosition().y, 0.5f );
+    EXPECT_NEAR( 0.f, crate->getLinearVelocity().y, 0.1f );
+
+    crate->setLinearVelocity( 0.f, -30.f, true );
+    for( int frame = 0; frame != 60; ++frame )
+    {
+        scene.update( 1000.f / 60.f );
+    }
+    EXPECT_NEAR( -30.f, crate->getLinearVelocity().y, 0.5f );
+    EXPECT_NEAR( start - 29.5f, crate->getLocalPosition().y, 1.f );
+}

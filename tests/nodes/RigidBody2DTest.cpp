@@ -21,6 +21,8 @@ namespace
         "<ShapeCircle><Radius Value=\"12\"/><Position Value=\"3;4\"/></ShapeCircle>"
         "<ShapeCircle><Radius Value=\"6\"/></ShapeCircle>"
         "<ShapeBox><Width Value=\"50\"/><Height Value=\"20\"/><Position Value=\"5;6\"/><Angle Value=\"0.25\"/></ShapeBox>"
+        // A box without a position lies on the origin.
+        "<ShapeBox><Width Value=\"8\"/><Height Value=\"4\"/></ShapeBox>"
         "<Density Value=\"2\"/><Friction Value=\"0.3\"/><Restitution Value=\"0.4\"/>"
         // 0x12345: only the low 16 bits reach the body.
         "<CollisionMask Value=\"74565\"/><CategoryBits Value=\"4\"/><GroupIndex Value=\"-1\"/>"
@@ -93,6 +95,7 @@ TEST_F( RigidBody2DTest, TheDescriptionBecomesShapesWithTheFilterInEachOperation
         { "circle", {}, 12.f, 0.f, 0.f, { 3.f, 4.f }, 0.f },
         { "circle", {}, 6.f, 0.f, 0.f, { 0.f, 0.f }, 0.f },
         { "box", {}, 0.f, 50.f, 20.f, { 5.f, 6.f }, 0.25f },
+        { "box", {}, 0.f, 8.f, 4.f, { 0.f, 0.f }, 0.f },
     };
     ASSERT_EQ( std::size( cases ), made->shapes.size() );
     for( std::size_t i = 0; i != made->shapes.size(); ++i )
@@ -206,7 +209,7 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     EXPECT_NEAR( 10.f, made->forces[1][1], 1e-4f );
 
     // A target velocity: the force that reaches it in one 1/60 s step,
-    // less m x g with the world's gravity (10) as it is kept, at the body.
+    // less m x g (the world's 10 m/s^2 in pixels), at the body.
     made->linearVelocity[0] = 10.f;
     made->linearVelocity[1] = 5.f;
     made->position[0] = 7.f;
@@ -216,7 +219,7 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     step();
     ASSERT_EQ( 3u, made->forces.size() );
     EXPECT_NEAR( 2.f * 20.f * 60.f, made->forces[2][0], 1e-2f );
-    EXPECT_NEAR( -2.f * 10.f, made->forces[2][1], 1e-2f );
+    EXPECT_NEAR( -2.f * 10.f * 100.f, made->forces[2][1], 1e-2f );
     EXPECT_EQ( 7.f, made->forces[2][2] );
     EXPECT_EQ( 8.f, made->forces[2][3] );
 
@@ -238,6 +241,58 @@ TEST_F( RigidBody2DTest, EachStepAppliesTheConstantForceOrTheVelocityTargetAndTh
     ASSERT_EQ( 1u, made->torques.size() );
     EXPECT_NEAR( 3.f * ( 0.8f * 10.f - 0.5f ), made->torques[0], 1e-4f );
     EXPECT_EQ( 5u, made->forces.size() );
+
+    // Switched off, the torque stops.
+    body.enableStabilization( false, 1.f, 123.f );
+    step();
+    EXPECT_EQ( 1u, made->torques.size() );
+
+    // Without a target an unset asks for nothing: a target set afterwards
+    // keeps acting.
+    body.unsetLinearVelocity();
+    body.setLinearVelocity( 30.f, 5.f, false );
+    step();
+    step();
+    EXPECT_EQ( 7u, made->forces.size() );
+}
+
+TEST_F( RigidBody2DTest, AnUnsetVelocityTargetActsOnceMoreAndNoTargetLeavesNothingPending )
+{
+    struct Case
+    {
+        const char * what;
+        bool setFirst;
+        std::size_t forces;
+    };
+    const Case cases[] = {
+        // The target set afterwards acts in every step, not in one only.
+        { "unset without a target", false, 3 },
+        { "unset with a target", true, 1 },
+    };
+    makeBox( 0.f, 0.f );
+    FakePhysicBody2D * made = bodyOf( body );
+    made->mass = 1.f;
+    for( const Case & c : cases )
+    {
+        made->forces.clear();
+        if( c.setFirst == true )
+        {
+            body.setLinearVelocity( 10.f, 0.f, false );
+            body.unsetLinearVelocity();
+        }
+        else
+        {
+            body.unsetLinearVelocity();
+            body.setLinearVelocity( 10.f, 0.f, false );
+        }
+        step();
+        step();
+        step();
+        EXPECT_EQ( c.forces, made->forces.size() ) << c.what;
+        // Whatever is left is switched off for the next case.
+        body.unsetLinearVelocity();
+        step();
+    }
 }
 
 TEST_F( RigidBody2DTest, AStaticSleepingOrFrozenBodyIsLeftAlone )
@@ -354,7 +409,10 @@ TEST_F( RigidBody2DTest, ContactsRaiseOnCollideWithBothNodesThePointAndTheNormal
     makeBox( 0.f, 0.f );
     Tovik::RigidBody2D other;
     other.setName( "Other" );
+    // No shape element: a body all the same, without shapes.
     ASSERT_TRUE( other.compile() );
+    ASSERT_NE( nullptr, bodyOf( other ) );
+    EXPECT_TRUE( bodyOf( other )->shapes.empty() );
     embed( body, "Actor", "box" );
     embed( other, "Actor", "other" );
     body.setListener( name( "listener" ) );

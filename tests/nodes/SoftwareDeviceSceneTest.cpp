@@ -1,185 +1,39 @@
-// A small scene of sprites and an animation, and a text field, drawn by the
-// Direct3D 8 back-end over its software device; the pixels read back are
-// compared with what the drawing rules give.
+// A small scene of sprites and an animation, a text field, a window frame
+// and a tile map with a body resting on it, drawn by the Direct3D 8
+// back-end over its software device; the pixels read back are compared with
+// what the drawing rules give.
 
 #include "nodes/Animation.h"
 #include "nodes/Sprite.h"
+#include "nodes/RigidBody2D.h"
 #include "nodes/TextField.h"
 #include "nodes/TilePolygon.h"
 #include "nodes/TilePolygonEdges.h"
+#include "nodes/TileMap.h"
+#include "nodes/Window.h"
 
 #include "engine/PhysicEngine2D.h"
-#include "engine/RenderEngine.h"
-#include "foundation/Holder.h"
 #include "foundation/XmlElementListenerMethod.h"
-#include "interfaces/RenderImageInterface.h"
-#include "resources/ResourceImage.h"
-#include "resources/ResourceManager.h"
+#include "resources/ResourceTileSet.h"
 #include "scene/Layer2D.h"
 #include "scene/Scene.h"
-#include "systems/render_d3d8/DX8RenderSystem.h"
-#include "tests/nodes/FakeImage.h"
-#include "tests/support/EngineServices.h"
-#include "tests/support/FakeFileSystem.h"
+#include "systems/physics_box2d/Box2DPhysicSystem.h"
+#include "tests/nodes/SoftwareDeviceFixture.h"
 #include "tests/support/FakePhysicSystem2D.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-    struct Rgb
-    {
-        float r;
-        float g;
-        float b;
-        // Only painted images use it.
-        float a = 255.f;
-    };
-
-    const Rgb s_red = { 255, 0, 0 };
-    const Rgb s_green = { 0, 255, 0 };
-    const Rgb s_blue = { 0, 0, 255 };
-    const Rgb s_white = { 255, 255, 255 };
-    const Rgb s_black = { 0, 0, 0 };
+    using namespace TovikTest;
 
     class SoftwareDeviceSceneTest
-        : public ::testing::Test
+        : public SoftwareDeviceFixture
     {
-    protected:
-        void SetUp() override
-        {
-            d3d8::resetAdapterConfig();
-            ASSERT_TRUE( initInterfaceSystem( &m_system ) );
-            m_services.reset( new TovikTest::EngineServices( &m_files, m_system ) );
-            m_engine = m_services->renderEngine.get();
-            ASSERT_TRUE( m_engine->initialize() );
-            m_engine->setContentResolution( Tovik::Resolution( 32, 32 ) );
-            ASSERT_TRUE( m_engine->createRenderWindow( Tovik::Resolution( 32, 32 ), 32, false, nullptr, 0, 0 ) );
-        }
-
-        void TearDown() override
-        {
-            for( Tovik::Node * node : m_nodes )
-            {
-                node->destroy();
-            }
-            m_nodes.clear();
-            // The resources only point at the test's images, which go back here.
-            m_services->resources.reset();
-            Tovik::Holder<Tovik::ResourceManager>::clear();
-            for( Tovik::RenderImageInterface * image : m_images )
-            {
-                m_engine->releaseImage( image );
-            }
-            m_services.reset();
-            releaseInterfaceSystem( m_system );
-            d3d8::resetAdapterConfig();
-        }
-
-        // A render image of the size whose pixel (x, y) has the colour the
-        // function gives, opaque unless it says otherwise.
-        Tovik::RenderImageInterface * paint( const std::string & _name, unsigned int _width, unsigned int _height
-            , const std::function<Rgb( unsigned int, unsigned int )> & _colour )
-        {
-            Tovik::RenderImageInterface * image = m_engine->createImage( _name, static_cast<float>( _width ), static_cast<float>( _height ), Tovik::PF_A8R8G8B8 );
-            EXPECT_NE( image, nullptr );
-            if( image == nullptr )
-            {
-                return nullptr;
-            }
-            int pitch = 0;
-            unsigned char * bits = image->lock( &pitch, false );
-            EXPECT_NE( bits, nullptr );
-            for( unsigned int y = 0; bits != nullptr && y != _height; ++y )
-            {
-                for( unsigned int x = 0; x != _width; ++x )
-                {
-                    const Rgb c = _colour( x, y );
-                    unsigned char * p = bits + y * pitch + x * 4;
-                    p[0] = static_cast<unsigned char>( c.b );
-                    p[1] = static_cast<unsigned char>( c.g );
-                    p[2] = static_cast<unsigned char>( c.r );
-                    p[3] = static_cast<unsigned char>( c.a );
-                }
-            }
-            image->unlock();
-            m_images.push_back( image );
-            return image;
-        }
-
-        // Frames of whole images at offset (0, 0).
-        void addImage( const std::string & _name, const std::vector<Tovik::RenderImageInterface *> & _images, bool _alpha )
-        {
-            std::vector<Tovik::ResourceImage::ImageFrame> frames;
-            for( Tovik::RenderImageInterface * image : _images )
-            {
-                Tovik::ResourceImage::ImageFrame frame;
-                frame.size = mt::vec2f( static_cast<float>( image->getWidth() ), static_cast<float>( image->getHeight() ) );
-                frame.maxSize = frame.size;
-                frame.isAlpha = _alpha;
-                frame.image = image;
-                frames.push_back( frame );
-            }
-            ASSERT_TRUE( m_services->resources->registerResource( new TovikTest::FakeImage( _name, std::move( frames ) ) ) );
-        }
-
-        template<class T>
-        T * node( const std::string & _image, const mt::vec2f & _at )
-        {
-            T * made = new T();
-            made->setImageResource( _image );
-            made->setLocalPosition( _at );
-            m_nodes.push_back( made );
-            return made;
-        }
-
-        void drawScene()
-        {
-            m_engine->beginScene();
-            for( Tovik::Node * made : m_nodes )
-            {
-                made->render( 0 );
-            }
-            m_engine->endScene();
-        }
-
-        static Rgb unpack( std::uint32_t _argb )
-        {
-            return Rgb{ static_cast<float>( ( _argb >> 16 ) & 0xFF ), static_cast<float>( ( _argb >> 8 ) & 0xFF ), static_cast<float>( _argb & 0xFF ) };
-        }
-
-        // Every pixel of the 32 x 32 back buffer against the function.
-        void expectFrame( const std::function<Rgb( unsigned int, unsigned int )> & _expected )
-        {
-            d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
-            for( unsigned int y = 0; y != 32; ++y )
-            {
-                for( unsigned int x = 0; x != 32; ++x )
-                {
-                    const Rgb want = _expected( x, y );
-                    const Rgb got = unpack( back->pixel( x, y ) );
-                    // One step of rounding per channel.
-                    EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
-                    EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
-                    EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
-                }
-            }
-        }
-
-        TovikTest::FakeFileSystem m_files;
-        Tovik::RenderSystemInterface * m_system = nullptr;
-        std::unique_ptr<TovikTest::EngineServices> m_services;
-        Tovik::RenderEngine * m_engine = nullptr;
-        std::vector<Tovik::Node *> m_nodes;
-        std::vector<Tovik::RenderImageInterface *> m_images;
     };
 
     TEST_F( SoftwareDeviceSceneTest, SpritesAndAnAnimationFrameGiveTheExpectedPixels )
@@ -358,6 +212,173 @@ namespace
         };
 
         expectFrame( expected );
+    }
+
+    TEST_F( SoftwareDeviceSceneTest, AWindowFrameLaysItsCornersAndRepeatsItsEdgesAndBackground )
+    {
+        const Rgb yellow = { 255, 255, 0 };
+        const Rgb magenta = { 255, 0, 255 };
+        const Rgb cyan = { 0, 255, 255 };
+        const Rgb grey = { 128, 128, 128 };
+        const Rgb dark = { 64, 64, 64 };
+        const Rgb light = { 192, 192, 192 };
+
+        // Every piece 4 x 4; the edges have two halves across their run, so
+        // their repetition shows; the background is a checker of 2 x 2.
+        typedef std::function<Rgb( unsigned int, unsigned int )> TPicture;
+        const TPicture pictures[Tovik::Window::PIECE_COUNT] = {
+            [&]( unsigned int _x, unsigned int _y ) { return ( _x / 2 + _y / 2 ) % 2 == 0 ? dark : light; },
+            []( unsigned int, unsigned int ) { return s_red; },
+            []( unsigned int _x, unsigned int ) { return _x < 2 ? s_green : s_blue; },
+            []( unsigned int, unsigned int ) { return s_white; },
+            [&]( unsigned int, unsigned int _y ) { return _y < 2 ? yellow : magenta; },
+            [&]( unsigned int, unsigned int ) { return cyan; },
+            []( unsigned int _x, unsigned int ) { return _x < 2 ? s_blue : s_green; },
+            [&]( unsigned int, unsigned int ) { return grey; },
+            [&]( unsigned int, unsigned int _y ) { return _y < 2 ? magenta : yellow; },
+        };
+        const char * const elements[Tovik::Window::PIECE_COUNT] = {
+            "Background", "LeftTop", "Top", "RightTop", "Right", "RightBottom", "Bottom", "LeftBottom", "Left" };
+        std::string pieces;
+        for( int piece = 0; piece != Tovik::Window::PIECE_COUNT; ++piece )
+        {
+            const std::string path = std::string( "frame/" ) + elements[piece];
+            paint( path, 4, 4, pictures[piece] );
+            pieces += "<" + std::string( elements[piece] ) + " Image=\"" + path + "\"/>";
+        }
+        ASSERT_NE( m_services->resources->createResourceFromXml( "<Resource Name=\"Frame\" Type=\"ResourceWindow\">" + pieces + "</Resource>" ), nullptr );
+
+        Tovik::Window * frame = new Tovik::Window();
+        m_nodes.push_back( frame );
+        frame->setLocalPosition( mt::vec2f( 2.f, 2.f ) );
+        frame->setClientSize( mt::vec2f( 20.f, 16.f ) );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<WindowResource Name=\"Frame\"/>", makeXmlElementListener( frame, &Tovik::Node::loader ) ) );
+        ASSERT_TRUE( frame->activate() );
+        drawScene();
+
+        // Columns and rows of the pieces: 2 to 6, 6 to 26, 26 to 30 across;
+        // 2 to 6, 6 to 22, 22 to 26 down.
+        auto band = []( unsigned int _at, unsigned int _inner ) -> int {
+            if( _at < 2 || _at >= 2 + 8 + _inner )
+            {
+                return -1;
+            }
+            return _at < 6 ? 0 : _at < 6 + _inner ? 1 : 2;
+        };
+        // The piece of each column band and row band.
+        const int layout[3][3] = { { 1, 2, 3 }, { 8, 0, 4 }, { 7, 6, 5 } };
+        auto expected = [&]( unsigned int _x, unsigned int _y ) -> Rgb {
+            const int column = band( _x, 20 );
+            const int row = band( _y, 16 );
+            if( column < 0 || row < 0 )
+            {
+                return s_black;
+            }
+            // Each picture starts again every 4 pixels from its piece's edge.
+            const unsigned int u = column == 2 ? _x - 26 : ( _x - 2 ) % 4;
+            const unsigned int v = row == 2 ? _y - 22 : ( _y - 2 ) % 4;
+            return pictures[layout[row][column]]( u, v );
+        };
+        expectFrame( expected );
+    }
+
+    TEST_F( SoftwareDeviceSceneTest, ATileMapDrawsItsCornersAndABodyRestsOnItsCollision )
+    {
+        const Rgb empty = { 64, 0, 0 };
+        // Every tile of two states, 8 x 8: each quarter blue where its corner
+        // is solid, dark red where it is not.
+        for( unsigned int i = 0; i != 16; ++i )
+        {
+            const int code = Tovik::ResourceTileSet::tileCode( i, 2 );
+            paint( "tiles/t" + std::to_string( code ) + ".png", 8, 8, [code, &empty]( unsigned int _x, unsigned int _y ) {
+                // Upper-left, upper-right, lower-right, lower-left.
+                const int quarter = _y < 4 ? ( _x < 4 ? 0 : 1 ) : ( _x < 4 ? 3 : 2 );
+                const int divisors[4] = { 1000, 100, 10, 1 };
+                return ( code / divisors[quarter] ) % 10 == 1 ? s_blue : empty;
+            } );
+        }
+        const std::vector<std::string> lines = { "00000", "00000", "00110", "11111", "11111" };
+        m_files.addFile( "maps/step.txt", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n" );
+        for( const char * xml : {
+            "<Resource Name=\"Corners\" Type=\"ResourceTileSet\"><TileSet File=\"tiles/t\"/><Tiles Value=\"2\"/></Resource>",
+            "<Resource Name=\"Step\" Type=\"ResourceTileMap\"><TileMap File=\"maps/step.txt\"/><ResourceTileSet Name=\"Corners\"/></Resource>" } )
+        {
+            ASSERT_NE( m_services->resources->createResourceFromXml( xml ), nullptr ) << xml;
+        }
+
+        // A world of 1 pixel = 1 cm with gravity down, the map and a 6 x 6
+        // box above the raised corners (collision boxes of 8 centred on each
+        // solid corner: the top of the raised part is at y 12, from x 12 to 28).
+        Box2DPhysicSystem box2d;
+        Tovik::PhysicEngine2D physics( &box2d );
+        Tovik::Holder<Tovik::PhysicEngine2D>::set( &physics );
+        physics.createScene( mt::vec2f( -100.f, -100.f ), mt::vec2f( 100.f, 100.f ), mt::vec2f( 0.f, 10.f ), true );
+
+        Tovik::TileMap * map = static_cast<Tovik::TileMap *>( static_cast<Tovik::Node *>( Tovik::TileMap::genObject( nullptr ) ) );
+        m_nodes.push_back( map );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<TileMap Name=\"Step\"/>", makeXmlElementListener( map, &Tovik::Node::loader ) ) );
+        Tovik::RigidBody2D * box = new Tovik::RigidBody2D();
+        m_nodes.push_back( box );
+        box->setLocalPosition( mt::vec2f( 20.f, 0.f ) );
+        box->_addShapeConvex( { mt::vec2f( -3.f, -3.f ), mt::vec2f( 3.f, -3.f ), mt::vec2f( 3.f, 3.f ), mt::vec2f( -3.f, 3.f ) }, false );
+        ASSERT_TRUE( m_services->xmlEngine->parseXmlString( "<Density Value=\"1\"/>", makeXmlElementListener( box, &Tovik::Node::loader ) ) );
+        ASSERT_TRUE( map->activate() );
+        ASSERT_TRUE( box->activate() );
+        for( int step = 0; step != 90; ++step )
+        {
+            physics.update( 1000.f / 60.f );
+            box->update( 1000.f / 60.f );
+        }
+        // On the raised corners: its centre 3 above their top at 12, and
+        // Box2D's skin of about 1.5 between the two.
+        EXPECT_NEAR( box->getLocalPosition().x, 20.f, 0.25f );
+        EXPECT_NEAR( box->getLocalPosition().y, 7.5f, 1.f );
+
+        m_engine->beginScene();
+        for( Tovik::Node * made : m_nodes )
+        {
+            made->render( 4 );
+        }
+        m_engine->endScene();
+
+        const mt::box2f outline = box->getBoundingBox();
+        d3d8::IDirect3DSurface8 * back = static_cast<Tovik::DX8RenderSystem *>( m_system )->getDevice()->backBuffer();
+        int outlinePixels = 0;
+        for( unsigned int y = 0; y != 32; ++y )
+        {
+            for( unsigned int x = 0; x != 32; ++x )
+            {
+                const Rgb got = unpack( back->pixel( x, y ) );
+                const float px = static_cast<float>( x ) + 0.5f;
+                const float py = static_cast<float>( y ) + 0.5f;
+                const bool insideOuter = px > outline.minimum.x - 1.5f && px < outline.maximum.x + 1.5f && py > outline.minimum.y - 1.5f && py < outline.maximum.y + 1.5f;
+                const bool insideInner = px > outline.minimum.x + 1.5f && px < outline.maximum.x - 1.5f && py > outline.minimum.y + 1.5f && py < outline.maximum.y - 1.5f;
+                // The body's outline, within a pixel of its box, in green;
+                // the collision child's is a point at its origin (boxes do
+                // not grow a body's box).
+                if( ( insideOuter == true && insideInner == false ) || ( x == 0 && y == 0 ) )
+                {
+                    outlinePixels += got.r == 0.f && got.g == 255.f && got.b == 0.f ? 1 : 0;
+                    continue;
+                }
+                // Everywhere else the corner nearest the pixel shows.
+                const bool solid = lines[( y + 4 ) / 8][( x + 4 ) / 8] == '1';
+                const Rgb want = solid ? s_blue : empty;
+                EXPECT_NEAR( got.r, want.r, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.g, want.g, 1.f ) << x << "," << y;
+                EXPECT_NEAR( got.b, want.b, 1.f ) << x << "," << y;
+            }
+        }
+        // Four sides of about 6 pixels each.
+        EXPECT_GE( outlinePixels, 16 );
+
+        for( Tovik::Node * made : m_nodes )
+        {
+            made->destroy();
+        }
+        m_nodes.clear();
+        physics.destroyScene();
+        Tovik::Holder<Tovik::PhysicEngine2D>::clear();
     }
 }
 

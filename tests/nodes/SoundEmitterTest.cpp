@@ -287,6 +287,22 @@ namespace
         EXPECT_EQ( this->click()->countReference(), 0u );
     }
 
+    TEST_F( SoundEmitterTest, ANewSoundCompilesTheChildrenOfANodeNeverCompiled )
+    {
+        SoundEmitter * emitter = this->emitter( "<Node Name=\"echo\" Type=\"SoundEmitter\"><Resource Name=\"Other\"/></Node>" );
+        ASSERT_NE( emitter, nullptr );
+        Tovik::Node * echo = emitter->getChildren( "echo", false );
+        ASSERT_NE( echo, nullptr );
+        EXPECT_FALSE( echo->isCompile() );
+
+        emitter->setSoundResource( "Click" );
+        EXPECT_TRUE( emitter->isCompile() );
+        EXPECT_TRUE( echo->isCompile() );
+        // One source each: the child's and the node's.
+        EXPECT_EQ( this->soundSystem().sourceCount(), 2u );
+        EXPECT_EQ( this->click()->countReference(), 1u );
+    }
+
     TEST_F( SoundEmitterTest, ASoundThatCannotBeHadFailsTheCompile )
     {
         struct Case

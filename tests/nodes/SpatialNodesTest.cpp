@@ -209,6 +209,12 @@ namespace
         EXPECT_TRUE( child->isChangePivot3D() );
         expectRow( child->getWorldMatrix3D(), 3, mt::vec4f( -4.f, 2.f, 3.f, 1.f ) );
         EXPECT_FALSE( child->isChangePivot3D() );
+
+        // So does a turn of the child itself: its direction, turned a quarter
+        // twice, now along -z.
+        child->yaw( 1.5707963f );
+        expectRow( child->getWorldMatrix3D(), 2, mt::vec4f( 0.f, 0.f, -1.f, 0.f ) );
+        expectRow( child->getWorldMatrix3D(), 3, mt::vec4f( -4.f, 2.f, 3.f, 1.f ) );
     }
 
     TEST_F( SpatialNodesTest, TheCameraLooksAtItsPointAndProjectsByItsFrustum )
@@ -332,6 +338,39 @@ namespace
         EXPECT_EQ( waves->countReference(), 0u );
         EXPECT_FALSE( waves->isCompile() );
         EXPECT_EQ( mesh->getImageResource(), nullptr );
+    }
+
+    TEST_F( SpatialNodesTest, AMeshNodeUnderAThreeDimensionalNodeFollowsItsTurns )
+    {
+        ASSERT_NE( resources->createResourceFromXml( "<Resource Name=\"Waves\" Type=\"ResourceMeshNoise\"/>" ), nullptr );
+        Tovik::Camera3D * camera = active<Tovik::Camera3D>( "Camera3D", "Eye"
+            , "<Transformation3D Position=\"0;0;-10\"/><At Value=\"0;0;0\"/>" );
+        Tovik::SceneNode3D * turntable = active<Tovik::SceneNode3D>( "SceneNode3D", "Turntable" );
+        Tovik::RenderMesh * mesh = active<Tovik::RenderMesh>( "RenderMesh", "Sea"
+            , "<Resource Name=\"Waves\"/><Transformation3D Position=\"1;0;0\"/>" );
+        forget( mesh );
+        ASSERT_TRUE( turntable->addChildren( mesh ) );
+
+        // World times the camera's view (x negated, 10 further along z).
+        struct Case
+        {
+            float yaw;
+            mt::vec3f drawnAt;
+        };
+        const Case cases[] = {
+            { 0.f, mt::vec3f( -1.f, 0.f, 10.f ) },
+            // A quarter turn takes the mesh from +x to +z.
+            { 1.5707963f, mt::vec3f( 0.f, 0.f, 11.f ) },
+        };
+        for( const Case & c : cases )
+        {
+            turntable->yaw( c.yaw );
+            const std::vector<RecordingRenderSystem::Draw> draws = drawLayer( { camera, turntable } );
+            ASSERT_EQ( draws.size(), 1u ) << c.yaw;
+            EXPECT_NEAR( draws[0].worldMatrix[12], c.drawnAt.x, 1e-5f ) << c.yaw;
+            EXPECT_NEAR( draws[0].worldMatrix[13], c.drawnAt.y, 1e-5f ) << c.yaw;
+            EXPECT_NEAR( draws[0].worldMatrix[14], c.drawnAt.z, 1e-5f ) << c.yaw;
+        }
     }
 
     TEST_F( SpatialNodesTest, AMeshNodeWithoutItsMeshDoesNotCompile )

@@ -225,6 +225,17 @@ namespace
         EXPECT_EQ( node->getColor(), black );
         EXPECT_EQ( takeEvents(), "[('end', s)]" );
 
+        // To the colour it has: the time alone decides, so it still takes
+        // its whole time before it ends.
+        node->colorTo( black, 500.f );
+        EXPECT_EQ( takeEvents(), "[]" );
+        node->update( 250.f );
+        node->update( 250.f );
+        EXPECT_EQ( node->getColor(), black );
+        EXPECT_EQ( takeEvents(), "[]" );
+        node->update( 1.f );
+        EXPECT_EQ( takeEvents(), "[('end', s)]" );
+
         // 100 ms in 30 ms steps: 30, 60, 90 %, then the target with its end.
         node->colorTo( white, 100.f );
         const float expected[3] = { 0.3f, 0.6f, 0.9f };
@@ -280,6 +291,11 @@ namespace
         node->update( 250.f );
         EXPECT_EQ( child->getColor().getA(), 0.f );
         EXPECT_EQ( child->getColor().getR(), 1.f );
+
+        // So does setAlpha.
+        node->setAlpha( 0.75f );
+        EXPECT_EQ( node->getColor().getA(), 0.75f );
+        EXPECT_EQ( child->getColor().getA(), 0.f );
     }
 
     TEST_F( SpriteTest, AChildDestroyedByItsColourEventLeavesTheOthersTheirFade )

@@ -174,6 +174,11 @@ namespace
         const mt::box2f & box = hill->getBoundingBox();
         expectNear( mt::vec2f( 500.f, 200.f ), box.minimum );
         expectNear( mt::vec2f( 600.f, 300.f ), box.maximum );
+        // The companion, at the edge layer's origin, takes the polygon's box
+        // from that update on.
+        const mt::box2f & companion = edges->getBoundingBox();
+        expectNear( mt::vec2f( 0.f, 0.f ), companion.minimum );
+        expectNear( mt::vec2f( 600.f, 300.f ), companion.maximum );
     }
 
     TEST_F( TilePolygonTest, EdgeTilesAreChosenByAngleUpToTheRangeLimits )

@@ -37,6 +37,11 @@ namespace
             calls.push_back( names[_function] + "(" + _text + ")" );
         }
 
+        void incref( PyObject * _object ) override
+        {
+            ++references[_object];
+        }
+
         void decref( PyObject * _object ) override
         {
             --references[_object];
@@ -260,6 +265,10 @@ namespace
         m_manager->addListener( s_object( moduleC ) ); // has no function
 
         EXPECT_EQ( bridge.references[s_object( functionA )], 1 );
+        // A registered module is held, so no other can take its address.
+        EXPECT_EQ( bridge.references[s_object( moduleA )], 1 );
+        EXPECT_EQ( bridge.references[s_object( moduleB )], 1 );
+        EXPECT_EQ( bridge.references[s_object( moduleC )], 0 );
         EXPECT_EQ( bridge.lookups, ( std::vector<std::string>( 3, "onHandleResourceLoaded" ) ) );
 
         RecordingManagerListener native;
@@ -290,6 +299,7 @@ namespace
         // is not, and its function's reference is given back.
         m_manager->removeListener( s_object( moduleB ) );
         EXPECT_EQ( bridge.references[s_object( functionB )], 0 );
+        EXPECT_EQ( bridge.references[s_object( moduleB )], 0 );
         bridge.calls.clear();
         m_manager->removeListener( &native );
 
@@ -307,6 +317,7 @@ namespace
         m_services->resources.reset();
         m_manager = nullptr;
         EXPECT_EQ( bridge.references[s_object( functionA )], 0 );
+        EXPECT_EQ( bridge.references[s_object( moduleA )], 0 );
     }
 
     TEST_F( ResourceManagerTest, DirectOperationsByNameAndByGroup )

@@ -1,6 +1,7 @@
 #include "tests/resources/ImageResourceFixture.h"
 
 #include "resources/ResourceMaterial.h"
+#include "tests/support/ResourceCount.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ namespace
         m_manager->releaseResource( image );
     }
 
-    TEST_F( ResourceMaterialTest, AFileThatCannotBeParsedOrATextureThatCannotBeHadFailsTheCompile )
+    TEST_F( ResourceMaterialTest, AFileThatCannotBeParsedFailsTheCompileUntilItIsMended )
     {
         const std::string missingLine = "Warning: Parse material xml failed \"missing.material\". Can't compile material";
         ResourceMaterial * missing = material( "Missing", "missing.material", "" );
@@ -83,29 +84,69 @@ namespace
         EXPECT_EQ( m_manager->getResource( "Broken" ), nullptr );
         EXPECT_TRUE( logged( "Warning: Parse material xml failed \"broken.material\". Can't compile material" ) );
 
-        // A texture that names nothing, or a resource that is no image.
-        this->declare<Tovik::ResourceReference>( "ResourcePlaylist", "Tunes", "<File Path=\"tunes.xml\"/>" );
-        m_files.addFile( "Data/tunes.xml", "<Playlist/>" );
-        for( const char * texture : { "Nothing", "Tunes" } )
-        {
-            const std::string name = std::string( "On" ) + texture;
-            ResourceMaterial * on = material( name, name + ".material"
-                , std::string( "<Material><Texture Name=\"" ) + texture + "\"/></Material>" );
-            EXPECT_EQ( m_manager->getResource( name ), nullptr ) << texture;
-            EXPECT_FALSE( on->isCompile() );
-            EXPECT_EQ( on->getMaterial().texture, nullptr );
-            EXPECT_TRUE( logged( std::string( "Warning: Material texture \"" ) + texture + "\" not found in \"" + name
-                + ".material\". Can't compile material" ) ) << texture;
-        }
-        // Nothing was kept of the playlist it took.
-        Tovik::ResourceReference * tunes = m_manager->getResource( "Tunes" );
-        ASSERT_NE( tunes, nullptr );
-        EXPECT_EQ( tunes->countReference(), 1u );
-        m_manager->releaseResource( tunes );
-
         // Once the file says something sound, the next reference compiles.
         m_files.addFile( "Data/missing.material", "<Material/>" );
         EXPECT_EQ( m_manager->getResource( "Missing" ), missing );
         EXPECT_EQ( missing->getMaterial().color, 0xFFFFFFFFu );
+    }
+
+    TEST_F( ResourceMaterialTest, ATextureThatIsNotThereLeavesNoTextureAnotherKindFailsTheCompile )
+    {
+        // A playlist under the name of a texture, and an image of no frame.
+        this->declare<Tovik::ResourceReference>( "ResourcePlaylist", "Tunes", "<File Path=\"tunes.xml\"/>" );
+        m_files.addFile( "Data/tunes.xml", "<Playlist/>" );
+        this->declare<Tovik::ResourceReference>( "ResourceImageAtlas", "Empty", "" );
+
+        struct Case
+        {
+            const char * texture;
+            bool compiles;
+            std::string line;
+            // Level of the line: the manager's own is written in verbose mode only.
+            int level;
+        };
+        const Case cases[] = {
+            { "Nothing", true, "Warning: resource named \"Nothing\" does not exist", 2 },
+            { "Empty", true, "", 0 },
+            { "Tunes", false, "Warning: Material texture \"Tunes\" in \"OnTunes.material\" is not an image. Can't compile material", 0 },
+        };
+        for( const Case & c : cases )
+        {
+            SCOPED_TRACE( c.texture );
+            const std::string name = std::string( "On" ) + c.texture;
+            ResourceMaterial * on = material( name, name + ".material"
+                , std::string( "<Material><Texture Name=\"" ) + c.texture + "\"/><Color Value=\"0;0;1;1\"/></Material>" );
+            m_log.clear();
+
+            EXPECT_EQ( m_manager->getResource( name ) != nullptr, c.compiles );
+            EXPECT_EQ( on->isCompile(), c.compiles );
+            EXPECT_EQ( on->getMaterial().texture, nullptr );
+            if( c.compiles )
+            {
+                EXPECT_EQ( on->getMaterial().color, 0xFF0000FFu );
+            }
+
+            std::vector<std::string> lines;
+            if( c.line.empty() == false )
+            {
+                lines.push_back( c.line );
+            }
+            EXPECT_EQ( this->logLines(), lines );
+            if( c.line.empty() == false )
+            {
+                EXPECT_EQ( m_log.written().back().level, c.level );
+            }
+
+            // Whatever the name held is given back with the material, or at
+            // once when the material refused it.
+            if( c.compiles )
+            {
+                m_manager->releaseResource( on );
+            }
+            for( const char * held : { "Tunes", "Empty" } )
+            {
+                EXPECT_EQ( TovikTest::countedReferences( *m_manager, held ), 0u ) << held;
+            }
+        }
     }
 }

@@ -46,6 +46,8 @@ namespace
             "<Text Key=\"Loose\" Value=\"case\"/>"
             "<Text Key=\"empty\" Value=\"\"/>"
             "<Text Value=\"no key\"/>"
+            "<Texts Font=\"Late\" CharOffset=\"3\"><Text Key=\"late\" Value=\"in\"/></Texts>"
+            "<Text Key=\"after\" Value=\"out\"/>"
             "</Pack>" ) );
 
         this->expectEntry( "title", "Tovik", "Title", 5.f );
@@ -57,6 +59,9 @@ namespace
         this->expectEntry( "loose", "free", "", 0.f );
         this->expectEntry( "Loose", "case", "", 0.f );
         this->expectEntry( "", "no key", "", 0.f );
+        // The block's font and spacing end with the block.
+        this->expectEntry( "late", "in", "Late", 3.f );
+        this->expectEntry( "after", "out", "", 0.f );
         // An empty text is an entry: looking it up logs nothing.
         this->expectEntry( "empty", "", "", 0.f );
         EXPECT_EQ( this->logLines(), std::vector<std::string>() );

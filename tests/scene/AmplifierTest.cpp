@@ -49,8 +49,8 @@ namespace
         };
         const Case cases[] = {
             { "Three", { { "Music/a.ogg" }, { "Music/b.ogg" }, { "Music/c.ogg" }, { "Music/a.ogg" } } },
-            // Without the loop flag only the first track plays.
-            { "Once", { { "Music/a.ogg" }, {}, {} } },
+            // Without the loop flag the list plays through once.
+            { "Once", { { "Music/a.ogg" }, { "Music/b.ogg" }, {}, {} } },
             // A track that cannot be played is passed over for the next.
             { "Broken", { { "Music/noise.ogg", "Music/a.ogg" }, { "Music/b.ogg" }, { "Music/noise.ogg", "Music/a.ogg" } } },
         };
@@ -80,8 +80,9 @@ namespace
         {
             m_amplifier->playTrack( "Three", 1, looped );
             EXPECT_EQ( this->takeOpenedTracks(), std::vector<std::string>{ "Music/b.ogg" } );
-            // The track's own volume is the music volume of that moment.
-            EXPECT_FLOAT_EQ( m_sound->getVolume( m_soundServices->lastId() ), 0.5f );
+            // The track keeps its own volume and plays at the music volume.
+            EXPECT_FLOAT_EQ( m_sound->getVolume( m_soundServices->lastId() ), 1.f );
+            EXPECT_FLOAT_EQ( this->lastSource()->volume, 0.5f );
 
             for( int end = 0; end != 3; ++end )
             {

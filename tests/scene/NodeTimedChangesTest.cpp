@@ -95,6 +95,26 @@ namespace
         RecordingNode node{ "node", nullptr };
     };
 
+    TEST_F( NodeTimedChanges, ASecondListenerLeavesTheFirstListenersEvents )
+    {
+        PyObject * made = PyRun_String(
+            "class Other:\n"
+            "    onMoveEnd = staticmethod(make('other'))\n"
+            "    onMoveStop = staticmethod(make('other'))\n"
+            "    onColorEnd = staticmethod(make('other'))\n"
+            "    onColorStop = staticmethod(make('other'))\n"
+            "other = Other()\n", Py_file_input, m_ns, m_ns );
+        ASSERT_NE( made, nullptr ) << takeScriptOutput();
+        Py_DECREF( made );
+        node.setListener( name( "other" ) );
+
+        node.moveTo( 0.f, mt::vec2f( 1.f, 1.f ) );
+        node.moveToStop();
+        node.localColorTo( 1000.f, Tovik::ColourValue() );
+        node.localColorTo( 0.f, Tovik::ColourValue() );
+        EXPECT_EQ( takeEvents(), "[('onMoveEnd', 'node'), ('onMoveStop', 'node'), ('onColorStop', 'node'), ('onColorEnd', 'node')]" );
+    }
+
     TEST_F( NodeTimedChanges, AMoveAdvancesLinearlyAndEndsAfterItsTime )
     {
         struct Case

@@ -304,12 +304,16 @@ namespace
             const char * hook;
             std::function<void( Tovik::Node * )> prepare;
             std::function<void( Tovik::Node * )> run;
+            // The walk destroys the parent: every child still in it goes too.
+            bool destroys;
         };
         const Walk walks[] = {
-            { "_activate", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->activate(); } },
-            { "_deactivate", []( Tovik::Node * _n ) { _n->activate(); }, []( Tovik::Node * _n ) { _n->deactivate(); } },
-            { "_compile", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->compile(); } },
-            { "_release", []( Tovik::Node * _n ) { _n->compile(); }, []( Tovik::Node * _n ) { _n->release(); } },
+            { "_activate", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->activate(); }, false },
+            { "_deactivate", []( Tovik::Node * _n ) { _n->activate(); }, []( Tovik::Node * _n ) { _n->deactivate(); }, false },
+            { "_compile", []( Tovik::Node * ) {}, []( Tovik::Node * _n ) { _n->compile(); }, false },
+            { "_release", []( Tovik::Node * _n ) { _n->compile(); }, []( Tovik::Node * _n ) { _n->release(); }, false },
+            { "_deactivate", []( Tovik::Node * _n ) { _n->activate(); }, []( Tovik::Node * _n ) { _n->destroy(); }, true },
+            { "_release", []( Tovik::Node * _n ) { _n->activate(); }, []( Tovik::Node * _n ) { _n->destroy(); }, true },
         };
         struct Case
         {
@@ -317,13 +321,16 @@ namespace
             Action action;
             std::vector<std::string> childrenAfter;
             std::vector<std::string> released;
+            // What a destroy of the parent hands back, each node once; the
+            // nodes taken out are destroyed by the test afterwards.
+            std::vector<std::string> releasedByDestroy;
         };
         const Case cases[] = {
-            { "removes itself", RemoveSelf, { "victim", "last" }, {} },
-            { "destroys itself", DestroySelf, { "victim", "last" }, { "actor" } },
-            { "removes the next sibling", RemoveNext, { "actor", "last" }, {} },
-            { "destroys the next sibling", DestroyNext, { "actor", "last" }, { "victim" } },
-            { "destroys the parent", DestroyParent, {}, { "actor", "victim", "last", "parent" } },
+            { "removes itself", RemoveSelf, { "victim", "last" }, {}, { "victim", "last", "parent" } },
+            { "destroys itself", DestroySelf, { "victim", "last" }, { "actor" }, { "actor", "victim", "last", "parent" } },
+            { "removes the next sibling", RemoveNext, { "actor", "last" }, {}, { "actor", "last", "parent" } },
+            { "destroys the next sibling", DestroyNext, { "actor", "last" }, { "victim" }, { "victim", "actor", "last", "parent" } },
+            { "destroys the parent", DestroyParent, {}, { "actor", "victim", "last", "parent" }, { "actor", "victim", "last", "parent" } },
         };
 
         for( const Walk & walk : walks )
@@ -362,6 +369,24 @@ namespace
                 hooks.clear();
                 walk.run( parent );
                 EXPECT_TRUE( fired ) << what;
+                if( walk.destroys == true )
+                {
+                    EXPECT_EQ( factory.released, c.releasedByDestroy ) << what;
+                    // Nothing of the parent's own ran after it went.
+                    const auto gone = std::find( hooks.begin(), hooks.end(), "parent.delete" );
+                    ASSERT_NE( gone, hooks.end() ) << what;
+                    EXPECT_TRUE( std::none_of( gone + 1, hooks.end(), []( const std::string & _entry ) { return _entry.rfind( "parent.", 0 ) == 0; } ) ) << what;
+                    EXPECT_EQ( std::count( hooks.begin(), hooks.end(), std::string( "last." ) + walk.hook ), 1 ) << what;
+                    if( c.action == RemoveSelf )
+                    {
+                        actor->destroy();
+                    }
+                    if( c.action == RemoveNext )
+                    {
+                        victim->destroy();
+                    }
+                    continue;
+                }
                 EXPECT_EQ( factory.released, c.released ) << what;
                 if( c.action == DestroyParent )
                 {
@@ -410,6 +435,68 @@ namespace
         // The parent's bounding box and update no longer reach the node.
         root.update( 1.f );
         root.getBoundingBox();
+    }
+
+    TEST_F( NodeTree, ANodeDestroyedAgainByItsOwnReleaseGoesOnce )
+    {
+        // A bullet whose "onDeactivate" or "onRelease" removes it.
+        for( const char * hook : { "_deactivate", "_release" } )
+        {
+            SCOPED_TRACE( hook );
+            FakeNodeFactory factory;
+            Journal hooks;
+            RecordingNode root( "root", &hooks );
+            RecordingNode * node = new RecordingNode( "node", &hooks );
+            RecordingNode * child = new RecordingNode( "child", &hooks );
+            root.addChildren( node );
+            node->addChildren( child );
+            root.activate();
+            const std::string wanted = hook;
+            node->onHook = [wanted]( RecordingNode * _self, const std::string & _hook ) {
+                if( _hook == wanted )
+                {
+                    _self->destroy();
+                }
+            };
+
+            node->destroy();
+            EXPECT_THAT( factory.released, ElementsAre( "child", "node" ) );
+            EXPECT_EQ( std::count( hooks.begin(), hooks.end(), "node._destroy" ), 1 );
+            EXPECT_EQ( hooks.back(), "node.delete" );
+            EXPECT_TRUE( root.getChildrenList().empty() );
+        }
+    }
+
+    TEST_F( NodeTree, DestroyVisitsEachNodeOfADeepTreeOnce )
+    {
+        // Each node one inside the other, as a deeply nested scene file
+        // makes them: no level walks the levels below it again.
+        FakeNodeFactory factory;
+        RecordingNode root( "root", nullptr );
+        std::vector<RecordingNode *> chain;
+        Tovik::Node * parent = &root;
+        for( int i = 0; i != 200; ++i )
+        {
+            RecordingNode * node = new RecordingNode( "n", nullptr );
+            parent->addChildren( node );
+            chain.push_back( node );
+            parent = node;
+        }
+        root.activate();
+        for( RecordingNode * node : chain )
+        {
+            node->getWorldMatrix();
+            node->matrixRebuilds = 0;
+        }
+        int invalidated = 0;
+        for( RecordingNode * node : chain )
+        {
+            node->onInvalidateWorldMatrix = [&invalidated]() { ++invalidated; };
+        }
+
+        chain.front()->destroy();
+        EXPECT_EQ( factory.released.size(), chain.size() );
+        EXPECT_LE( invalidated, static_cast<int>( chain.size() ) );
     }
 
     TEST_F( NodeTree, DestroyWithoutAFactoryDeletesTheNode )

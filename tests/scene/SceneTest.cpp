@@ -160,6 +160,8 @@ TEST_F( SceneTest, SceneXmlBuildsLayersAndNodesThroughTheFactory )
     EXPECT_EQ( scene.getRenderTargetSize(), mt::vec2f( 512.f, 256.f ) );
     EXPECT_EQ( scene.getLayerSize( "Sky" ), mt::vec2f( 1536.f, 768.f ) );
     EXPECT_EQ( scene.getLayerSize( "Hero" ), mt::vec2f( 0.f, 0.f ) );
+    // A direct child that is not a layer.
+    EXPECT_EQ( scene.getLayerSize( "Camera" ), mt::vec2f( 0.f, 0.f ) );
     EXPECT_EQ( scene.getLayerSize( "Nothing" ), mt::vec2f( 0.f, 0.f ) );
 }
 
@@ -363,6 +365,22 @@ TEST_F( SceneTest, UpdateStepsPhysicsThenTweensThenTheScript )
     scene.setUpdatable( false );
     scene.update( 50.f );
     EXPECT_TRUE( probes.empty() );
+}
+
+TEST_F( SceneTest, ASceneDestroyedByItsOwnUpdateIsNotTouchedAfter )
+{
+    // The scene's move ends in this update, and its callback destroys it.
+    Tovik::Scene * doomed = new Tovik::Scene();
+    doomed->setName( "Doomed" );
+    give_( *doomed, "other" );
+    ASSERT_TRUE( doomed->activate() );
+    installProbe( m_ns, [doomed]( const std::string & ) { doomed->destroy(); } );
+    exec( "def ended(node): probe('destroy')\n" );
+    doomed->moveToCb( 10.f, mt::vec2f( 5.f, 0.f ), name( "ended" ) );
+    exec( "del events[:]\n" );
+
+    doomed->update( 50.f );
+    EXPECT_EQ( repr( "events" ), "['onDeactivate']" );
 }
 
 TEST_F( SceneTest, InputGoesToTheScriptThenTheLayersTopDown )

@@ -56,6 +56,8 @@ namespace TovikTest
         }
 
         int matrixRebuilds = 0;
+        // Called each time the world matrix is flagged stale.
+        std::function<void()> onInvalidateWorldMatrix;
 
     protected:
         bool _compile() override
@@ -121,6 +123,15 @@ namespace TovikTest
         {
             ++matrixRebuilds;
             Node::_updateMatrix( _parent );
+        }
+
+        void _invalidateWorldMatrix() override
+        {
+            if( onInvalidateWorldMatrix )
+            {
+                onInvalidateWorldMatrix();
+            }
+            Node::_invalidateWorldMatrix();
         }
 
         void _destroy() override

@@ -17,6 +17,11 @@ namespace TovikTest
         m_outStreamFails = _fails;
     }
 
+    void FakeFileSystem::setCloseFails( bool _fails )
+    {
+        m_closeFails = _fails;
+    }
+
     int FakeFileSystem::openStreamCount() const
     {
         int count = 0;
@@ -171,12 +176,12 @@ namespace TovikTest
         return m_outStreams.back().stream.get();
     }
 
-    void FakeFileSystem::closeOutStream( Tovik::OutStreamInterface * _stream )
+    bool FakeFileSystem::closeOutStream( Tovik::OutStreamInterface * _stream )
     {
         if( _stream == nullptr )
         {
             ++m_nullCloseCount;
-            return;
+            return false;
         }
 
         for( OutStream & entry : m_outStreams )
@@ -186,6 +191,7 @@ namespace TovikTest
                 entry.closed = true;
             }
         }
+        return m_closeFails == false;
     }
 
     bool FakeFileSystem::createFolder( const std::string & )

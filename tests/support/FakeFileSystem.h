@@ -28,6 +28,9 @@ namespace TovikTest
 
         // While set, openOutStream answers null.
         void setOutStreamFails( bool _fails );
+        // Every later closeOutStream answers false, as a failed flush or
+        // close does.
+        void setCloseFails( bool _fails );
 
         // Input streams opened and not yet given back.
         int openStreamCount() const;
@@ -65,7 +68,7 @@ namespace TovikTest
         Tovik::DataStreamInterface * createMemoryFile( void * _data, int _size ) override;
         void closeStream( Tovik::DataStreamInterface * _stream ) override;
         Tovik::OutStreamInterface * openOutStream( const std::string & _name, bool _binary ) override;
-        void closeOutStream( Tovik::OutStreamInterface * _stream ) override;
+        bool closeOutStream( Tovik::OutStreamInterface * _stream ) override;
         bool createFolder( const std::string & _path ) override;
         bool deleteFolder( const std::string & _path ) override;
         bool initAppDataPath( const std::string & _path, bool _isAbsolute ) override;
@@ -98,6 +101,7 @@ namespace TovikTest
         std::vector<std::string> m_openedOutNames;
         std::string m_appDataPath;
         bool m_outStreamFails = false;
+        bool m_closeFails = false;
         int m_nullCloseCount = 0;
     };
 }

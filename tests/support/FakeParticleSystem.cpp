@@ -36,6 +36,10 @@ namespace TovikTest
     {
         calls.push_back( "update" );
         updates.push_back( _timing );
+        if( finishOnUpdate == true )
+        {
+            finish();
+        }
     }
 
     void FakeEmitter::setLooped( int _mode )
@@ -185,6 +189,13 @@ namespace TovikTest
         FakeEmitter * emitter = m_emitters.back().get();
         emitter->name = _name;
         emitter->container = _container;
+        std::map<std::string, EmitterSetup>::const_iterator setup = setups.find( _name );
+        if( setup != setups.end() )
+        {
+            emitter->textures = setup->second.textures;
+            emitter->particles = setup->second.particles;
+            emitter->intensive = setup->second.intensive;
+        }
         return emitter;
     }
 

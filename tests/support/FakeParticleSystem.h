@@ -2,6 +2,7 @@
 
 #include "interfaces/ParticleSystemInterface.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ namespace TovikTest
         float y = 0.f;
         float angle = 0.f;
         bool released = false;
+        // Every update ends the effect (finish).
+        bool finishOnUpdate = false;
 
         std::vector<std::string> textures;
         std::vector<std::vector<Tovik::RenderParticle>> particles;
@@ -102,6 +105,16 @@ namespace TovikTest
         std::size_t emitterCount() const;
 
     public:
+        // What the emitters of a name are made with: their types (texture
+        // and live particles each) and their intensive flag.
+        struct EmitterSetup
+        {
+            std::vector<std::string> textures;
+            std::vector<std::vector<Tovik::RenderParticle>> particles;
+            bool intensive = false;
+        };
+        std::map<std::string, EmitterSetup> setups;
+
         // The system's calls in order: "lock", "texture", "next", "unlock",
         // "releaseContainer", "releaseEmitter".
         std::vector<std::string> calls;

@@ -31,11 +31,42 @@
     <Resource Name="Waves" Type="ResourceImageDefault"><File Path="Images/Waves.png"/></Resource>
     <!-- The menu's turning sea: the engine's own wave surface, no file. -->
     <Resource Name="Sea" Type="ResourceMeshNoise"/>
+    <!-- The yard's floor: corner tiles made by tools/make-sample-tiles.py, a
+         map of corner states ("1" solid) in Maps/Yard.txt. -->
+    <Resource Name="YardTiles" Type="ResourceTileSet">
+        <TileSet File="Images/Tiles/Floor"/>
+        <Tiles Value="2"/>
+    </Resource>
+    <Resource Name="YardFloor" Type="ResourceTileMap">
+        <TileMap File="Maps/Yard.txt"/>
+        <ResourceTileSet Name="YardTiles"/>
+    </Resource>
+    <!-- The frame around the menu's paragraph, made by tools/make-sample-tiles.py. -->
+    <Resource Name="MenuFrame" Type="ResourceWindow">
+        <Background Image="Images/Frame/Background.png"/>
+        <LeftTop Image="Images/Frame/LeftTop.png"/>
+        <Top Image="Images/Frame/Top.png"/>
+        <RightTop Image="Images/Frame/RightTop.png"/>
+        <Right Image="Images/Frame/Right.png"/>
+        <RightBottom Image="Images/Frame/RightBottom.png"/>
+        <Bottom Image="Images/Frame/Bottom.png"/>
+        <LeftBottom Image="Images/Frame/LeftBottom.png"/>
+        <Left Image="Images/Frame/Left.png"/>
+    </Resource>
+    <Resource Name="Hills" Type="ResourceImageDefault"><File Path="Images/Hills.png"/></Resource>
     <!-- Made by tools/make-sample-sounds.py. -->
     <Resource Name="SampleMusic" Type="ResourcePlaylist">
         <File Path="Music/Playlist.xml"/>
     </Resource>
     <Resource Name="Click" Type="ResourceSound">
         <File Path="Sounds/Click.ogg"/>
+    </Resource>
+    <!-- Made by tools/make-sample-intro.py: the intro's pictures and, in
+         the same file, its sound. -->
+    <Resource Name="IntroVideo" Type="ResourceVideo">
+        <File Path="Videos/Intro.ogv"/>
+    </Resource>
+    <Resource Name="IntroSound" Type="ResourceSound">
+        <File Path="Videos/Intro.ogv"/>
     </Resource>
 </DataBlock>

@@ -4,6 +4,7 @@
 
 import Tovik
 import Buttons
+import Hills
 
 # The input library's key codes (DirectInput scan codes): each arrow key and
 # the way it pushes the ball.
@@ -49,6 +50,7 @@ class Scene(Tovik.Scene):
         print("Tovik sample: playing")
 
     def onUpdate(self, timing):
+        Hills.scroll(self, timing)
         speed = ball["speed"]
         push(speed, timing)
         node = self.getNode("Ball")

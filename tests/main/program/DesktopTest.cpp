@@ -147,7 +147,7 @@ TEST_F( Program, SigtermAndSigintEndTheGameAsClosingItsWindowDoes )
     }
 }
 
-TEST_F( Program, AScriptErrorOfEveryFrameIsLoggedOnceAndCounted )
+TEST_F( Program, AScriptErrorOfEveryFrameIsLoggedThreeTimesAndCounted )
 {
     // The menu's scene raises in every update for two seconds.
     std::ofstream( folder + "/Scripts/Personality.py", std::ios::app )
@@ -170,10 +170,10 @@ TEST_F( Program, AScriptErrorOfEveryFrameIsLoggedOnceAndCounted )
     ASSERT_TRUE( run.wait( 20 ) );
     EXPECT_TRUE( run.exitedWithZero() );
 
-    // The first traceback whole, then the counts, one about every second.
+    // The first tracebacks whole, then the counts, one about every second.
     const std::string log = s_read( folder + "/Tovik.log" );
-    EXPECT_EQ( 1u, s_count( log, "Traceback (most recent call last):\n" ) ) << log;
-    EXPECT_EQ( 1u, s_count( log, "\nNameError: name 'undefined_in_every_frame' is not defined\n" ) ) << log;
+    EXPECT_EQ( 3u, s_count( log, "Traceback (most recent call last):\n" ) ) << log;
+    EXPECT_EQ( 3u, s_count( log, "\nNameError: name 'undefined_in_every_frame' is not defined\n" ) ) << log;
     const size_t summaries = s_count( log, "more times in " );
     EXPECT_GE( summaries, 1u ) << log;
     EXPECT_LE( summaries, 4u ) << log;

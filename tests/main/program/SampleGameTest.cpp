@@ -20,12 +20,25 @@ namespace
     const int s_dropX = 200;
     const int s_dropY = 430;
     const int s_restingCrateX = 320;
-    const int s_restingCrateY = 344;
+    const int s_restingCrateY = 333;
     // The hill: its earth below its flat top (at y 300), and the turf laid
     // across that top.
     const int s_hillX = 505;
     const int s_hillEarthY = 345;
     const int s_hillTurfY = 303;
+    // The yard's floor of tiles: its band from y 350 to 390 between x 30
+    // and 610, with a lip at each end; clear of where crates fall.
+    const int s_floorX = 60;
+    const int s_floorY = 370;
+    const int s_aboveFloorY = 335;
+    const int s_lipX = 40;
+    const int s_lipY = 343;
+
+    // A spot of the menu with nothing on it, and where the yard's smoke rises.
+    const int s_clearX = 560;
+    const int s_clearY = 200;
+    const int s_smokeX = 580;
+    const int s_smokeY = 300;
 
     // Where the menu puts its words: the title at twice the font's height of
     // 16, the paragraph under it, 600 pixels wide from x 20.
@@ -36,6 +49,9 @@ namespace
     const int s_lineHeight = 16;
     // The row of the text the player types, under the hint.
     const int s_typedTop = 408;
+    // The paragraph's window frame: 8 pixels thick, 4 pixels round the text.
+    const int s_frameLeft = 8;
+    const int s_frameTop = 44;
 
     class SampleGame
         : public Program
@@ -57,6 +73,56 @@ namespace
                     }
                 }
             }
+            return false;
+        }
+
+        struct Rgb
+        {
+            int r;
+            int g;
+            int b;
+        };
+
+        static Rgb pixelOf( XImage * _shot, int _x, int _y )
+        {
+            const unsigned long pixel = XGetPixel( _shot, _x, _y );
+            return Rgb{ int( ( pixel >> 16 ) & 0xFF ), int( ( pixel >> 8 ) & 0xFF ), int( pixel & 0xFF ) };
+        }
+
+        // The frame's gold, the floor's grey stone and the dark blue backdrop.
+        static bool isGold( const Rgb & _c )
+        {
+            return _c.r > 150 && _c.g > 90 && _c.b < 90 && _c.r > _c.b + 100;
+        }
+
+        static bool isStone( const Rgb & _c )
+        {
+            return _c.r > 90 && _c.g > 90 && _c.b > 110 && _c.b - _c.r < 40;
+        }
+
+        static bool isBackdrop( const Rgb & _c )
+        {
+            return _c.r < 80 && _c.b > _c.r;
+        }
+
+        // Whether the window comes to show what the test says within 10 s.
+        bool comesToShow( Display * _display, Window _window, const std::function<bool( XImage * )> & _test )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 10 );
+            do
+            {
+                XImage * shot = XGetImage( _display, _window, 0, 0, 640, 480, AllPlanes, ZPixmap );
+                if( shot != nullptr )
+                {
+                    const bool shown = _test( shot );
+                    XDestroyImage( shot );
+                    if( shown )
+                    {
+                        return true;
+                    }
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
             return false;
         }
 
@@ -97,6 +163,64 @@ namespace
             pointAt( _display, window, 10, 10 );
             XSetInputFocus( _display, window, RevertToParent, CurrentTime );
             return window;
+        }
+
+        // A copy of the window's square of that half size around the point.
+        static std::vector<unsigned long> square( Display * _display, Window _window, int _x, int _y, int _half )
+        {
+            std::vector<unsigned long> pixels;
+            XImage * shot = XGetImage( _display, _window, _x - _half, _y - _half, 2 * _half, 2 * _half, AllPlanes, ZPixmap );
+            if( shot == nullptr )
+            {
+                return pixels;
+            }
+            for( int y = 0; y != 2 * _half; ++y )
+            {
+                for( int x = 0; x != 2 * _half; ++x )
+                {
+                    pixels.push_back( XGetPixel( shot, x, y ) & 0xFFFFFF );
+                }
+            }
+            XDestroyImage( shot );
+            return pixels;
+        }
+
+        // Whether some pixel of the two differs by more than a little in a channel.
+        static bool differ( const std::vector<unsigned long> & _a, const std::vector<unsigned long> & _b )
+        {
+            if( _a.size() != _b.size() || _a.empty() == true )
+            {
+                return false;
+            }
+            for( size_t i = 0; i != _a.size(); ++i )
+            {
+                for( int shift : { 0, 8, 16 } )
+                {
+                    const long a = long( ( _a[i] >> shift ) & 0xFF );
+                    const long b = long( ( _b[i] >> shift ) & 0xFF );
+                    if( a - b > 40 || b - a > 40 )
+                    {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }
+
+        // Whether the window's square comes to differ from the one given
+        // within 5 s.
+        bool squareComesToDiffer( Display * _display, Window _window, int _x, int _y, int _half, const std::vector<unsigned long> & _from )
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 5 );
+            do
+            {
+                if( differ( square( _display, _window, _x, _y, _half ), _from ) == true )
+                {
+                    return true;
+                }
+                std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+            } while( std::chrono::steady_clock::now() < deadline );
+            return false;
         }
 
         // Whether the log comes to hold the line that many times.
@@ -264,6 +388,19 @@ namespace
         } while( std::chrono::steady_clock::now() < deadline && run.ended() == false );
         EXPECT_EQ( bands, "TPPPPP--" );
 
+        // The script fitted the window frame round the paragraph's five
+        // lines: its gold pieces left of and above the text, its translucent
+        // background under it.
+        EXPECT_TRUE( logShows( run, "Tovik sample: the paragraph's frame is " ) );
+        EXPECT_TRUE( comesToShow( display, window, [&]( XImage * _shot ) {
+            return isGold( pixelOf( _shot, s_frameLeft + 3, s_paragraphTop + 2 * s_lineHeight ) )
+                && isGold( pixelOf( _shot, s_textLeft + 100, s_frameTop + 3 ) )
+                && isGold( pixelOf( _shot, s_frameLeft + 2, s_frameTop + 2 ) )
+                && isGold( pixelOf( _shot, s_textLeft + 100, s_paragraphTop + 5 * s_lineHeight + 8 ) )
+                && isGold( pixelOf( _shot, s_frameLeft - 3, s_paragraphTop + 2 * s_lineHeight ) ) == false
+                && isGold( pixelOf( _shot, s_textRight - 320, s_frameTop - 3 ) ) == false;
+        } ) );
+
         s_closeWindow( display, window );
         XCloseDisplay( display );
         ASSERT_TRUE( run.wait( 20 ) );
@@ -345,8 +482,13 @@ namespace
         click( display );
         EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
 
-        // The crate of the scene's description falls onto the floor.
-        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on Floor\n" ) ) << s_read( folder + "/Tovik.log" );
+        // The floor is a tile map: its tiles drawn, and the crate of the
+        // scene's description falls onto its collision child.
+        EXPECT_TRUE( comesToShow( display, window, []( XImage * _shot ) {
+            return isStone( pixelOf( _shot, s_floorX, s_floorY ) ) && isStone( pixelOf( _shot, s_lipX, s_lipY ) )
+                && isBackdrop( pixelOf( _shot, s_floorX, s_aboveFloorY ) ) && isBackdrop( pixelOf( _shot, s_floorX, s_floorY + 25 ) );
+        } ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: Crate1 landed on WorldPhysObject\n" ) ) << s_read( folder + "/Tovik.log" );
 
         // Pressed, the mouse holds it until the button is let go.
         pointAt( display, window, s_restingCrateX, s_restingCrateY );
@@ -376,7 +518,7 @@ namespace
         std::string missing;
         EXPECT_TRUE( inOrder( log, {
             "register entity type \"Crate\"\n", "successful\n", "set current scene \"Yard\"\n", "Tovik sample: in the yard\n",
-            "Tovik sample: Crate1 landed on Floor\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
+            "Tovik sample: Crate1 landed on WorldPhysObject\n", "Tovik sample: holding Crate1\n", "Tovik sample: let go of Crate1\n",
             "Tovik sample: dropped Crate2\n", "Tovik sample: Crate2 landed on ", "Tovik sample: in the menu\n" }, missing ) )
             << "missing: " << missing << "\n" << log;
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
@@ -421,5 +563,49 @@ namespace
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "TilePolygon compile error" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "can't triangulate polygon" ) ) << log;
+    }
+
+    TEST_F( SampleGame, AClickInTheMenuSendsSparksFlyingThatBurnOutAndSmokeRisesInTheYard )
+    {
+        ProgramRun run( folder, { "-verbose", "-console" }, errors );
+        Display * display = openDisplay();
+        ASSERT_NE( nullptr, display );
+        const Window window = openMenu( display, run );
+        ASSERT_NE( 0ul, window );
+
+        // The frame around the spot once the cursor stands on it; the
+        // cursor lies right of and below the pointer, the square left of
+        // and above it.
+        pointAt( display, window, s_clearX, s_clearY );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        const int half = 16;
+        const std::vector<unsigned long> before = square( display, window, s_clearX - half, s_clearY - half, half );
+        ASSERT_FALSE( before.empty() );
+
+        click( display );
+        EXPECT_TRUE( squareComesToDiffer( display, window, s_clearX - half, s_clearY - half, half, before ) );
+        EXPECT_TRUE( logShows( run, "Tovik sample: sparks at 560, 200\n" ) ) << s_read( folder + "/Tovik.log" );
+        // The one-shot effect ends by itself, and the frame is as before.
+        EXPECT_TRUE( logShows( run, "Tovik sample: the sparks have burnt out\n" ) ) << s_read( folder + "/Tovik.log" );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 200 ) );
+        EXPECT_FALSE( differ( square( display, window, s_clearX - half, s_clearY - half, half ), before ) );
+
+        // In the yard the smoke rises and moves on.
+        pointAt( display, window, s_yardX, s_yardY );
+        EXPECT_TRUE( logShows( run, "Tovik sample: the cursor is over Yard\n" ) );
+        click( display );
+        EXPECT_TRUE( logShows( run, "Tovik sample: in the yard\n" ) );
+        pointAt( display, window, 10, 10 );
+        std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
+        EXPECT_TRUE( squareComesToDiffer( display, window, s_smokeX, s_smokeY, half, square( display, window, s_smokeX, s_smokeY, half ) ) );
+
+        s_closeWindow( display, window );
+        XCloseDisplay( display );
+        ASSERT_TRUE( run.wait( 20 ) );
+        EXPECT_TRUE( run.exitedWithZero() );
+        const std::string log = s_read( folder + "/Tovik.log" );
+        EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Emitter can't" ) ) << log;
+        EXPECT_EQ( std::string::npos, log.find( "Image can't" ) ) << log;
     }
 }

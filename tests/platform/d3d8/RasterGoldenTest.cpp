@@ -749,3 +749,40 @@ TEST(RasterGolden, VerticesThatAreNotNumbersDrawNothing)
         EXPECT_EQ(images[1], images[0]) << k.name;
     }
 }
+
+TEST(RasterGolden, CoordinatesFarOutsideTheTextureSampleInsideIt)
+{
+    // Texture coordinates from content (an image's UV in a pack, a glyph's
+    // rectangle) may be anything: every mode and filter brings them into the
+    // texture, so the uniform texture is all that shows.
+    struct Case
+    {
+        const char* name;
+        float u0, v0, u1, v1;
+    };
+    const Case cases[] = {
+        {"just below 2^28", 268435455.9f, 0.0f, 268435456.0f, 1.0f},
+        {"a glyph rectangle of 2^31 - 1", 2147483647.0f / 4.0f, 0.0f, 2147483647.0f / 4.0f + 1.0f, 1.0f},
+        {"far positive", 1e15f, 1e15f, 1e15f, 1e15f},
+        {"far negative", -1e15f, 0.0f, 1e15f, -1e15f},
+        {"as far as a float goes", 3e38f, -3e38f, -3e38f, 3e38f},
+    };
+    const D3DTEXTUREADDRESS modes[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP, D3DTADDRESS_MIRRORONCE};
+    for (const Case& c : cases)
+        for (const D3DTEXTUREADDRESS mode : modes)
+            for (const bool linear : {false, true})
+            {
+                TestDevice t;
+                t.setEngineState(linear);
+                t.clear(0);
+                t.device()->SetTextureStageState(0, D3DTSS_ADDRESSU, mode);
+                t.device()->SetTextureStageState(0, D3DTSS_ADDRESSV, mode);
+                t.device()->SetTexture(0, t.texture(4, 4, std::vector<std::uint32_t>(16, G)));
+                t.quad(1.5f, 1.5f, 9.5f, 5.5f, c.u0, c.v0, c.u1, c.v1);
+                const std::vector<std::string> picture = t.picture(s_legend);
+                for (int y = 2; y < 6; ++y)
+                    EXPECT_EQ(std::string(8, 'G'), picture[y].substr(2, 8))
+                        << c.name << ", mode " << mode << (linear ? ", linear" : ", point") << "\n" << show(picture);
+                t.device()->SetTexture(0, nullptr);
+            }
+}

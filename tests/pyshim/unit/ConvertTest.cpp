@@ -163,11 +163,13 @@ TEST( PyshimConvert, WideTextEndsAtItsFirstZeroAndDecodesBytesInTheAnsiCodePage 
     checkApply<std::wstring>( {
         { "'ab\\x00cd'", true, L"ab" }, { "'\\U0001F600'", true, L"\U0001F600" }, { "5", false, L"" } } );
 
+    const std::string saved = pyshim::convert::get_ansi_encoding();
+    EXPECT_EQ( saved, "utf-8" );
     pyshim::convert::set_ansi_encoding( "cp1251" );
     checkApply<std::wstring>( { { "b'\\xc0\\xe1'", true, L"\u0410\u0431" } } );
     pyshim::convert::set_ansi_encoding( "ascii" );
     checkApply<std::wstring>( { { "b'\\xc0'", false, L"" } } );
-    pyshim::convert::set_ansi_encoding( "" );
+    pyshim::convert::set_ansi_encoding( saved.c_str() );
 }
 
 TEST( PyshimConvert, WrapGivesScriptValues )

@@ -296,21 +296,27 @@ namespace
 
         // Keys with a separator, a line break or blanks at an end, or that
         // would read as a comment or a section, and values with line breaks.
-        const struct { const char * key; const char * value; } refused[] = {
+        // A zero byte would cut the line where the reader reads it.
+        const std::string zeroKey( "cut\0off", 7 ), zeroValue( "1\0 2", 4 );
+        const struct { std::string key; std::string value; } refused[] = {
             { "a:b", "1" }, { "a=b", "1" }, { "a\tb", "1" }, { "#hidden", "1" }, { "@hidden", "1" }, { "[section]", "1" },
             { " lead", "1" }, { "trail ", "1" }, { "line\nbreak", "1" }, { "Text", "two\nlines" }, { "Text", "cr\r" },
+            { zeroKey, "1" }, { "Text", zeroValue },
         };
         for( const auto & c : refused )
         {
             SCOPED_TRACE( c.key );
             account->addSetting( c.key, c.value, nullptr );
-            EXPECT_TRUE( logged( std::string( "Warning: setting \"" ) + c.key + "\" can't be kept in the settings file. Setting not added" ) );
+            EXPECT_TRUE( logged( std::string( "Warning: setting \"" ) + c.key.c_str() + "\" can't be kept in the settings file. Setting not added" ) );
             EXPECT_EQ( "", account->getSetting( c.key ) );
         }
 
-        account->changeSetting( "Volume", "1\n[ACCOUNTS]" );
-        EXPECT_TRUE( logged( "Warning: value of setting \"Volume\" can't be kept in the settings file. Can't change" ) );
-        EXPECT_EQ( "5", account->getSetting( "Volume" ) );
+        for( const std::string & value : { std::string( "1\n[ACCOUNTS]" ), zeroValue } )
+        {
+            account->changeSetting( "Volume", value );
+            EXPECT_TRUE( logged( "Warning: value of setting \"Volume\" can't be kept in the settings file. Can't change" ) );
+            EXPECT_EQ( "5", account->getSetting( "Volume" ) );
+        }
         EXPECT_EQ( takeCalls(), "[]" );
 
         // The first declaration stays; undeclared keys change and give nothing.

@@ -1,4 +1,5 @@
 #include "scene/Game.h"
+#include "scene/AccountFile.h"
 #include "scene/Amplifier.h"
 #include "scene/Camera2D.h"
 #include "scene/GlobalKeyHandler.h"
@@ -229,6 +230,44 @@ namespace
         EXPECT_EQ( nullptr, Tovik::Holder<Tovik::MousePickerSystem>::get() );
     }
 
+    TEST_F( GameTest, APacksWhitePixelKeepsTheNameAndTheGamesOwnImageIsNotKept )
+    {
+        ASSERT_TRUE( this->startGame( "[GAME]\nResourceResolutionWidth=640\nResourceResolutionHeight=480\n" ) );
+        Tovik::ResourceReference * pack = m_resources->createResourceFromXml( "<Resource Name=\"WhitePixel\" Type=\"ResourceImageDefault\"/>" );
+        ASSERT_NE( nullptr, pack );
+        const size_t images = m_render.imageCount();
+
+        ASSERT_TRUE( this->game().init() );
+        EXPECT_EQ( 0u, pack->countReference() );
+        EXPECT_EQ( images, m_render.imageCount() );
+        EXPECT_TRUE( logged( "Warning: Duplicate resource name \"WhitePixel\" in group \"\"" ) );
+        m_game.reset();
+        EXPECT_EQ( images, m_render.imageCount() );
+    }
+
+    TEST_F( GameTest, AnAccountFileReplacesTheOldOneOnlyOnceItWasClosedWhole )
+    {
+        const auto fileText = [this]( const std::string & _name ) {
+            Tovik::DataStreamInterface * stream = m_files.openFile( _name );
+            std::string text( stream != nullptr ? static_cast<std::size_t>( stream->size() ) : 0u, '\0' );
+            if( stream != nullptr )
+            {
+                stream->read( &text[0], stream->size() );
+                m_files.closeStream( stream );
+            }
+            return text;
+        };
+        m_files.addFile( "Accounts.ini", "old" );
+        m_files.setCloseFails( true );
+        EXPECT_FALSE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", m_files.writtenText( "Accounts.ini.tmp" ) );
+        EXPECT_EQ( "old", fileText( "Accounts.ini" ) );
+
+        m_files.setCloseFails( false );
+        EXPECT_TRUE( Tovik::AccountFile::write( "Accounts.ini", "new" ) );
+        EXPECT_EQ( "new", fileText( "Accounts.ini" ) );
+    }
+
     // Takes what it is told to and counts what it is offered.
     class GlobalHandler
         : public Tovik::GlobalKeyHandler
@@ -337,7 +376,9 @@ namespace
             "def onUpdate(timing):\n    calls.append(('update', timing))\n"
             "def onFinalize():\n    calls.append('finalize')\n"
             "def onHandleKeyEvent(key, char, down):\n    calls.append(('key', key, char, down))\n    return key == 1\n"
-            "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n" );
+            "def onHandleMouseButtonEvent(button, down):\n    calls.append(('button', button, down))\n    return True\n"
+            "def onMouseLeave():\n    calls.append('leave')\n"
+            "def onMouseEnter():\n    calls.append('enter')\n" );
         ASSERT_TRUE( this->startGame( s_personalityIni( "GamePersonalityFull" ) ) );
         Tovik::Game & g = this->game();
 
@@ -355,6 +396,16 @@ namespace
         EXPECT_TRUE( g.handleMouseButtonEvent( 0, true ) );
         EXPECT_FALSE( g.handleMouseMove( 1.f, 2.f, 0 ) );
         EXPECT_EQ( repr( "calls" ), "['init', ('update', 16.0), ('key', 1, 65, 1), ('key', 2, 66, 0), ('button', 0, 1)]" );
+
+        // The pointer leaving and coming back: the module hears it, and the
+        // cursor after it all the same.
+        FakeArrow * cursor = static_cast<FakeArrow *>( g.getDefaultArrow() );
+        ASSERT_NE( nullptr, cursor );
+        g.handleMouseLeave();
+        g.handleMouseEnter();
+        EXPECT_EQ( repr( "calls[-2:]" ), "['leave', 'enter']" );
+        EXPECT_EQ( 1, cursor->leaves );
+        EXPECT_EQ( 1, cursor->enters );
 
         m_game.reset();
         EXPECT_EQ( repr( "calls[-1]" ), "'finalize'" );

@@ -271,8 +271,8 @@ namespace
         const unsigned int before = player->schedule( 10.f, note );
         EXPECT_NE( 0u, before );
 
-        // An undeclared scene: refused without looking for a description at
-        // the root of the file system.
+        // An undeclared scene without a module: refused, and no description
+        // is looked for at the root of the file system.
         player->setCurrentScene( "Nowhere", false );
         EXPECT_TRUE( player->isChangeScenePending() );
         EXPECT_EQ( 0u, player->schedule( 10.f, note ) );

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 namespace
 {
@@ -37,39 +39,86 @@ namespace
         "NameError: name 'foo' is not defined\n";
 }
 
-TEST_F( LogRepeatFilterTest, AnErrorOfEveryFrameIsWrittenOnceThenCountedOnceASecond )
+namespace
 {
-    EXPECT_EQ( s_traceback, admit( s_traceback, 1000 ) );
+    size_t s_count( const std::string & _text, const std::string & _part )
+    {
+        size_t count = 0;
+        for( size_t at = _text.find( _part ); at != std::string::npos; at = _text.find( _part, at + _part.size() ) )
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    // The counts the summaries in the text tell, in order.
+    std::vector<unsigned> s_summaries( const std::string & _text, const std::string & _quote )
+    {
+        std::vector<unsigned> counts;
+        std::istringstream lines( _text );
+        std::string line;
+        while( std::getline( lines, line ) )
+        {
+            unsigned count = 0;
+            char rest[256] = {};
+            if( std::sscanf( line.c_str(), "Repeated %u more time%*[s] in %*f s: %255[^\n]", &count, rest ) == 2 ||
+                std::sscanf( line.c_str(), "Repeated %u more time in %*f s: %255[^\n]", &count, rest ) == 2 )
+            {
+                if( _quote == rest )
+                {
+                    counts.push_back( count );
+                }
+            }
+        }
+        return counts;
+    }
+}
+
+TEST_F( LogRepeatFilterTest, AnErrorOfEveryFrameIsWrittenThreeTimesThenCountedOnceASecond )
+{
     std::string written;
     // 60 frames a second for three seconds.
-    for( int frame = 1; frame != 180; ++frame )
+    for( int frame = 0; frame != 180; ++frame )
     {
         written += admit( s_traceback, 1000 + std::uint64_t( frame ) * 1000 / 60 );
     }
-    EXPECT_EQ( "Repeated 60 more times in 1.0 s: NameError: name 'foo' is not defined\n"
-               "Repeated 60 more times in 1.0 s: NameError: name 'foo' is not defined\n", written );
+    EXPECT_EQ( 3u, s_count( written, s_traceback ) ) << written;
+    // Counted once a second: twice in the three seconds, each about a
+    // second's frames.
+    const std::vector<unsigned> running = s_summaries( written, "NameError: name 'foo' is not defined" );
+    ASSERT_EQ( 2u, running.size() ) << written;
+    EXPECT_EQ( 60u, running[0] );
+    EXPECT_EQ( 60u, running[1] );
 
     // It stops: the rest is told with the next message, which is new.
-    EXPECT_EQ( "Repeated 59 more times in 1.0 s: NameError: name 'foo' is not defined\nback to normal\n",
-               admit( "back to normal\n", 5500 ) );
+    const std::string after = admit( "back to normal\n", 5500 );
+    const std::vector<unsigned> rest = s_summaries( after, "NameError: name 'foo' is not defined" );
+    ASSERT_EQ( 1u, rest.size() ) << after;
+    EXPECT_EQ( 177u, running[0] + running[1] + rest[0] );
+    EXPECT_EQ( "back to normal\n", after.substr( after.size() - 15 ) );
     // After a quiet second it is new again.
     EXPECT_EQ( s_traceback, admit( s_traceback, 6000 ) );
 }
 
 TEST_F( LogRepeatFilterTest, InterleavedMessagesAreCountedEachOnTheirOwn )
 {
-    EXPECT_EQ( "Main Layer is NULL\n", admit( "Main Layer is NULL\n", 0 ) );
-    EXPECT_EQ( s_traceback, admit( s_traceback, 1 ) );
-    for( std::uint64_t t = 10; t < 1000; t += 10 )
+    std::string written;
+    for( std::uint64_t t = 0; t < 1000; t += 10 )
     {
-        EXPECT_EQ( "", admit( "Main Layer is NULL\n", t ) );
-        EXPECT_EQ( "", admit( s_traceback, t + 1 ) );
+        written += admit( "Main Layer is NULL\n", t );
+        written += admit( s_traceback, t + 1 );
     }
-    EXPECT_EQ( "Repeated 100 more times in 1.0 s: Main Layer is NULL\n", admit( "Main Layer is NULL\n", 1000 ) );
-    std::vector<LogRepeatFilter::Line> rest;
-    filter.drain( rest );
-    ASSERT_EQ( 1u, rest.size() );
-    EXPECT_EQ( "Repeated 99 more times in 1.0 s: NameError: name 'foo' is not defined\n", rest[0].text );
+    EXPECT_EQ( 3u, s_count( written, "Main Layer is NULL\n" ) );
+    EXPECT_EQ( 3u, s_count( written, s_traceback ) );
+    std::vector<LogRepeatFilter::Line> drained;
+    filter.drain( drained );
+    std::string rest;
+    for( const LogRepeatFilter::Line & line : drained )
+    {
+        rest += line.text;
+    }
+    EXPECT_EQ( std::vector<unsigned>{ 97u }, s_summaries( written + rest, "Main Layer is NULL" ) ) << rest;
+    EXPECT_EQ( std::vector<unsigned>{ 97u }, s_summaries( written + rest, "NameError: name 'foo' is not defined" ) ) << rest;
 }
 
 TEST_F( LogRepeatFilterTest, PiecesOfALineAndBlankLinesAlwaysPass )
@@ -79,13 +128,22 @@ TEST_F( LogRepeatFilterTest, PiecesOfALineAndBlankLinesAlwaysPass )
         std::string message;
         std::string written;
     };
-    // A line logged in pieces, twice, then its blank line twice.
-    const Case cases[] = {
-        { "Version: ", "Version: " }, { "1.1\n", "1.1\n" },
-        { "Version: ", "Version: " }, { "1.1\n", "1.1\n" },
-        { "\n", "\n" }, { "\n", "\n" },
-        { "done\n", "done\n" }, { "done\n", "" },
-    };
+    // A line logged in pieces, four times, then its blank line four times.
+    std::vector<Case> cases;
+    for( int i = 0; i != 4; ++i )
+    {
+        cases.push_back( { "Version: ", "Version: " } );
+        cases.push_back( { "1.1\n", "1.1\n" } );
+    }
+    for( int i = 0; i != 4; ++i )
+    {
+        cases.push_back( { "\n", "\n" } );
+    }
+    // A whole line: three times whole, then counted.
+    for( int i = 0; i != 4; ++i )
+    {
+        cases.push_back( { "done\n", i < 3 ? "done\n" : "" } );
+    }
     std::uint64_t at = 0;
     for( const Case & c : cases )
     {
@@ -95,9 +153,12 @@ TEST_F( LogRepeatFilterTest, PiecesOfALineAndBlankLinesAlwaysPass )
 
 TEST_F( LogRepeatFilterTest, TheSameTextAtAnotherLevelIsAnotherMessage )
 {
-    EXPECT_EQ( "same\n", admit( "same\n", 0, 0 ) );
-    EXPECT_EQ( "same\n", admit( "same\n", 1, 2 ) );
-    EXPECT_EQ( "", admit( "same\n", 2, 2 ) );
+    for( std::uint64_t t = 0; t != 3; ++t )
+    {
+        EXPECT_EQ( "same\n", admit( "same\n", t, 0 ) );
+    }
+    EXPECT_EQ( "same\n", admit( "same\n", 3, 2 ) );
+    EXPECT_EQ( "", admit( "same\n", 4, 0 ) );
 }
 
 TEST_F( LogRepeatFilterTest, ManyDistinctMessagesAreAllWrittenAndTheFilterStaysSmall )

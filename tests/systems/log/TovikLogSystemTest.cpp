@@ -203,6 +203,8 @@ TEST_F( LogSystemFixture, RegistersEachOutputOnce )
 {
     TovikTest::MemoryOutStream out;
     TovikTest::MemoryOutStream other;
+    // Before any output is registered a line goes nowhere.
+    system->logMessage( "nobody hears this\n", 0 );
     EXPECT_TRUE( system->registerLogger( &out ) );
     EXPECT_FALSE( system->registerLogger( &out ) );
     EXPECT_FALSE( system->registerLogger( nullptr ) );

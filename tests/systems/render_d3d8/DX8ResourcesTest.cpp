@@ -384,6 +384,40 @@ TEST_F( DX8ResourcesTest, RenderTargetsClearOncePerFrameToOpaqueCyan )
     m_system->releaseImage( target );
 }
 
+TEST_F( DX8ResourcesTest, DrawingWaitsForAnIndexBufferAndTheWindowIsNeverCleared )
+{
+    ASSERT_TRUE( start( 16, 16 ) );
+    setPixelProjection( 16, 16 );
+    Tovik::RenderImageInterface * target = m_system->createRenderTargetImage( "layer", 8, 8 );
+    m_system->beginScene();
+    IDirect3DSurface8 * back = device()->backBuffer();
+    const std::uint32_t before = back->pixel( 1, 1 );
+
+    // A vertex buffer covering the window, but no index buffer set yet.
+    const unsigned int vertices = m_system->createVertexBuffer( 4 );
+    const float quad[4][8] = { { -0.5f, -0.5f, 0, 0, 0, 0, 0, 0 }, { 15.5f, -0.5f, 0, 0, 0, 0, 1, 0 },
+                               { 15.5f, 15.5f, 0, 0, 0, 0, 1, 1 }, { -0.5f, 15.5f, 0, 0, 0, 0, 0, 1 } };
+    void * locked = m_system->lockVertexBuffer( vertices );
+    ASSERT_NE( nullptr, locked );
+    std::memcpy( locked, quad, sizeof( quad ) );
+    m_system->unlockVertexBuffer( vertices );
+    m_system->setVertexBuffer( vertices );
+    m_system->setTextureFactor( before ^ 0x00FFFFFFu );
+    m_system->drawIndexedPrimitive( Tovik::PT_TRIANGLELIST, 0, 0, 4, 6 );
+    EXPECT_EQ( before, back->pixel( 1, 1 ) );
+
+    // What the window shows stays when it is made current again with clear.
+    m_system->setTextureFactor( 0xFFFF0000u );
+    drawRect( 0, 0, 4, 4 );
+    ASSERT_EQ( 0xFFFF0000u, back->pixel( 1, 1 ) );
+    m_system->setRenderTarget( "layer", true );
+    m_system->setRenderTarget( "Window", true );
+    EXPECT_EQ( 0xFFFF0000u, back->pixel( 1, 1 ) );
+    m_system->endScene();
+    m_system->releaseVertexBuffer( vertices );
+    m_system->releaseImage( target );
+}
+
 TEST_F( DX8ResourcesTest, SmallSceneThroughTheInterface )
 {
     ASSERT_TRUE( start( 16, 16 ) );

@@ -154,6 +154,23 @@ TEST_F( ShellWindow, ClosingTheWindowEndsTheLoopAfterOneMoreFrame )
     EXPECT_EQ( nullptr, shell->getWindow() );
 }
 
+TEST_F( ShellWindow, AltF4GoesOnToTheDefaultHandlingWhichClosesTheWindow )
+{
+    start( 320, 240 );
+    const win32::HWND window = shell->getWindow();
+
+    // Alt itself is kept from the default handling; F4 with Alt held is not.
+    EXPECT_EQ( 0, win32::sendMessage( window, win32::WM_SYSKEYDOWN, win32::VK_MENU, win32::KEY_ALTDOWN ) );
+    EXPECT_EQ( 0, win32::sendMessage( window, win32::WM_SYSKEYUP, win32::VK_MENU, win32::KEY_ALTDOWN ) );
+    EXPECT_TRUE( shell->isRunning() );
+    EXPECT_TRUE( win32::isWindow( window ) );
+
+    win32::sendMessage( window, win32::WM_SYSKEYDOWN, win32::VK_F4, win32::KEY_ALTDOWN );
+    EXPECT_FALSE( shell->isRunning() );
+    EXPECT_EQ( 1u, world.renderSystem.count( "onWindowClose" ) );
+    EXPECT_FALSE( win32::isWindow( window ) );
+}
+
 TEST_F( ShellWindow, TheFreeMouseComesFromTheWindowAndTheBoundOneDoesNot )
 {
     start( 320, 240, [&]() { return saw( "game.button 0 up" ); } );

@@ -1,6 +1,7 @@
 #include "ShellFakes.h"
 
 #include "application/Application.h"
+#include "application/ConsoleInterface.h"
 #include "engine/InputEngine.h"
 
 #include "foundation/Holder.h"
@@ -86,7 +87,53 @@ TEST_F( ApplicationFrame, RunsItsStepsInOrder )
     EXPECT_EQ( swaps + 1, world.renderSystem.count( "swapBuffers" ) );
 }
 
-TEST_F( ApplicationFrame, CapsTheGamesStepAtOneHundredMilliseconds )
+TEST_F( ApplicationFrame, ARegisteredConsoleIsDrawnAfterTheGameAndSeesEveryKeyFirst )
+{
+    // Notes its calls in the journal; it takes every key, which changes nothing.
+    struct Console final
+        : public Tovik::ConsoleInterface
+    {
+        Journal & journal;
+        const TovikTest::RecordingRenderSystem & renderSystem;
+        explicit Console( Journal & _journal, const TovikTest::RecordingRenderSystem & _renderSystem )
+            : journal( _journal ), renderSystem( _renderSystem ) {}
+        void render() override
+        {
+            journal.push_back( "console.render, scenes ended " + std::to_string( renderSystem.count( "endScene" ) ) );
+        }
+        bool handleKeyEvent( unsigned int _key, unsigned int, bool _isDown ) override
+        {
+            journal.push_back( "console.key " + std::to_string( _key ) + ( _isDown ? " down" : " up" ) );
+            return true;
+        }
+    };
+
+    start();
+    Console console( world.journal, world.renderSystem );
+    application->registerConsole( &console );
+    const std::string ended = std::to_string( world.renderSystem.count( "endScene" ) );
+
+    application->onUpdate( 16.f );
+    application->onKeyEvent( 0x1E, 'a', true );
+    application->onKeyEvent( 0x1E, 'a', false );
+    EXPECT_EQ( ( Journal{ "game.render 0", "console.render, scenes ended " + ended, "game.update 16",
+                          "console.key 30 down", "game.key 30 down", "console.key 30 up", "game.key 30 up" } ),
+               world.journal );
+
+    // Alt+Enter still switches, whatever the console answered.
+    application->onKeyEvent( 0x38, 0, true );
+    application->onKeyEvent( 0x1C, 0, true );
+    EXPECT_TRUE( application->getFullscreenMode() );
+
+    // Unfocused, the repaint draws no console.
+    application->onFocus( false );
+    world.journal.clear();
+    application->onPaint();
+    EXPECT_EQ( ( Journal{ "game.render 0" } ), world.journal );
+    application->registerConsole( nullptr );
+}
+
+TEST_F( ApplicationFrame, CapsTheGamesStepAtOneHundredMillisecondsButNotTheSounds )
 {
     start();
 
@@ -96,8 +143,10 @@ TEST_F( ApplicationFrame, CapsTheGamesStepAtOneHundredMilliseconds )
     for( const auto & c : cases )
     {
         world.journal.clear();
+        world.soundSystem.updates.clear();
         application->onUpdate( c.timing );
         EXPECT_EQ( ( std::vector<std::string>{ c.update } ), entriesStartingWith( world.journal, "game.update" ) ) << c.timing;
+        EXPECT_EQ( ( std::vector<float>{ c.timing } ), world.soundSystem.updates ) << c.timing;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
+#include "nodes/ParticleSettingsInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,17 @@ namespace
                 lines.push_back( text );
             }
             return lines;
+        }
+
+        // The volume the sound engine gives a new source of its own volume 1.
+        float newSourceVolume()
+        {
+            Tovik::SoundEngine * sound = Tovik::Holder<Tovik::SoundEngine>::get();
+            if( sound == nullptr || sound->createSoundSource( false, nullptr, false ) == 0 )
+            {
+                return -1.f;
+            }
+            return world.soundSystem.source( world.soundSystem.sourceCount() - 1 )->volume;
         }
 
         bool logged( const std::string & _text, int _level ) const
@@ -234,12 +246,20 @@ TEST_F( ApplicationStartup, SoundAndParticleSwitches )
     ASSERT_TRUE( startUp( "x -soundtrack -particles" ) );
     EXPECT_FALSE( application->getSoundEnabled() );
     EXPECT_FALSE( application->getParticlesEnabled() );
+    // The emitter nodes read the switch through their slot.
+    ASSERT_NE( nullptr, Tovik::Holder<Tovik::ParticleSettingsInterface>::get() );
+    EXPECT_FALSE( Tovik::Holder<Tovik::ParticleSettingsInterface>::get()->getParticlesEnabled() );
+    application->setParticlesEnabled( true );
+    EXPECT_TRUE( Tovik::Holder<Tovik::ParticleSettingsInterface>::get()->getParticlesEnabled() );
     // The sound system still starts; the engine is muted.
     EXPECT_EQ( 1, world.soundSystem.initializeCount );
+    EXPECT_EQ( 0.f, newSourceVolume() );
 
+    // A sound system that does not start only clears the flag.
     world.soundSystem.initializeAnswer = false;
     ASSERT_TRUE( startUp() );
     EXPECT_FALSE( application->getSoundEnabled() );
+    EXPECT_EQ( 1.f, newSourceVolume() );
 }
 
 TEST_F( ApplicationStartup, ApplicationFileFieldsLastWinsAndMissingStaysEmpty )

@@ -108,6 +108,21 @@ TEST( CrashReport, TwoCrashesAppendTwoBlocksAndTheProcessStillDies )
     std::system( ( "rm -rf '" + folder + "'" ).c_str() );
 }
 
+TEST( CrashReport, AReportThatCannotBeWrittenIsSkippedAndTheProcessStillDies )
+{
+    const std::string folder = s_makeFolder();
+    ASSERT_FALSE( folder.empty() );
+
+    // A folder that does not exist: the report has nowhere to go.
+    const int status = s_crashInChild( folder + "/Missing", &s_segfault );
+    ASSERT_TRUE( WIFSIGNALED( status ) );
+    EXPECT_EQ( SIGSEGV, WTERMSIG( status ) );
+    EXPECT_EQ( -1, access( ( folder + "/Missing" ).c_str(), F_OK ) );
+    EXPECT_EQ( -1, access( ( folder + "/Tovik.log" ).c_str(), F_OK ) );
+
+    std::system( ( "rm -rf '" + folder + "'" ).c_str() );
+}
+
 TEST( CrashReport, AnUncaughtExceptionIsReportedAsAnAbort )
 {
     const std::string folder = s_makeFolder();

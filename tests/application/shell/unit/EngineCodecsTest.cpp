@@ -6,6 +6,8 @@
 #include "codecs/ImageDecoderOXB.h"
 #include "codecs/ImageDecoderPNG.h"
 #include "codecs/ImageEncoderPNG.h"
+#include "codecs/SoundDecoderOGGVorbis.h"
+#include "codecs/VideoDecoderOGGTheora.h"
 
 #include "foundation/Holder.h"
 #include "foundation/LogEngine.h"
@@ -15,6 +17,7 @@
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/JpegFile.h"
 #include "tests/support/RecordingLogSystem.h"
+#include "tests/support/TheoraClips.h"
 
 #include <gtest/gtest.h>
 
@@ -86,5 +89,33 @@ namespace
         EXPECT_TRUE( log.written().empty() );
 
         Tovik::Holder<Tovik::LogEngine>::clear();
+    }
+
+    // The Ogg codecs: one file with a video and its sound, the kind choosing
+    // the decoder; the video decoder's tables are filled by then.
+    TEST( EngineCodecs, OggFilesGiveTheVideoOrTheSoundDecoderByKind )
+    {
+        TovikTest::FakeFileSystem files;
+        Tovik::DecoderManager decoders( &files );
+        Tovik::EncoderManager encoders( &files );
+        Tovik::engineSubsystems().registerCodecs( decoders, encoders );
+        EXPECT_EQ( Tovik::VideoDecoderOGGTheora::ms_YTable[255], 2279101 );
+
+        TovikTest::FlatClip clip;
+        clip.frames = TovikTest::distinctColours( 2 );
+        const std::string file = TovikTest::makeTheoraThenVorbis( clip, 22050, 4000 );
+
+        for( const char * name : { "movie.ogg", "movie.ogv" } )
+        {
+            files.addFile( name, file );
+            Tovik::DecoderInterface * video = decoders.createDecoder( name, "Video" );
+            EXPECT_NE( dynamic_cast<Tovik::VideoDecoderOGGTheora *>( video ), nullptr ) << name;
+            Tovik::DecoderInterface * sound = decoders.createDecoder( name, "Sound" );
+            EXPECT_NE( dynamic_cast<Tovik::SoundDecoderOGGVorbis *>( sound ), nullptr ) << name;
+            decoders.releaseDecoder( video );
+            decoders.releaseDecoder( sound );
+        }
+
+        EXPECT_EQ( files.openStreamCount(), 0 );
     }
 }

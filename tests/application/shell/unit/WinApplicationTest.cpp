@@ -139,6 +139,17 @@ TEST_F( WinApplicationTest, ConsoleAloneShowsNoProgressLines )
     }
 }
 
+TEST_F( WinApplicationTest, VerboseAloneWritesItsLinesToNoOutput )
+{
+    // The log file opens only during the engine's start-up: without
+    // "-console" the early lines pass the level and reach nobody.
+    ASSERT_TRUE( start( "-verbose" ) );
+    EXPECT_EQ( 4, world.logSystem.verboseLevel() );
+    EXPECT_TRUE( world.logSystem.loggers().empty() );
+    EXPECT_TRUE( world.logSystem.hasWritten( "Verbose logging mode enabled" ) );
+    EXPECT_FALSE( world.logSystem.hasWritten( "LogSystem initialized successfully" ) );
+}
+
 TEST_F( WinApplicationTest, DevAnywhereInTheCommandLineMakesTheUserFolder )
 {
     ASSERT_TRUE( start( "-developer" ) );

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -167,8 +168,8 @@ namespace
         EXPECT_EQ( sourceInt( source, AL_BUFFERS_QUEUED ), 2 );
         EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_PLAYING );
         EXPECT_EQ( decoder.position.load(), 2 * chunkFrames );
-        // The position is how far the sound has been decoded.
-        EXPECT_NEAR( stream->getTimePos( source ), 2.f * chunkFrames / frequency, 1e-5f );
+        // The position is what has been heard, not how far it was decoded.
+        EXPECT_NEAR( stream->getTimePos( source ), 0.f, 1e-5f );
 
         // One chunk has been heard: the thread fills it again and queues it.
         this->render( chunkFrames + 100 );
@@ -236,8 +237,7 @@ namespace
         OALSoundBufferStream * stream = this->makeStream( decoder );
         const unsigned int source = this->takeSource();
 
-        // The looped flag does not make a stream loop.
-        stream->play( source, true, 0.f );
+        stream->play( source, false, 0.f );
         EXPECT_EQ( sourceInt( source, AL_BUFFERS_QUEUED ), 1 );
         EXPECT_EQ( sourceInt( source, AL_LOOPING ), AL_FALSE );
 
@@ -247,6 +247,36 @@ namespace
         EXPECT_NEAR( stream->getTimePos( source ), 0.1f, 1e-5f );
         // The thread polls on until the stop.
         EXPECT_TRUE( stream->isStreaming() );
+
+        stream->stop( source );
+        EXPECT_FALSE( stream->isStreaming() );
+    }
+
+    TEST_F( OALSoundBufferStreamTest, ALoopedStreamDecodesOnFromTheStartAtItsEnd )
+    {
+        // A tenth of a second: each chunk runs into the next loop.
+        FakeSoundDecoder decoder( frequency, 1, 0.1f );
+        OALSoundBufferStream * stream = this->makeStream( decoder );
+        const unsigned int source = this->takeSource();
+
+        stream->play( source, true, 0.f );
+        EXPECT_EQ( sourceInt( source, AL_BUFFERS_QUEUED ), 2 );
+        EXPECT_EQ( sourceInt( source, AL_LOOPING ), AL_FALSE );
+        EXPECT_EQ( decoder.seeks, ( std::vector<float>{ 0.f, 0.f } ) );
+
+        // Half a second is five loops; it still plays, within the sound.
+        // Each refill is waited for until its chunk is queued again: the
+        // thread seeks after it has taken the played chunk out.
+        for( int step = 0; step != 10; ++step )
+        {
+            this->render( frequency / 20 );
+            EXPECT_TRUE( waitFor( [&] { return sourceInt( source, AL_BUFFERS_QUEUED ) == 2 && sourceInt( source, AL_BUFFERS_PROCESSED ) == 0; } ) );
+        }
+        EXPECT_EQ( sourceInt( source, AL_SOURCE_STATE ), AL_PLAYING );
+        EXPECT_GE( decoder.seeks.size(), 6u );
+        const float time = stream->getTimePos( source );
+        EXPECT_GE( time, 0.f );
+        EXPECT_LT( time, 0.1f );
 
         stream->stop( source );
         EXPECT_FALSE( stream->isStreaming() );
@@ -280,29 +310,25 @@ namespace
         EXPECT_FALSE( stream->isStreaming() );
     }
 
-    TEST_F( OALSoundBufferStreamTest, TheTimeIsNotAskedWhileAChunkDecodes )
+    TEST_F( OALSoundBufferStreamTest, TheTimeIsWhatWasHeardAndIsToldWhileAChunkDecodes )
     {
         FakeSoundDecoder decoder( frequency, 1, 4.f );
         const unsigned int source = this->takeSource();
         OALSoundBufferStream * stream = this->playHeldUp( decoder, source );
+        EXPECT_NEAR( stream->getTimePos( source ), 0.f, 1e-5f );
         this->render( chunkFrames + 100 );
         ASSERT_TRUE( m_gate.waitForDecode() );
 
-        // The main thread asks while the refill thread is inside decode; it
-        // gets its answer only once the decode is over.
-        float time = -1.f;
-        std::thread asker( [&] { time = stream->getTimePos( source ); } );
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds( 100 );
-        while( decoder.timeTellCount.load() == 0 && std::chrono::steady_clock::now() < until )
-        {
-            std::this_thread::yield();
-        }
+        // The refill thread is inside decode, the third chunk on its way:
+        // the answer is what was heard, at once, without the decoder.
+        const int told = decoder.timeTellCount.load();
+        const float time = stream->getTimePos( source );
+        EXPECT_EQ( decoder.timeTellCount.load(), told );
+        EXPECT_NEAR( time, static_cast<float>( chunkFrames + 100 ) / frequency, 1e-4f );
         m_gate.open();
-        asker.join();
 
         EXPECT_FALSE( decoder.toldWhileDecoding.load() );
-        EXPECT_NEAR( time, 3.f * chunkFrames / frequency, 1e-5f );
-
+        EXPECT_FLOAT_EQ( stream->getTimePos( source + 1000 ), 0.f );
         stream->stop( source );
     }
 
@@ -325,7 +351,7 @@ namespace
         EXPECT_EQ( decoder.decodeCount.load(), decodes );
     }
 
-    TEST_F( OALSoundBufferStreamTest, ASourcePausesAStreamWhereItWasDecodedTo )
+    TEST_F( OALSoundBufferStreamTest, ASourcePausesAStreamWhereItWasHeard )
     {
         FakeSoundDecoder decoder( frequency, 1, 4.f );
         SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, true );
@@ -334,17 +360,51 @@ namespace
 
         source->play();
         ASSERT_NE( source->getALSource(), 0u );
-        const float decoded = 2.f * chunkFrames / frequency;
-        EXPECT_NEAR( source->getPosMs(), decoded * 1000.f, 0.01f );
+        this->render( chunkFrames + 100 );
+        const float heard = static_cast<float>( chunkFrames + 100 ) / frequency;
+        EXPECT_NEAR( source->getPosMs(), heard * 1000.f, 0.1f );
 
         source->pause();
         EXPECT_FALSE( m_streams.back()->isStreaming() );
         source->play();
         ASSERT_EQ( decoder.seeks.size(), 3u );
         EXPECT_FLOAT_EQ( decoder.seeks[1], 0.f );
-        EXPECT_NEAR( decoder.seeks[2], decoded, 1e-5f );
+        EXPECT_NEAR( decoder.seeks[2], heard, 1e-4f );
+        EXPECT_NEAR( source->getPosMs(), heard * 1000.f, 0.1f );
 
         m_system->releaseSoundNode( source );
         EXPECT_FALSE( m_streams.back()->isStreaming() );
+    }
+
+    TEST_F( OALSoundBufferStreamTest, AStreamPlaysOnASourceOfItsOwnChannelsPool )
+    {
+        // The names each pool holds, given back as they were.
+        std::vector<unsigned int> pools[2];
+        for( bool stereo : { false, true } )
+        {
+            for( unsigned int source = m_system->popSource( stereo ); source != 0; source = m_system->popSource( stereo ) )
+            {
+                pools[stereo].push_back( source );
+            }
+            for( auto name = pools[stereo].rbegin(); name != pools[stereo].rend(); ++name )
+            {
+                m_system->pushSource( *name, stereo );
+            }
+        }
+
+        for( unsigned int channels : { 1u, 2u } )
+        {
+            const bool stereo = channels == 2;
+            FakeSoundDecoder decoder( frequency, channels, 4.f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, true );
+            m_streams.push_back( static_cast<OALSoundBufferStream *>( buffer ) );
+            EXPECT_EQ( m_streams.back()->isStereo(), stereo );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+
+            source->play();
+            const std::vector<unsigned int> & pool = pools[stereo];
+            EXPECT_NE( std::find( pool.begin(), pool.end(), source->getALSource() ), pool.end() ) << channels;
+            m_system->releaseSoundNode( source );
+        }
     }
 }

@@ -438,6 +438,69 @@ namespace
         EXPECT_EQ( alIsBuffer( alBuffer ), AL_FALSE );
     }
 
+    TEST_F( OALSoundSystemTest, ABufferReleasedUnderAPlayingSourceStopsAndDetachesItFirst )
+    {
+        for( bool stream : { false, true } )
+        {
+            SCOPED_TRACE( stream ? "streamed" : "whole" );
+            FakeSoundDecoder decoder( frequency, 1, 2.f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, stream );
+            ASSERT_NE( buffer, nullptr );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+            source->play();
+            const unsigned int name = source->getALSource();
+            ASSERT_NE( name, 0u );
+
+            m_system->releaseSoundBuffer( buffer );
+            EXPECT_FALSE( source->isPlaying() );
+            EXPECT_EQ( source->getALSource(), 0u );
+            EXPECT_EQ( sourceInt( name, AL_BUFFER ), 0 );
+            EXPECT_FLOAT_EQ( source->getLengthMs(), 0.f );
+
+            // What the emitter does next reaches no freed buffer.
+            source->play();
+            EXPECT_FALSE( source->isPlaying() );
+            source->stop();
+            m_system->releaseSoundNode( source );
+        }
+    }
+
+    TEST_F( OALSoundSystemTest, AWholeBufferKeepsItsChannelLayoutOrIsRefused )
+    {
+        const struct
+        {
+            int channels;
+            bool made;
+        } cases[] = { { 1, true }, { 2, true }, { 3, false }, { 4, true }, { 6, true }, { 8, false } };
+        for( const auto & c : cases )
+        {
+            SCOPED_TRACE( c.channels );
+            m_log.clear();
+            FakeSoundDecoder decoder( frequency, c.channels, 0.5f );
+            SoundBufferInterface * buffer = m_system->createSoundBuffer( &decoder, false );
+            if( c.made == false )
+            {
+                EXPECT_EQ( buffer, nullptr );
+                EXPECT_EQ( s_texts( m_log, 0 ), std::vector<std::string>{ "OALSoundSystem: Failed to create sound buffer from stream\n" } );
+                continue;
+            }
+            ASSERT_NE( buffer, nullptr );
+            m_buffers.push_back( buffer );
+            OALSoundSource * source = static_cast<OALSoundSource *>( m_system->createSoundSource( true, buffer ) );
+            m_sources.push_back( source );
+            source->play();
+            ASSERT_NE( source->getALSource(), 0u );
+            const ALuint alBuffer = static_cast<ALuint>( sourceInt( source->getALSource(), AL_BUFFER ) );
+            ALint channels = 0, bytes = 0;
+            alGetBufferi( alBuffer, AL_CHANNELS, &channels );
+            alGetBufferi( alBuffer, AL_SIZE, &bytes );
+            EXPECT_EQ( channels, c.channels );
+            // Half a second of frames, as long as the sound.
+            EXPECT_EQ( bytes, frequency / 2 * c.channels * 2 );
+            source->stop();
+        }
+    }
+
     TEST_F( OALSoundSystemTest, ABufferThatCannotBeFilledIsRefusedWithALine )
     {
         // No rate: OpenAL takes no data.
