@@ -56,8 +56,10 @@ def write(path, text):
         out.write(text)
 
 
+# The title names the instance tovik refuses to start twice: one of its own
+# a run, so a run beside another (or beside a game) still starts.
 GAME_INI = """[GAME]
-Title=TovikGameBench
+Title=TovikGameBench%d
 ResourceResolutionWidth=640
 ResourceResolutionHeight=480
 Width=640
@@ -120,7 +122,7 @@ def onFinalize():
 
 def make_game(folder, images):
     """The game folder without its scene's size: write_scene adds that."""
-    write(os.path.join(folder, "Game.ini"), GAME_INI)
+    write(os.path.join(folder, "Game.ini"), GAME_INI % os.getpid())
     write(os.path.join(folder, "application.xml"), APPLICATION)
     write(os.path.join(folder, "Resources.xml"), RESOURCES)
     write(os.path.join(folder, "Data", "Packs", "Bench.resource"), PACK)
