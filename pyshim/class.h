@@ -152,7 +152,7 @@ namespace pyshim
 
         static class_type_scope * scope()
         {
-            return class_scope::get_class_scope( class_info<T>() );
+            return detail::registered_scope<T>();
         }
 
         // Binds a member of T or of one of T's bases; the declaration comes
@@ -183,7 +183,7 @@ namespace pyshim
                 detail::set_exception_error();
                 return nullptr;
             }
-            PyObject * obj = class_core::new_impl( _type, _args, impl, class_info<T>() );
+            PyObject * obj = class_core::new_impl( _type, record, impl );
             if( obj == nullptr && impl != nullptr )
             {
                 // Nobody else has seen the new engine object.
@@ -202,7 +202,8 @@ namespace pyshim
 
         static PyObject * new_interface( PyTypeObject * _type, PyObject * _args, PyObject * )
         {
-            return class_core::new_impl( _type, _args, nullptr, class_info<T>() );
+            (void)_args;
+            return class_core::new_impl( _type, scope(), nullptr );
         }
 
         // The engine object goes with its owner (class_core::dealloc_impl).

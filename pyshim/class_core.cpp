@@ -121,10 +121,9 @@ namespace pyshim
             return _scope->metacast( _ptr_name, _impl );
         }
 
-        PyObject * new_impl( PyTypeObject * _type, PyObject * _args, void * _impl, const std::type_info & _info )
+        PyObject * new_impl( PyTypeObject * _type, class_type_scope * _scope, void * _impl )
         {
-            (void)_args;
-            class_type_scope * scope = class_scope::get_class_scope( _info );
+            class_type_scope * scope = _scope;
             if( scope == nullptr )
             {
                 PyErr_Format( PyExc_TypeError, "'%.200s' is not a declared class", _type->tp_name );

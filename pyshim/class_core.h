@@ -21,8 +21,9 @@ namespace pyshim
         void add_base_to_scope( class_type_scope * _scope, const char * _base_ptr_name, class_type_scope * _base, pycast_type _cast );
         void add_method_from_scope( class_type_scope * _scope, class_type_scope * _base );
         void * meta_cast( void * _impl, class_type_scope * _scope, const char * _ptr_name );
-        // An object of _type (possibly a script subclass) for the class of _info.
-        PyObject * new_impl( PyTypeObject * _type, PyObject * _args, void * _impl, const std::type_info & _info );
+        // An object of _type (possibly a script subclass) for the class whose
+        // record is _scope (null: the class was never declared).
+        PyObject * new_impl( PyTypeObject * _type, class_type_scope * _scope, void * _impl );
         // Releases the dictionary and the owner (which deletes an owned engine
         // object), frees the object
         // through its type's free slot (script subclasses are

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 namespace pyshim
 {
@@ -332,9 +333,37 @@ namespace pyshim
         }
     }
 
+    namespace
+    {
+        // Counts the bases added: a path found before another was added may
+        // no longer be the first one.
+        unsigned int s_baseGeneration = 1;
+    }
+
     void class_type_scope::add_base( const char * _ptr_name, class_type_scope * _base, pycast_type _cast )
     {
         baseScopes[_ptr_name] = std::make_pair( _base, _cast );
+        ++s_baseGeneration;
+    }
+
+    bool class_type_scope::find_cast_path_( const char * _ptr_name, std::vector<pycast_type> & _path ) const
+    {
+        auto it = baseScopes.find( std::string_view( _ptr_name ) );
+        if( it != baseScopes.end() )
+        {
+            _path.push_back( it->second.second );
+            return true;
+        }
+        for( const auto & base : baseScopes )
+        {
+            _path.push_back( base.second.second );
+            if( base.second.first->find_cast_path_( _ptr_name, _path ) == true )
+            {
+                return true;
+            }
+            _path.pop_back();
+        }
+        return false;
     }
 
     void * class_type_scope::metacast( const char * _ptr_name, void * _impl )
@@ -343,20 +372,23 @@ namespace pyshim
         {
             return nullptr;
         }
-        auto it = baseScopes.find( _ptr_name );
-        if( it != baseScopes.end() )
+        if( m_lastCast.ptr_name != _ptr_name || m_lastCast.generation != s_baseGeneration )
         {
-            return it->second.second( _impl );
+            m_lastCast.ptr_name = _ptr_name;
+            m_lastCast.generation = s_baseGeneration;
+            m_lastCast.casts.clear();
+            m_lastCast.found = find_cast_path_( _ptr_name, m_lastCast.casts );
         }
-        for( auto & base : baseScopes )
+        if( m_lastCast.found == false )
         {
-            void * cast = base.second.first->metacast( _ptr_name, base.second.second( _impl ) );
-            if( cast != nullptr )
-            {
-                return cast;
-            }
+            return nullptr;
         }
-        return nullptr;
+        void * cast = _impl;
+        for( pycast_type step : m_lastCast.casts )
+        {
+            cast = step( cast );
+        }
+        return cast;
     }
 
     void class_type_scope::update_method_self( py_class_type * _object, void * _impl )

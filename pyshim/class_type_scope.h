@@ -107,7 +107,7 @@ namespace pyshim
         // was declared, then the class's own. A name may occur twice; the
         // later record is the one the class's types hold.
         std::vector<method_type_scope *> methods;
-        std::map<std::string, std::pair<class_type_scope *, pycast_type>> baseScopes;
+        std::map<std::string, std::pair<class_type_scope *, pycast_type>, std::less<>> baseScopes;
         constructor * pyconstructor;
         const char * type_name;
         PyTypeObject pytype;
@@ -129,6 +129,22 @@ namespace pyshim
         // Makes the record a method of the script type and the holder type.
         void install_method_( method_type_scope * _record );
 
+        // The casts from this class to the one _ptr_name names, in the order
+        // metacast applies them, added to _path; false, with _path as it
+        // was, when no path leads there.
+        bool find_cast_path_( const char * _ptr_name, std::vector<pycast_type> & _path ) const;
+
         std::list<method_type_scope> m_ownMethods;
+
+        // The path the last metacast took: the same one every time while no
+        // class gains a base, since every cast of an engine object gives one.
+        struct cast_path
+        {
+            const char * ptr_name = nullptr;
+            unsigned int generation = 0;
+            bool found = false;
+            std::vector<pycast_type> casts;
+        };
+        cast_path m_lastCast;
     };
 }

@@ -18,6 +18,7 @@ PACKAGES=(
   libosmesa6-dev
   xvfb xauth
   vorbis-tools
+  python3-pygame
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

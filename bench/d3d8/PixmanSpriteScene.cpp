@@ -15,8 +15,10 @@ namespace d3d8bench
         fill_ = pixman_image_create_solid_fill(&background);
 
         // The box a turned sprite needs (its diagonal) or the scaled size.
-        const int size = kind == SpriteKind::Rotated ? 92
-                                                     : static_cast<int>(s_spriteSize * (kind == SpriteKind::Scaled ? s_scale : 1.0));
+        // A sprite between pixels covers one more on each axis.
+        const int size = kind == SpriteKind::Rotated  ? 92
+                         : kind == SpriteKind::SubPixel ? s_spriteSize + 1
+                                                        : static_cast<int>(s_spriteSize * (kind == SpriteKind::Scaled ? s_scale : 1.0));
         const double h = s_spriteSize / 2.0, half = size / 2.0;
         for (const SpritePlacement& p : spritePlacements(kind, count))
         {
@@ -24,6 +26,17 @@ namespace d3d8bench
             c.x = static_cast<int>(p.x + h - half);
             c.y = static_cast<int>(p.y + h - half);
             c.size = size;
+            if (kind == SpriteKind::SubPixel)
+            {
+                // The box from the pixel the sprite starts in; the sprite
+                // sits the fraction further on.
+                c.x = static_cast<int>(std::floor(p.x));
+                c.y = static_cast<int>(std::floor(p.y));
+                pixman_transform_init_translate(&c.transform, pixman_double_to_fixed(c.x - p.x),
+                                                pixman_double_to_fixed(c.y - p.y));
+                composites_.push_back(c);
+                continue;
+            }
             // Destination pixel to sprite texel: about the box centre, turned
             // back and shrunk, then onto the sprite centre.
             pixman_transform_init_identity(&c.transform);

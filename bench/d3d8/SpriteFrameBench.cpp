@@ -74,6 +74,7 @@ namespace
     }
 
     void BM_SpritesAxisAligned(benchmark::State& state) { s_sideBySide(state, SpriteKind::AxisAligned); }
+    void BM_SpritesSubPixel(benchmark::State& state) { s_sideBySide(state, SpriteKind::SubPixel); }
     void BM_SpritesScaled(benchmark::State& state) { s_sideBySide(state, SpriteKind::Scaled); }
     void BM_SpritesRotated(benchmark::State& state) { s_sideBySide(state, SpriteKind::Rotated); }
 }
@@ -89,5 +90,6 @@ namespace
         ->DisplayAggregatesOnly(true)
 
 TOVIK_SPRITE_FRAME(BM_SpritesAxisAligned);
+TOVIK_SPRITE_FRAME(BM_SpritesSubPixel);
 TOVIK_SPRITE_FRAME(BM_SpritesScaled);
 TOVIK_SPRITE_FRAME(BM_SpritesRotated);

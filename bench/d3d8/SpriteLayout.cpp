@@ -22,6 +22,15 @@ namespace d3d8bench
             const float x = margin + static_cast<float>(next() % (s_targetWidth - span));
             const float y = margin + static_cast<float>(next() % (s_targetHeight - span));
             const float angle = kind == SpriteKind::Rotated ? static_cast<float>(next() % 628) / 100.0f : 0.0f;
+            if (kind == SpriteKind::SubPixel)
+            {
+                // A fraction of a pixel on each axis, in 1/64 steps, whole
+                // steps left out (those are the axis-aligned case).
+                const float fx = static_cast<float>(1 + next() % 63) / 64.0f;
+                const float fy = static_cast<float>(1 + next() % 63) / 64.0f;
+                out.push_back({x + fx, y + fy, angle, scale});
+                continue;
+            }
             out.push_back({x, y, angle, scale});
         }
         return out;

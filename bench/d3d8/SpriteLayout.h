@@ -2,7 +2,8 @@
 
 // The sprite frame both renderers draw: N textured, alpha-blended 64 x 64
 // sprites at deterministic places in a 1024 x 768 target, laid texel on
-// pixel, scaled by one and a half, or turned by a varying angle about their
+// pixel, unscaled and unturned at sub-pixel positions (as moving sprites
+// land), scaled by one and a half, or turned by a varying angle about their
 // centre.
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace d3d8bench
 {
-    enum class SpriteKind { AxisAligned, Scaled, Rotated };
+    enum class SpriteKind { AxisAligned, SubPixel, Scaled, Rotated };
 
     constexpr int s_targetWidth = 1024, s_targetHeight = 768, s_spriteSize = 64;
     constexpr double s_scale = 1.5;

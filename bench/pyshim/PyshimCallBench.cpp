@@ -9,6 +9,8 @@
 #include "script/ScriptEngine.h"
 #include "bindings/ScriptWrapper.h"
 
+#include "bench/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,18 +34,31 @@ namespace
         float m_alpha = 1.f;
     };
 
-    // The same node bound by hand, the way a C extension would: getters
-    // take no arguments (METH_NOARGS), setters a tuple.
+    // The same node bound by hand, the way a fast C extension binds it:
+    // getters take no arguments (METH_NOARGS), setters their one argument
+    // as it is (METH_O), with no tuple to make or parse.
     struct BareNode
     {
         PyObject_HEAD
         BenchNode * node;
     };
 
-    PyObject * bareSetAlpha( PyObject * _self, PyObject * _args )
+    // A float from a number, as the "f" format converts it.
+    bool bareFloat( PyObject * _arg, float & _value )
+    {
+        const double value = PyFloat_AsDouble( _arg );
+        if( value == -1.0 && PyErr_Occurred() != nullptr )
+        {
+            return false;
+        }
+        _value = static_cast<float>( value );
+        return true;
+    }
+
+    PyObject * bareSetAlpha( PyObject * _self, PyObject * _arg )
     {
         float alpha = 0.f;
-        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        if( bareFloat( _arg, alpha ) == false )
         {
             return nullptr;
         }
@@ -57,7 +72,7 @@ namespace
     }
 
     PyMethodDef s_bareMethods[] = {
-        { "setAlpha", &bareSetAlpha, METH_VARARGS, nullptr },
+        { "setAlpha", &bareSetAlpha, METH_O, nullptr },
         { "getAlpha", &bareGetAlpha, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };
@@ -79,10 +94,10 @@ namespace
         Tovik::Node * node;
     };
 
-    PyObject * bareSetLocalAlpha( PyObject * _self, PyObject * _args )
+    PyObject * bareSetLocalAlpha( PyObject * _self, PyObject * _arg )
     {
         float alpha = 0.f;
-        if( !PyArg_ParseTuple( _args, "f", &alpha ) )
+        if( bareFloat( _arg, alpha ) == false )
         {
             return nullptr;
         }
@@ -96,7 +111,7 @@ namespace
     }
 
     PyMethodDef s_bareTovikMethods[] = {
-        { "setLocalAlpha", &bareSetLocalAlpha, METH_VARARGS, nullptr },
+        { "setLocalAlpha", &bareSetLocalAlpha, METH_O, nullptr },
         { "isEnable", &bareIsEnable, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
     };
@@ -292,6 +307,96 @@ namespace
     TOVIK_BENCH( BM_ModuleNode_IsEnable_Module );
     TOVIK_BENCH( BM_ModuleNode_IsEnable_CApi );
 
+    // The ratios themselves, measured side by side: each iteration times one
+    // pass of the case's loop, of its baseline's and of the empty loop, by
+    // the thread's CPU clock, so a busy machine slows all three alike and
+    // the ratio (empty loop subtracted from both) holds still where the
+    // times of separate runs do not.
+    double timedPass( PyObject * _loop, PyObject * _node, long _n )
+    {
+        const double start = tovikbench::threadSeconds();
+        PyObject * result = PyObject_CallFunction( _loop, "Ol", _node, _n );
+        const double seconds = tovikbench::threadSeconds() - start;
+        if( result == nullptr )
+        {
+            pyshim::check_error();
+            return -1.0;
+        }
+        Py_DECREF( result );
+        return seconds;
+    }
+
+    void sideBySide( benchmark::State & _state, const char * _statement, const char * _node, const char * _bareNode )
+    {
+        const long n = 1000;
+        PyObject * loops[3] = { makeLoop( _statement ), makeLoop( _statement ), makeLoop( "pass" ) };
+        PyObject * nodes[3] = { global( _node ), global( _bareNode ), global( _bareNode ) };
+        double totals[3] = { 0.0, 0.0, 0.0 };
+        bool failed = false;
+        for( auto _ : _state )
+        {
+            for( int k = 0; k != 3 && failed == false; ++k )
+            {
+                const double seconds = loops[k] != nullptr && nodes[k] != nullptr ? timedPass( loops[k], nodes[k], n ) : -1.0;
+                failed = seconds < 0.0;
+                totals[k] += seconds;
+            }
+            if( failed == true )
+            {
+                _state.SkipWithError( "a script loop failed" );
+                break;
+            }
+        }
+        if( failed == false )
+        {
+            _state.counters["ratio"] = ( totals[0] - totals[2] ) / ( totals[1] - totals[2] );
+        }
+        for( PyObject * loop : loops )
+        {
+            Py_XDECREF( loop );
+        }
+    }
+
+    void BM_Ratio_EngineToScript( benchmark::State & _state )
+    {
+        PyObject * callable = global( "onUpdate" );
+        const int calls = 1000;
+        double shim = 0.0, bare = 0.0;
+        for( auto _ : _state )
+        {
+            double start = tovikbench::threadSeconds();
+            for( int i = 0; i != calls; ++i )
+            {
+                pyshim::call( callable, "(f)", 16.0 );
+            }
+            shim += tovikbench::threadSeconds() - start;
+            start = tovikbench::threadSeconds();
+            for( int i = 0; i != calls; ++i )
+            {
+                PyObject * args = Py_BuildValue( "(f)", 16.0 );
+                PyObject * result = PyObject_CallObject( callable, args );
+                Py_XDECREF( result );
+                Py_DECREF( args );
+            }
+            bare += tovikbench::threadSeconds() - start;
+        }
+        _state.counters["ratio"] = shim / bare;
+    }
+
+    void BM_Ratio_Set( benchmark::State & _state ) { sideBySide( _state, "node.setAlpha(0.5)", "shimmed", "bare" ); }
+    void BM_Ratio_Get( benchmark::State & _state ) { sideBySide( _state, "node.getAlpha()", "shimmed", "bare" ); }
+    void BM_Ratio_GetSubclass( benchmark::State & _state ) { sideBySide( _state, "node.getAlpha()", "scripted", "bare" ); }
+    void BM_Ratio_ModuleSet( benchmark::State & _state ) { sideBySide( _state, "node.setLocalAlpha(0.5)", "moduleNode", "bareTovikNode" ); }
+    void BM_Ratio_ModuleIsEnable( benchmark::State & _state ) { sideBySide( _state, "node.isEnable()", "moduleNode", "bareTovikNode" ); }
+
+#define TOVIK_RATIO( _name ) BENCHMARK( _name )->Repetitions( 9 )->DisplayAggregatesOnly( true )
+    TOVIK_RATIO( BM_Ratio_EngineToScript );
+    TOVIK_RATIO( BM_Ratio_Set );
+    TOVIK_RATIO( BM_Ratio_Get );
+    TOVIK_RATIO( BM_Ratio_GetSubclass );
+    TOVIK_RATIO( BM_Ratio_ModuleSet );
+    TOVIK_RATIO( BM_Ratio_ModuleIsEnable );
+
     // Keeps each run's time per iteration to print the ratios at the end.
     class RatioReporter
         : public benchmark::ConsoleReporter
@@ -315,10 +420,17 @@ namespace
                 {
                     times[run.run_name.function_name] = run.GetAdjustedRealTime();
                 }
+                // The side-by-side ratios: the median of the repetitions.
+                auto ratio = run.counters.find( "ratio" );
+                if( ratio != run.counters.end() && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" )
+                {
+                    ratios[run.run_name.function_name] = ratio->second.value;
+                }
             }
         }
 
         std::map<std::string, double> times;
+        std::map<std::string, double> ratios;
     };
 
     void printRatio( const RatioReporter & _reporter, const char * _what, const std::string & _shim, const std::string & _bare, double _base,
@@ -332,6 +444,16 @@ namespace
         }
         double ratio = ( shim->second - _base ) / ( bare->second - _base );
         std::printf( "%-38s %s / %s = %.2f (goal <= %.2f)%s\n", _what, _side, _peer, ratio, _goal, ratio <= _goal ? "" : "  MISSED" );
+    }
+
+    void printSideBySide( const RatioReporter & _reporter, const char * _what, const std::string & _case, double _goal )
+    {
+        auto ratio = _reporter.ratios.find( _case );
+        if( ratio == _reporter.ratios.end() )
+        {
+            return;
+        }
+        std::printf( "%-38s side by side = %.2f (goal <= %.2f)%s\n", _what, ratio->second, _goal, ratio->second <= _goal ? "" : "  MISSED" );
     }
 }
 
@@ -356,6 +478,13 @@ int main( int _argc, char ** _argv )
     printRatio( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_ModuleNode_SetLocalAlpha_Module", "BM_ModuleNode_SetLocalAlpha_CApi", loop, "bare C API", 2.0, "Tovik" );
     printRatio( reporter, "script -> Tovik node.isEnable()", "BM_ModuleNode_IsEnable_Module", "BM_ModuleNode_IsEnable_CApi", loop, "bare C API", 2.0, "Tovik" );
     std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );
+    printSideBySide( reporter, "engine -> script call onUpdate(dt)", "BM_Ratio_EngineToScript", 1.5 );
+    printSideBySide( reporter, "script -> engine node.setAlpha(0.5)", "BM_Ratio_Set", 1.5 );
+    printSideBySide( reporter, "script -> engine node.getAlpha()", "BM_Ratio_Get", 1.5 );
+    printSideBySide( reporter, "script -> engine self.getAlpha()", "BM_Ratio_GetSubclass", 1.5 );
+    printSideBySide( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_Ratio_ModuleSet", 2.0 );
+    printSideBySide( reporter, "script -> Tovik node.isEnable()", "BM_Ratio_ModuleIsEnable", 2.0 );
+    std::printf( "(side by side: each iteration times both loops and the empty one in turn; medians of nine)\n" );
 
     Py_CLEAR( s_globals );
     delete s_tovikNode;

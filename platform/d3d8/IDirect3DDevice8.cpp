@@ -375,9 +375,14 @@ namespace d3d8
                 }
                 if ((flags & D3DCLEAR_ZBUFFER) && static_cast<UINT>(y) < depth_->height())
                 {
-                    BYTE* row = depth_->bits() + static_cast<std::size_t>(y) * depth_->pitch();
-                    for (std::int32_t x = left; x < right && static_cast<UINT>(x) < depth_->width(); ++x)
-                        std::memcpy(row + x * 2, &depthValue, 2);
+                    // D16 rows, as the rasteriser reads them.
+                    std::uint16_t* row =
+                        reinterpret_cast<std::uint16_t*>(depth_->bits() + static_cast<std::size_t>(y) * depth_->pitch());
+                    const std::int32_t end = std::min(right, static_cast<std::int32_t>(depth_->width()));
+                    if (left < end && (depthValue & 0xFF) == (depthValue >> 8))
+                        std::memset(row + left, depthValue & 0xFF, static_cast<std::size_t>(end - left) * 2);
+                    else if (left < end)
+                        std::fill(row + left, row + end, depthValue);
                 }
             }
         }

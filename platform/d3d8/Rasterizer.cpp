@@ -7,6 +7,7 @@
 #include "platform/d3d8/SpanDepth.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanSample.h"
+#include "platform/d3d8/SpanShifted.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,30 +74,19 @@ namespace d3d8
             return i;
         }
 
+        // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
+        inline bool s_sameBits(const ClipVertex& a, const ClipVertex& b)
+        {
+            std::uint64_t x[3], y[3];
+            std::memcpy(x, &a, sizeof x);
+            std::memcpy(y, &b, sizeof y);
+            return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+        }
+
         bool s_finite(const ClipVertex& v)
         {
             return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
                    std::isfinite(v.u) && std::isfinite(v.v);
-        }
-
-        // Texel coordinates in 16.16 are kept within 2^30 texels either way
-        // (and a coordinate that is not a number is 0): the span loops step
-        // them a screen's width in 64 bits, and the samplers bring any index
-        // into the texture by its addressing.
-        constexpr double s_maxFixed = 70368744177664.0;   // 2^46
-
-        std::int64_t s_toFixed(double value)
-        {
-            // floor(value * 65536 + 0.5) without a library call.
-            double v = value * 65536.0 + 0.5;
-            if (!(v > -s_maxFixed))
-                v = v != v ? 0.0 : -s_maxFixed;
-            else if (v > s_maxFixed)
-                v = s_maxFixed;
-            std::int64_t i = static_cast<std::int64_t>(v);
-            if (static_cast<double>(i) > v)
-                --i;
-            return i;
         }
 
         // floor(n / d) for d > 0, kept exact from row to row while n changes
@@ -219,9 +209,9 @@ namespace d3d8
 
             if (!Persp)
             {
-                std::int64_t s = s_toFixed(c.s.at(px, py) - c.offset);
-                std::int64_t t = s_toFixed(c.t.at(px, py) - c.offset);
-                const std::int64_t ds = s_toFixed(c.s.dx), dt = s_toFixed(c.t.dx);
+                std::int64_t s = toFixed(c.s.at(px, py) - c.offset);
+                std::int64_t t = toFixed(c.t.at(px, py) - c.offset);
+                const std::int64_t ds = toFixed(c.s.dx), dt = toFixed(c.t.dx);
                 if (F == SampleFilter::Point && dt == 0 && ds > 0 && s >= 0 &&
                     s + ds * (x1 - x0) < (static_cast<std::int64_t>(tex.width) << 16) && t >= 0 &&
                     (t >> 16) < tex.height)
@@ -247,8 +237,8 @@ namespace d3d8
             for (int x = x0; x <= x1; ++x, sw += dsw, tw += dtw, rw += drw, z += dz)
             {
                 const double inv = 1.0 / rw;
-                const std::int64_t s = s_toFixed(sw * inv - c.offset);
-                const std::int64_t t = s_toFixed(tw * inv - c.offset);
+                const std::int64_t s = toFixed(sw * inv - c.offset);
+                const std::int64_t t = toFixed(tw * inv - c.offset);
                 const std::uint32_t texel = F == SampleFilter::Point ? samplePoint(tex, s, t, st.addressU, st.addressV)
                                                                      : sampleLinear(tex, s, t, st.addressU, st.addressV);
                 s_shade<B>(c, row, zrow, x, z, texel);
@@ -276,9 +266,9 @@ namespace d3d8
             const double px = x0, py = y;
             if (!Persp)
             {
-                std::int64_t s = s_toFixed(c.s.at(px, py) - c.offset);
-                std::int64_t t = s_toFixed(c.t.at(px, py) - c.offset);
-                const std::int64_t ds = s_toFixed(c.s.dx), dt = s_toFixed(c.t.dx);
+                std::int64_t s = toFixed(c.s.at(px, py) - c.offset);
+                std::int64_t t = toFixed(c.t.at(px, py) - c.offset);
+                const std::int64_t ds = toFixed(c.s.dx), dt = toFixed(c.t.dx);
                 if (F == SampleFilter::Point && ds == 65536 && dt == 0 && s >= 0 && t >= 0 && (t >> 16) < tex.height &&
                     (s >> 16) + count <= tex.width)
                 {
@@ -308,8 +298,8 @@ namespace d3d8
                 for (int j = 0; j < n; ++j, sw += dsw, tw += dtw, rw += drw)
                 {
                     const double inv = 1.0 / rw;
-                    const std::int64_t s = s_toFixed(sw * inv - c.offset);
-                    const std::int64_t t = s_toFixed(tw * inv - c.offset);
+                    const std::int64_t s = toFixed(sw * inv - c.offset);
+                    const std::int64_t t = toFixed(tw * inv - c.offset);
                     texels[j] = F == SampleFilter::Point ? samplePoint(tex, s, t, st.addressU, st.addressV)
                                                          : sampleLinear(tex, s, t, st.addressU, st.addressV);
                 }
@@ -385,8 +375,8 @@ namespace d3d8
         if (!rows)
             return false;
         const RasterTexture& tex = state_.texture;
-        const std::int64_t s0 = s_toFixed(ctx.s.at(double(left), double(top)));
-        const std::int64_t t0 = s_toFixed(ctx.t.at(double(left), double(top)));
+        const std::int64_t s0 = toFixed(ctx.s.at(double(left), double(top)));
+        const std::int64_t t0 = toFixed(ctx.t.at(double(left), double(top)));
         const int width = static_cast<int>(right - left + 1), height = static_cast<int>(bottom - top + 1);
         const std::int64_t x0 = s0 >> 16, y0 = t0 >> 16;
         if (x0 < 0 || y0 < 0 || x0 + width > tex.width || y0 + height > tex.height)
@@ -403,8 +393,8 @@ namespace d3d8
         const double fs = static_cast<double>(s0 & 0xFFFF), ft = static_cast<double>(t0 & 0xFFFF);
         if (fs < driftS || fs + driftS >= 65536.0 || ft < driftT || ft + driftT >= 65536.0)
             for (std::int64_t py = top + 1; py <= bottom; ++py)
-                if ((s_toFixed(ctx.s.at(double(left), double(py))) >> 16) != x0 ||
-                    (s_toFixed(ctx.t.at(double(left), double(py))) >> 16) != y0 + (py - top))
+                if ((toFixed(ctx.s.at(double(left), double(py))) >> 16) != x0 ||
+                    (toFixed(ctx.t.at(double(left), double(py))) >> 16) != y0 + (py - top))
                     return false;
 
         std::uint32_t* target =
@@ -588,8 +578,10 @@ namespace d3d8
         if (!span)
             span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
         if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
-            s_toFixed(ctx.s.dx) == 65536 && s_toFixed(ctx.t.dy) == 65536 && s_toFixed(ctx.s.dy) == 0 &&
-            s_toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))
+            toFixed(ctx.s.dx) == 65536 && toFixed(ctx.t.dy) == 65536 && toFixed(ctx.s.dy) == 0 &&
+            toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))
+            return;
+        if (rect && rows && SpanShifted::drawRect(ctx, perspective, left, top, right, bottom))
             return;
         if (rect)
         {
@@ -658,7 +650,7 @@ namespace d3d8
         for (int i = 0; i < 6; ++i)
         {
             int same = 0;
-            while (same < i && std::memcmp(&t[same], &t[i], sizeof(ClipVertex)) != 0)
+            while (same < i && !s_sameBits(t[same], t[i]))
                 ++same;
             if (same < i)
             {
@@ -738,10 +730,10 @@ namespace d3d8
         if (tex.texels)
         {
             if (state_.magFilter == SampleFilter::Linear)
-                texel = sampleLinear(tex, s_toFixed(u * tex.width - 0.5), s_toFixed(v * tex.height - 0.5),
+                texel = sampleLinear(tex, toFixed(u * tex.width - 0.5), toFixed(v * tex.height - 0.5),
                                      state_.addressU, state_.addressV);
             else
-                texel = samplePoint(tex, s_toFixed(u * tex.width), s_toFixed(v * tex.height), state_.addressU,
+                texel = samplePoint(tex, toFixed(u * tex.width), toFixed(v * tex.height), state_.addressU,
                                     state_.addressV);
         }
         BYTE* row = state_.target.bits + static_cast<std::ptrdiff_t>(y) * state_.target.pitch;

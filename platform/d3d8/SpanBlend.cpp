@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/SpanShifted.h"
 
 #include <cwchar>
 
@@ -72,6 +73,7 @@ namespace d3d8
                         {
                             k.rows[f][a][b][m] = rows[b];
                             k.rects[f][a][b][m] = rects[b];
+                            k.shiftedRects[f][a][b][m] = &SpanShifted::rowByRow;
                         }
             k.linearInside = &s_scalarLinearInside;
             k.width = 1;
@@ -141,6 +143,7 @@ namespace d3d8
         const SpanKernels& kernels = SpanKernelTables::of(path);
         s.row = kernels.rows[modulated][generalTest][blend][masked];
         s.rect = kernels.rects[modulated][generalTest][blend][masked];
+        s.shiftedRect = kernels.shiftedRects[modulated][generalTest][blend][masked];
         const SpanKernels& narrower = SpanKernelTables::of(path == SpanPath::Avx2 ? SpanPath::Sse2 : SpanPath::Scalar);
         s.narrowRow = narrower.rows[modulated][generalTest][blend][masked];
         s.scalarRow = SpanKernelTables::scalar().rows[modulated][generalTest][blend][masked];

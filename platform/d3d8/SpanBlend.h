@@ -23,6 +23,25 @@ namespace d3d8
         using RectFunction = std::uint64_t (*)(const Settings& settings, const std::uint32_t* texels, int texelPitch,
                                                std::uint32_t* target, int targetPitch, int width, int height);
 
+        // A rectangle of bilinear samples one texel apart on both axes, as a
+        // sprite laid unscaled and unturned between pixels samples: every
+        // pixel has the same weights. Pixel (i, j) mixes the texels x + i and
+        // x + i + 1 of the rows y + j and y + j + 1, clamped to the texture,
+        // by fx and fy (0..255), as the pixel pipeline's bilinear sample at
+        // those coordinates does.
+        struct ShiftedRect
+        {
+            const RasterTexture* texture = nullptr;
+            int x = 0, y = 0;
+            std::uint32_t fx = 0, fy = 0;
+            std::uint32_t* target = nullptr;
+            int targetPitch = 0;   // pixels
+            int width = 0, height = 0;
+        };
+
+        // Samples and writes the rectangle; returns how many pixels passed the alpha test.
+        using ShiftedRectFunction = std::uint64_t (*)(const Settings& settings, const ShiftedRect& rect);
+
         // Everything the rows need, resolved once a state change.
         struct Settings
         {
@@ -52,6 +71,7 @@ namespace d3d8
             // loop for the eight-pixel one, the scalar loop below four.
             RowFunction row = nullptr;
             RectFunction rect = nullptr;
+            ShiftedRectFunction shiftedRect = nullptr;
             RowFunction narrowRow = nullptr;
             RowFunction scalarRow = nullptr;
 

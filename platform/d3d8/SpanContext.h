@@ -34,6 +34,25 @@ namespace d3d8
         const SpanKernels* kernels = nullptr;
     };
 
+    // floor(value * 65536 + 0.5) without a library call: texel coordinates
+    // in 16.16, as every span finds them. They are kept within 2^30 texels
+    // either way (and a coordinate that is not a number is 0): the span
+    // loops step them a screen's width in 64 bits, and the samplers bring
+    // any index into the texture by its addressing.
+    inline std::int64_t toFixed(double value)
+    {
+        constexpr double s_maxFixed = 70368744177664.0;   // 2^46
+        double v = value * 65536.0 + 0.5;
+        if (!(v > -s_maxFixed))
+            v = v != v ? 0.0 : -s_maxFixed;
+        else if (v > s_maxFixed)
+            v = s_maxFixed;
+        std::int64_t i = static_cast<std::int64_t>(v);
+        if (static_cast<double>(i) > v)
+            --i;
+        return i;
+    }
+
     // Draws the pixels x0 to x1 of row y.
     using SpanFunction = void (*)(const SpanContext&, int y, int x0, int x1);
 }

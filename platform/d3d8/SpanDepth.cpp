@@ -15,16 +15,6 @@ namespace d3d8
         // Pixels between two exact texture coordinates of a perspective span.
         constexpr int s_step = 16;
 
-        // floor(value * 65536 + 0.5): texel coordinates in 16.16.
-        inline std::int64_t s_fixed(double value)
-        {
-            const double v = value * 65536.0 + 0.5;
-            std::int64_t i = static_cast<std::int64_t>(v);
-            if (static_cast<double>(i) > v)
-                --i;
-            return i;
-        }
-
         // D16 of a depth already scaled by 65535 with half a unit added.
         inline std::uint32_t s_depth(double scaled)
         {
@@ -124,15 +114,15 @@ namespace d3d8
                     sw = c.s.at(px, py);
                     tw = c.t.at(px, py);
                     rw = c.w.at(px, py);
-                    s = s_fixed(sw / rw - c.offset);
-                    t = s_fixed(tw / rw - c.offset);
+                    s = toFixed(sw / rw - c.offset);
+                    t = toFixed(tw / rw - c.offset);
                 }
                 else
                 {
-                    s = s_fixed(c.s.at(px, py) - c.offset);
-                    t = s_fixed(c.t.at(px, py) - c.offset);
-                    ds = s_fixed(c.s.dx);
-                    dt = s_fixed(c.t.dx);
+                    s = toFixed(c.s.at(px, py) - c.offset);
+                    t = toFixed(c.t.at(px, py) - c.offset);
+                    ds = toFixed(c.s.dx);
+                    dt = toFixed(c.t.dx);
                 }
             }
 
@@ -146,7 +136,7 @@ namespace d3d8
                     sw += c.s.dx * n;
                     tw += c.t.dx * n;
                     rw += c.w.dx * n;
-                    const std::int64_t s1 = s_fixed(sw / rw - c.offset), t1 = s_fixed(tw / rw - c.offset);
+                    const std::int64_t s1 = toFixed(sw / rw - c.offset), t1 = toFixed(tw / rw - c.offset);
                     ds = (s1 - s) / n;
                     dt = (t1 - t) / n;
                 }
@@ -185,8 +175,8 @@ namespace d3d8
                 }
                 if (Textured && Persp)
                 {
-                    s = s_fixed(sw / rw - c.offset);
-                    t = s_fixed(tw / rw - c.offset);
+                    s = toFixed(sw / rw - c.offset);
+                    t = toFixed(tw / rw - c.offset);
                 }
             }
             *c.pixels += written;

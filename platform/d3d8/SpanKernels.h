@@ -27,6 +27,7 @@ namespace d3d8
         // [factor][general alpha test][BlendKind][write mask]
         SpanBlend::RowFunction rows[2][2][3][2];
         SpanBlend::RectFunction rects[2][2][3][2];
+        SpanBlend::ShiftedRectFunction shiftedRects[2][2][3][2];
         InsideLinearFunction linearInside;
         // The same for samples anywhere, both axes clamped; the coordinates
         // fit 32 bits. Null where the path has none.

@@ -4,6 +4,9 @@
 
 #include "platform/d3d8/SpanKernels.h"
 
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanShifted.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -83,6 +86,21 @@ namespace
             return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         }
 
+        // alphas(unpacklo8(packed, 0)) and alphas(unpackhi8(packed, 0)), each
+        // one byte shuffle of the packed pixels.
+        static V alphasLo(V packed, V)
+        {
+            const char z = static_cast<char>(0x80);
+            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3,
+                                                                z, 3, z, 7, z, 7, z, 7, z, 7, z));
+        }
+        static V alphasHi(V packed, V)
+        {
+            const char z = static_cast<char>(0x80);
+            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z,
+                                                                11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z));
+        }
+
         static __m128i pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
         // Eight pixels' left and right texels from one row of each.
@@ -130,10 +148,11 @@ namespace
 namespace d3d8
 {
 #include "platform/d3d8/SpanVectorKernels.h"
+#include "platform/d3d8/SpanShiftedKernels.h"
 
     const SpanKernels& SpanKernelTables::avx2()
     {
-        static const SpanKernels table = VectorKernels<Avx2Ops>::table();
+        static const SpanKernels table = ShiftedKernels<Avx2Ops>::with(VectorKernels<Avx2Ops>::table());
         return table;
     }
 }

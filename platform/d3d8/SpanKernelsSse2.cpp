@@ -3,6 +3,9 @@
 
 #include "platform/d3d8/SpanKernels.h"
 
+#include "platform/d3d8/PixelPipeline.h"
+#include "platform/d3d8/SpanShifted.h"
+
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -81,6 +84,10 @@ namespace
             return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         }
 
+        // The same of pixels already widened (SSE2 has no byte shuffle).
+        static V alphasLo(V, V widened) { return alphas(widened); }
+        static V alphasHi(V, V widened) { return alphas(widened); }
+
         // Four pixels' left and right texels from two adjacent rows.
         static void pairs(const std::uint32_t* const* rows, V* left, V* right)
         {
@@ -105,10 +112,11 @@ namespace
 namespace d3d8
 {
 #include "platform/d3d8/SpanVectorKernels.h"
+#include "platform/d3d8/SpanShiftedKernels.h"
 
     const SpanKernels& SpanKernelTables::sse2()
     {
-        static const SpanKernels table = VectorKernels<Sse2Ops>::table();
+        static const SpanKernels table = ShiftedKernels<Sse2Ops>::with(VectorKernels<Sse2Ops>::table());
         return table;
     }
 }

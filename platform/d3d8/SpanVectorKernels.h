@@ -59,7 +59,7 @@ namespace
 
         // The general blend's terms only where the blend is general.
         template <BlendKind B>
-        static Constants constantsFor(const SpanBlend::Settings& s)
+        static inline __attribute__((always_inline)) Constants constantsFor(const SpanBlend::Settings& s)
         {
             Constants c;
             c.zero = O::zero();
@@ -153,9 +153,9 @@ namespace
                 const V sLo = O::unpacklo8(colour, c.zero), sHi = O::unpackhi8(colour, c.zero);
                 const V dLo = O::unpacklo8(dst, c.zero), dHi = O::unpackhi8(dst, c.zero);
                 const V xLo = O::add16(O::sub16(O::unpacklo8(c.half, dst), dLo),
-                                       O::mullo16(O::sub16(sLo, dLo), O::alphas(sLo)));
+                                       O::mullo16(O::sub16(sLo, dLo), O::alphasLo(colour, sLo)));
                 const V xHi = O::add16(O::sub16(O::unpackhi8(c.half, dst), dHi),
-                                       O::mullo16(O::sub16(sHi, dHi), O::alphas(sHi)));
+                                       O::mullo16(O::sub16(sHi, dHi), O::alphasHi(colour, sHi)));
                 return O::packus16(O::mulhi16u(xLo, c.m257), O::mulhi16u(xHi, c.m257));
             }
             if (c.op == 3)
@@ -186,22 +186,29 @@ namespace
         // The target shares no memory with the texels or the constants
         // (restrict), so stores to it need not reload them. Passing pixels
         // are counted down into `passed`, a pass being -1 in a lane.
-        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
-        static inline __attribute__((always_inline)) V body(const Constants& c, const std::uint32_t* __restrict__ texels,
+        // The texels of a row read from memory.
+        struct TexelLoad
+        {
+            const std::uint32_t* texels;
+            V operator()(int x) const { return O::load(texels + x); }
+        };
+
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, class Load = TexelLoad>
+        static inline __attribute__((always_inline)) V body(const Constants& c, Load texels,
                                                             std::uint32_t* __restrict__ target, int count, V passed)
         {
             const int last = count - N, rest = count % N;
             V tail = c.zero;
             if (rest != 0)
             {
-                const V col = colour<Modulated>(c, O::load(texels + last));
+                const V col = colour<Modulated>(c, texels(last));
                 const V pass = passes<GeneralTest>(c, col);
                 tail = finish<B, Masked>(c, col, O::load(target + last), pass);
                 passed = O::add32(passed, O::and_(pass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest))));
             }
             for (int x = 0; x + N <= count; x += N)
             {
-                const V col = colour<Modulated>(c, O::load(texels + x));
+                const V col = colour<Modulated>(c, texels(x));
                 const V pass = passes<GeneralTest>(c, col);
                 const int m = O::movemask32(pass);
                 if (m == 0)
@@ -231,7 +238,8 @@ namespace
             if (count < N)
                 return (N > 4 && count >= 4 ? s.narrowRow : s.scalarRow)(s, texels, target, count);
             const Constants c = constantsFor<B>(s);
-            return static_cast<std::uint32_t>(-O::sum32(body<Modulated, GeneralTest, B, Masked>(c, texels, target, count, c.zero)));
+            return static_cast<std::uint32_t>(
+                -O::sum32(body<Modulated, GeneralTest, B, Masked>(c, TexelLoad{texels}, target, count, c.zero)));
         }
 
         // How far ahead a rectangle's target rows are fetched into the cache:
@@ -265,8 +273,8 @@ namespace
                         __builtin_prefetch(next + b, 1);
                     __builtin_prefetch(next + width * 4 - 1, 1);
                 }
-                counted = body<Modulated, GeneralTest, B, Masked>(c, texels + static_cast<std::ptrdiff_t>(y) * texelPitch, row,
-                                                                   width, counted);
+                counted = body<Modulated, GeneralTest, B, Masked>(
+                    c, TexelLoad{texels + static_cast<std::ptrdiff_t>(y) * texelPitch}, row, width, counted);
             }
             return static_cast<std::uint32_t>(-O::sum32(counted));
         }

@@ -9,6 +9,7 @@
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanPath.h"
 #include "platform/d3d8/SpanSample.h"
+#include "platform/d3d8/SpanShifted.h"
 #include "tests/platform/d3d8/TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,151 @@ TEST_P(SpanPathTest, SpritesDrawAsThePixelPathDrawsThem)
         const Frame drawn = s_scene(seed, GetParam());
         ASSERT_EQ(expected.written, drawn.written) << "scene " << scene;
         ASSERT_EQ(expected.bytes, drawn.bytes) << "scene " << scene;
+    }
+}
+
+TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
+{
+    // Rectangles of samples one texel apart with the same weights at every
+    // pixel: inside the texture, across and beyond each edge, narrower than
+    // a vector, and wider than the loops' strips; the weights whole on
+    // either axis, at the ends of their range, or anything.
+    Random r(0x5eed0005u);
+    const std::vector<Blend> blends = s_everyBlend();
+    const std::uint32_t weights[] = {0, 1, 128, 255};
+    for (int index = 0; index < 1500; ++index)
+    {
+        const Blend& b = index % 3 == 0 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
+        RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
+        const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+        RasterTexture t;
+        const bool wide = index % 50 == 0;
+        t.width = wide ? 700 + r.below(500) : 1 + r.below(index % 2 ? 48 : 10);
+        t.height = 1 + r.below(index % 3 ? 40 : 4);
+        t.pitch = t.width + r.below(3);
+        t.alphaOr = st.texture.alphaOr;
+        const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
+        t.texels = texels.data();
+
+        SpanBlend::ShiftedRect rect;
+        rect.texture = &t;
+        rect.width = wide ? t.width + r.below(40) - 20 : 1 + r.below(index % 4 ? 48 : 6);
+        rect.height = 1 + r.below(12);
+        rect.x = r.below(t.width + 6) - 3 - (r.oneIn(4) ? rect.width : 0);
+        rect.y = r.below(t.height + 6) - 3;
+        rect.fx = r.oneIn(3) ? weights[r.below(4)] : r.below(256);
+        rect.fy = r.oneIn(3) ? weights[r.below(4)] : r.below(256);
+        const int pitch = rect.width + r.below(5);
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch) * rect.height), expected, samples(rect.width);
+        for (std::uint32_t& p : target)
+            p = r.next();
+        expected = target;
+        std::uint64_t passed = 0;
+        for (int j = 0; j < rect.height; ++j)
+        {
+            for (int i = 0; i < rect.width; ++i)
+                samples[i] = PixelPipeline::sampleLinear(t, (std::int64_t(rect.x) + i) * 65536 + rect.fx * 256,
+                                                         (std::int64_t(rect.y) + j) * 65536 + rect.fy * 256,
+                                                         D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+            passed += s_reference(st, samples.data(), expected.data() + j * pitch, rect.width);
+        }
+        rect.target = target.data();
+        rect.targetPitch = pitch;
+        const std::string what = s_describe(st, rect.width) + " height " + std::to_string(rect.height) + " texture " +
+                                 std::to_string(t.width) + "x" + std::to_string(t.height) + " at " +
+                                 std::to_string(rect.x) + "," + std::to_string(rect.y) + " weights " +
+                                 std::to_string(rect.fx) + "," + std::to_string(rect.fy);
+        ASSERT_EQ(passed, settings.shiftedRect(settings, rect)) << what;
+        ASSERT_EQ(expected, target) << what;
+    }
+}
+
+namespace
+{
+    // A sprite unscaled and unturned: its top-left corner in target pixels
+    // (texels lie on pixels at half pixels), its size, the part of the
+    // texture it shows and the texture's size.
+    struct SpriteCase
+    {
+        const char* what;
+        float x, y, w, h;
+        float u0, v0, u1, v1;
+        UINT tw, th;
+    };
+
+    const SpriteCase s_spritesBetweenPixels[] = {
+        {"a third and two thirds off", 10.83f, 7.16f, 32, 32, 0, 0, 1, 1, 32, 32},
+        {"off on x alone", 10.25f, 6.5f, 32, 32, 0, 0, 1, 1, 32, 32},
+        {"off on y alone", 3.5f, 6.75f, 32, 32, 0, 0, 1, 1, 32, 32},
+        {"a 256th off", 4.5f + 1.0f / 256, 5.5f + 1.0f / 256, 16, 16, 0, 0, 1, 1, 16, 16},
+        {"just short of the next pixel", 4.5f - 1.0f / 256, 5.5f - 1.0f / 128, 16, 16, 0, 0, 1, 1, 16, 16},
+        {"narrower than a vector", 20.3f, 3.7f, 3, 40, 0, 0, 1, 1, 3, 40},
+        {"one pixel", 20.3f, 3.7f, 1, 1, 0, 0, 1, 1, 1, 1},
+        {"wider than a strip", -1.4f, 2.2f, 620, 9, 0, 0, 1, 1, 620, 9},
+        {"cut by the left and top edges", -11.6f, -9.2f, 32, 32, 0, 0, 1, 1, 32, 32},
+        {"cut by the right and bottom edges", 630.4f, 50.6f, 32, 32, 0, 0, 1, 1, 32, 32},
+        {"a cell of an atlas", 40.2f, 20.9f, 16, 16, 0.25f, 0.5f, 0.5f, 0.75f, 64, 64},
+        {"a part of a larger texture", 40.7f, 20.1f, 20, 12, 0, 0, 20.0f / 64, 12.0f / 16, 64, 16},
+        {"showing past the texture", 40.7f, 20.1f, 24, 24, -0.25f, -0.25f, 1.25f, 1.25f, 16, 16},
+        {"flipped", 40.6f, 20.6f, 16, 16, 1, 1, 0, 0, 16, 16},
+    };
+}
+
+TEST_P(SpanPathTest, SpritesBetweenPixelsDrawAsThePixelPathDrawsThem)
+{
+    // Each sprite drawn once through the device on the path and on the
+    // pixel path: same pixels, same count, under the back-end's state with a
+    // white and a coloured factor, on targets with and without alpha, from
+    // textures with and without it.
+    for (const SpriteCase& sprite : s_spritesBetweenPixels)
+    {
+        std::uint64_t written = 0;
+        for (int variant = 0; variant < 8; ++variant)
+        {
+            const D3DFORMAT target = variant & 1 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+            const D3DFORMAT textureFormat = variant & 2 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+            const DWORD factor = variant & 4 ? 0xC080FF40u : 0xFFFFFFFFu;
+            Random r(0x5eed0006u + variant);
+            const std::vector<std::uint32_t> texels = s_texels(r, static_cast<int>(sprite.tw * sprite.th));
+            std::vector<BYTE> background(640 * 64 * 4);
+            for (BYTE& b : background)
+                b = static_cast<BYTE>(r.next());
+            Frame frames[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                ActivePath active(k == 0 ? SpanPath::Pixel : GetParam());
+                TestDeviceOptions options;
+                options.width = 640;
+                options.height = 64;
+                options.format = target;
+                options.depth = false;
+                TestDevice t(options);
+                IDirect3DDevice8* d = t.device();
+                IDirect3DSurface8* surface = d->backBuffer();
+                D3DLOCKED_RECT locked;
+                EXPECT_EQ(D3D_OK, surface->LockRect(&locked, nullptr, 0));
+                for (UINT y = 0; y < options.height; ++y)
+                    std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &background[y * 640 * 4], 640 * 4);
+                surface->UnlockRect();
+                t.setEngineState(true);
+                d->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+                d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+                d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+                d->SetTexture(0, t.texture(sprite.tw, sprite.th, texels, textureFormat));
+                t.quad(sprite.x - 0.5f, sprite.y - 0.5f, sprite.x + sprite.w - 0.5f, sprite.y + sprite.h - 0.5f, sprite.u0,
+                       sprite.v0, sprite.u1, sprite.v1);
+                d->SetTexture(0, nullptr);
+                frames[k].written = d->pixelsWritten();
+                EXPECT_EQ(D3D_OK, surface->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+                const BYTE* bits = static_cast<const BYTE*>(locked.pBits);
+                frames[k].bytes.assign(bits, bits + static_cast<std::size_t>(locked.Pitch) * options.height);
+                surface->UnlockRect();
+            }
+            ASSERT_EQ(frames[0].written, frames[1].written) << sprite.what << ", variant " << variant;
+            ASSERT_EQ(frames[0].bytes, frames[1].bytes) << sprite.what << ", variant " << variant;
+            written += frames[0].written;
+        }
+        EXPECT_GT(written, 0u) << sprite.what;
     }
 }
 

@@ -1,0 +1,157 @@
+// The vector loops of sprites laid unscaled and unturned between pixels
+// (SpanShifted.h), over the same `Ops` as SpanVectorKernels.h and included
+// right after it, the same way and for the same reason without includes or
+// an include guard of its own.
+//
+// Every pixel of such a sprite has the same bilinear weights, so the
+// pipeline's sample, lerp(lerp(a, b, fx), lerp(c, d, fx), fy), splits into a
+// mix across each texel row, made once for the two pixel rows that use it,
+// and a mix down from two of those: both the pipeline's own lerp lane by
+// lane, so the pixels match. The mixed-down row goes straight into the
+// blend loop, never through memory.
+
+namespace
+{
+    template <class O>
+    struct ShiftedKernels
+    {
+        using K = VectorKernels<O>;
+        using V = typename O::V;
+        static constexpr int N = O::N;
+
+        // Columns mixed across at a time: a rectangle wider is drawn in strips.
+        static constexpr int s_strip = 512;
+
+        static inline int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+
+        // lerp(a, b, f) of N pixels, f repeated in every 16-bit lane.
+        static inline V mix(V a, V b, V f)
+        {
+            const V zero = O::zero();
+            return O::packus16(K::lerp16(O::unpacklo8(a, zero), O::unpacklo8(b, zero), f),
+                               K::lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), f));
+        }
+
+        // out[i] = lerp(row[x + i], row[x + i + 1], f) | alphaOr for i below
+        // `count`, the indices clamped to the row's `width` texels. Where
+        // both clamp to the same texel (off either end), the lerp of a texel
+        // with itself is that texel.
+        static inline __attribute__((always_inline)) void across(const std::uint32_t* row, int x, int count, int width, std::uint32_t f,
+                           std::uint32_t alphaOr, std::uint32_t* out)
+        {
+            // Where both texels lie inside the row no index needs clamping.
+            int first = x < 0 ? -x : 0;
+            first = first < count ? first : count;
+            int end = width - 1 - x;
+            end = end < first ? first : (end > count ? count : end);
+            const std::uint32_t left = row[0] | alphaOr, right = row[width - 1] | alphaOr;
+            for (int i = 0; i < first; ++i)
+                out[i] = left;
+            for (int i = end; i < count; ++i)
+                out[i] = right;
+            if (end - first < N)
+            {
+                for (int i = first; i < end; ++i)
+                    out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
+                return;
+            }
+            const V weight = O::set16(static_cast<short>(f));
+            const V alpha = O::set32(static_cast<int>(alphaOr));
+            const std::uint32_t* from = row + x;
+            int i = first;
+            for (; i + N <= end; i += N)
+                O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
+            // The last vector overlaps the one before: the same samples again.
+            if (i < end)
+                O::store(out + end - N, O::or_(mix(O::load(from + end - N), O::load(from + end - N + 1), weight), alpha));
+        }
+
+        // A pixel row's samples: one mixed row as it is (no weight down).
+        struct RowLoad
+        {
+            const std::uint32_t* row;
+            V operator()(int x) const { return O::load(row + x); }
+        };
+
+        // A pixel row's samples: two mixed rows mixed down.
+        struct MixLoad
+        {
+            const std::uint32_t* top;
+            const std::uint32_t* bottom;
+            V weight;
+            V operator()(int x) const { return mix(O::load(top + x), O::load(bottom + x), weight); }
+        };
+
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
+        static std::uint64_t rect(const SpanBlend::Settings& s, const SpanBlend::ShiftedRect& r)
+        {
+            if (r.width < N)
+                return SpanShifted::rowByRow(s, r);
+            const RasterTexture& t = *r.texture;
+            const typename K::Constants c = K::template constantsFor<B>(s);
+            const V weight = O::set16(static_cast<short>(r.fy));
+            const int strips = (r.width + s_strip - 1) / s_strip;
+            alignas(32) std::uint32_t mixed[2][s_strip];
+            V counted = c.zero;
+            for (int k = 0; k < strips; ++k)
+            {
+                // Strips of nearly equal widths, each at least a vector.
+                const int from = static_cast<int>(static_cast<std::int64_t>(r.width) * k / strips);
+                const int width = static_cast<int>(static_cast<std::int64_t>(r.width) * (k + 1) / strips) - from;
+                const int x = r.x + from;
+                const int lastLine = (width * 4 - 1) & ~63;
+                const std::uint32_t* texels = t.texels;
+                auto texelRow = [&](int j) { return texels + static_cast<std::ptrdiff_t>(clampIndex(r.y + j, t.height)) * t.pitch; };
+                across(texelRow(0), x, width, t.width, r.fx, t.alphaOr, mixed[0]);
+                for (int j = 0; j < r.height; ++j)
+                {
+                    const std::uint32_t* top = mixed[j & 1];
+                    std::uint32_t* next = mixed[(j + 1) & 1];
+                    // The next texel row: below this pixel row's, and on top of the next one's.
+                    if (r.fy != 0 || j + 1 < r.height)
+                        across(texelRow(j + 1), x, width, t.width, r.fx, t.alphaOr, next);
+                    std::uint32_t* target = r.target + static_cast<std::ptrdiff_t>(j) * r.targetPitch + from;
+                    if (j + K::s_prefetchRows < r.height)
+                    {
+                        // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
+                        const char* ahead = reinterpret_cast<const char*>(target + static_cast<std::ptrdiff_t>(K::s_prefetchRows) * r.targetPitch);
+                        for (int b = 0; b < lastLine; b += 64)
+                            __builtin_prefetch(ahead + b, 1);
+                        __builtin_prefetch(ahead + width * 4 - 1, 1);
+                    }
+                    if (r.fy == 0)
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, counted);
+                    else
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target,
+                                                                                     width, counted);
+                }
+            }
+            return static_cast<std::uint32_t>(-O::sum32(counted));
+        }
+
+        template <bool Modulated, bool GeneralTest, int B>
+        static void fillMasks(SpanKernels& k)
+        {
+            k.shiftedRects[Modulated][GeneralTest][B][0] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), false>;
+            k.shiftedRects[Modulated][GeneralTest][B][1] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), true>;
+        }
+
+        template <bool Modulated, bool GeneralTest>
+        static void fillBlends(SpanKernels& k)
+        {
+            fillMasks<Modulated, GeneralTest, 0>(k);
+            fillMasks<Modulated, GeneralTest, 1>(k);
+            fillMasks<Modulated, GeneralTest, 2>(k);
+        }
+
+        // The table with these loops added.
+        static SpanKernels with(SpanKernels k)
+        {
+            fillBlends<false, false>(k);
+            fillBlends<false, true>(k);
+            fillBlends<true, false>(k);
+            fillBlends<true, true>(k);
+            return k;
+        }
+    };
+}
