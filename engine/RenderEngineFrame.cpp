@@ -96,8 +96,16 @@ namespace Tovik
             m_interface->setWorldMatrix( m_viewTransform.buff() );
         }
 
-        for( RenderObject * object : m_queue.getFrame() )
+        const std::vector<RenderObject *> & frame = m_queue.getFrame();
+        for( size_t n = 0; n != frame.size(); ++n )
         {
+            RenderObject * object = frame[n];
+            if( n + 8 < frame.size() )
+            {
+                // Most objects are merged into a batch and only looked at:
+                // the flag's line is asked for ahead.
+                __builtin_prefetch( frame[n + 8] );
+            }
             if( object->batched == true )
             {
                 continue;

@@ -22,6 +22,14 @@ namespace Tovik
 
         EPrimitiveType primitiveType = PT_POINTLIST;
 
+        // Written by the engine: first entry of this pass in the frame's
+        // index buffer.
+        unsigned int startIndex = 0;
+
+        // Written by the engine: indices drawn, the pass's own plus those of
+        // the objects merged into it; 0 draws nothing.
+        unsigned int indexCount = 0;
+
         // Indices into the owning object's own vertices (0 = its first vertex).
         std::vector<uint16_t> indices;
 
@@ -38,14 +46,8 @@ namespace Tovik
 
         // Used entries of textureStage, stage 0 first (0 to MAX_TEXTURE_STAGES).
         unsigned int textureStages = 0;
+        // The stages last: the queue reads the fields above for every pass
+        // of the frame, and only the first stages for most.
         TextureStage textureStage[MAX_TEXTURE_STAGES];
-
-        // Written by the engine: first entry of this pass in the frame's
-        // index buffer.
-        unsigned int startIndex = 0;
-
-        // Written by the engine: indices drawn, the pass's own plus those of
-        // the objects merged into it; 0 draws nothing.
-        unsigned int indexCount = 0;
     };
 }

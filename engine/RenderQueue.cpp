@@ -270,6 +270,42 @@ namespace Tovik
         m_frameQueue.push_back( _object );
     }
 
+    // The objects of a frame lie apart in memory, each with its vertices and
+    // indices apart again: the copy asks for each part a few objects ahead,
+    // the later parts once the earlier ones, which point to them, arrived.
+    static void s_prefetchAhead( const std::vector<RenderObject *> & _queue, size_t _n )
+    {
+        if( _n + 6 < _queue.size() )
+        {
+            const char * object = reinterpret_cast<const char *>( _queue[_n + 6] );
+            __builtin_prefetch( object );
+            __builtin_prefetch( object + 64 );
+        }
+        if( _n + 3 < _queue.size() )
+        {
+            const RenderObject * object = _queue[_n + 3];
+            if( object->vertices.empty() == false )
+            {
+                const char * vertices = reinterpret_cast<const char *>( object->vertices.data() );
+                __builtin_prefetch( vertices );
+                __builtin_prefetch( vertices + object->vertices.size() * sizeof( _tVertex ) - 1 );
+            }
+            if( object->passes.empty() == false )
+            {
+                __builtin_prefetch( object->passes.data() );
+            }
+        }
+        if( _n + 1 < _queue.size() )
+        {
+            const RenderObject * object = _queue[_n + 1];
+            if( object->passes.empty() == false )
+            {
+                const RenderPass & pass = object->passes.front();
+                __builtin_prefetch( object->batched ? pass.batchIndices.data() : pass.indices.data() );
+            }
+        }
+    }
+
     void RenderQueue::fillBuffers( RenderSystemInterface * _interface
         , unsigned int _vertexBuffer2D, unsigned int _indexBuffer2D
         , unsigned int _vertexBuffer3D, unsigned int _indexBuffer3D )
@@ -288,8 +324,12 @@ namespace Tovik
         RenderObject * head = nullptr;
         bool stopped = false;
 
-        for( RenderObject * object : m_frameQueue )
+        const size_t queued = m_frameQueue.size();
+        for( size_t n = 0; n != queued; ++n )
         {
+            RenderObject * object = m_frameQueue[n];
+            s_prefetchAhead( m_frameQueue, n );
+
             BufferFill & fill = object->vbHandle == _vertexBuffer2D ? fill2D : fill3D;
 
             if( object->batched == false )

@@ -283,6 +283,11 @@ namespace Tovik
         template<class F>
         bool walkChildren_( F _visit );
 
+        // Asks the cache for the node's memory while its elder sibling is
+        // visited: a walk over many children waits on memory otherwise, as
+        // each node lies in lines of its own.
+        static void prefetchNode_( const Node * _node );
+
     private:
         // A walk over the children in progress: the child it goes to next.
         // removeChildren moves every walk past the child it takes out, so a
@@ -359,6 +364,15 @@ namespace Tovik
         bool m_destroying;
     };
 
+    inline void Node::prefetchNode_( const Node * _node )
+    {
+        const char * bytes = reinterpret_cast<const char *>( _node );
+        for( size_t offset = 0; offset < sizeof( Node ) + 320; offset += 64 )
+        {
+            __builtin_prefetch( bytes + offset );
+        }
+    }
+
     template<class F>
     inline bool Node::walkChildren_( F _visit )
     {
@@ -369,6 +383,10 @@ namespace Tovik
         for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = cursor.next )
         {
             cursor.next = std::next( it );
+            if( cursor.next != m_children.end() )
+            {
+                prefetchNode_( *cursor.next );
+            }
             _visit( *it );
             if( watch.dead() == true )
             {
