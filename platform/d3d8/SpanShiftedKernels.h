@@ -92,7 +92,7 @@ namespace
             const V weight = O::set16(static_cast<short>(r.fy));
             const int strips = (r.width + s_strip - 1) / s_strip;
             alignas(32) std::uint32_t mixed[2][s_strip];
-            V counted = c.zero;
+            std::uint64_t passed = 0;
             for (int k = 0; k < strips; ++k)
             {
                 // Strips of nearly equal widths, each at least a vector.
@@ -120,13 +120,13 @@ namespace
                         __builtin_prefetch(ahead + width * 4 - 1, 1);
                     }
                     if (r.fy == 0)
-                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, counted);
+                        K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, passed);
                     else
-                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target,
-                                                                                     width, counted);
+                        K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target, width,
+                                                                            passed);
                 }
             }
-            return static_cast<std::uint32_t>(-O::sum32(counted));
+            return passed;
         }
 
         template <bool Modulated, bool GeneralTest, int B>
