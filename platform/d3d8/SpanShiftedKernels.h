@@ -35,36 +35,56 @@ namespace
         // out[i] = lerp(row[x + i], row[x + i + 1], f) | alphaOr for i below
         // `count`, the indices clamped to the row's `width` texels. Where
         // both clamp to the same texel (off either end), the lerp of a texel
-        // with itself is that texel.
-        static inline __attribute__((always_inline)) void across(const std::uint32_t* row, int x, int count, int width, std::uint32_t f,
-                           std::uint32_t alphaOr, std::uint32_t* out)
+        // with itself is that texel. Every texel row of a strip splits the
+        // same way, so the split is made once, for all of them.
+        struct Across
         {
-            // Where both texels lie inside the row no index needs clamping.
-            int first = x < 0 ? -x : 0;
-            first = first < count ? first : count;
-            int end = width - 1 - x;
-            end = end < first ? first : (end > count ? count : end);
-            const std::uint32_t left = row[0] | alphaOr, right = row[width - 1] | alphaOr;
-            for (int i = 0; i < first; ++i)
-                out[i] = left;
-            for (int i = end; i < count; ++i)
-                out[i] = right;
-            if (end - first < N)
+            int x, count, width;
+            std::uint32_t f, alphaOr;
+            int first, end;      // the columns whose texels both lie inside the row
+            int vectorEnd;       // the end of the whole vectors from `first`
+            V weight, alpha;
+
+            Across(int x_, int count_, int width_, std::uint32_t f_, std::uint32_t alphaOr_)
+                : x(x_), count(count_), width(width_), f(f_), alphaOr(alphaOr_)
             {
-                for (int i = first; i < end; ++i)
-                    out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
-                return;
+                first = x < 0 ? -x : 0;
+                first = first < count ? first : count;
+                end = width - 1 - x;
+                end = end < first ? first : (end > count ? count : end);
+                vectorEnd = end - first < N ? first : first + (end - first) / N * N;
+                weight = O::set16(static_cast<short>(f));
+                alpha = O::set32(static_cast<int>(alphaOr));
             }
-            const V weight = O::set16(static_cast<short>(f));
-            const V alpha = O::set32(static_cast<int>(alphaOr));
-            const std::uint32_t* from = row + x;
-            int i = first;
-            for (; i + N <= end; i += N)
-                O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
-            // The last vector overlaps the one before: the same samples again.
-            if (i < end)
-                O::store(out + end - N, O::or_(mix(O::load(from + end - N), O::load(from + end - N + 1), weight), alpha));
-        }
+
+            inline __attribute__((always_inline)) void operator()(const std::uint32_t* row, std::uint32_t* out) const
+            {
+                if (first > 0)
+                {
+                    const std::uint32_t left = row[0] | alphaOr;
+                    for (int i = 0; i < first; ++i)
+                        out[i] = left;
+                }
+                if (end < count)
+                {
+                    const std::uint32_t right = row[width - 1] | alphaOr;
+                    for (int i = end; i < count; ++i)
+                        out[i] = right;
+                }
+                if (end - first < N)
+                {
+                    for (int i = first; i < end; ++i)
+                        out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
+                    return;
+                }
+                const std::uint32_t* from = row + x;
+                for (int i = first; i < vectorEnd; i += N)
+                    O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
+                // The last vector overlaps the one before: the same samples again.
+                if (vectorEnd < end)
+                    O::store(out + end - N, O::or_(mix(O::load(from + end - N), O::load(from + end - N + 1), weight), alpha));
+            }
+        };
 
         // A pixel row's samples: one mixed row as it is (no weight down).
         struct RowLoad
@@ -100,17 +120,23 @@ namespace
                 const int width = static_cast<int>(static_cast<std::int64_t>(r.width) * (k + 1) / strips) - from;
                 const int x = r.x + from;
                 const int lastLine = (width * 4 - 1) & ~63;
-                const std::uint32_t* texels = t.texels;
-                auto texelRow = [&](int j) { return texels + static_cast<std::ptrdiff_t>(clampIndex(r.y + j, t.height)) * t.pitch; };
-                across(texelRow(0), x, width, t.width, r.fx, t.alphaOr, mixed[0]);
+                const Across across(x, width, t.width, r.fx, t.alphaOr);
+                // The texel row clamped into the texture, stepped down with
+                // the pixel rows while it lies inside.
+                int texelY = r.y;
+                const std::uint32_t* texelRow = t.texels + static_cast<std::ptrdiff_t>(clampIndex(texelY, t.height)) * t.pitch;
+                std::uint32_t* top = mixed[0];
+                std::uint32_t* next = mixed[1];
+                std::uint32_t* target = r.target + from;
+                across(texelRow, top);
                 for (int j = 0; j < r.height; ++j)
                 {
-                    const std::uint32_t* top = mixed[j & 1];
-                    std::uint32_t* next = mixed[(j + 1) & 1];
                     // The next texel row: below this pixel row's, and on top of the next one's.
+                    ++texelY;
+                    if (texelY > 0 && texelY < t.height)
+                        texelRow += t.pitch;
                     if (r.fy != 0 || j + 1 < r.height)
-                        across(texelRow(j + 1), x, width, t.width, r.fx, t.alphaOr, next);
-                    std::uint32_t* target = r.target + static_cast<std::ptrdiff_t>(j) * r.targetPitch + from;
+                        across(texelRow, next);
                     if (j + K::s_prefetchRows < r.height)
                     {
                         // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
@@ -124,6 +150,10 @@ namespace
                     else
                         K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target, width,
                                                                             passed);
+                    target += r.targetPitch;
+                    std::uint32_t* const done = top;   // by hand: no standard library here (SpanVectorKernels.h)
+                    top = next;
+                    next = done;
                 }
             }
             return passed;
