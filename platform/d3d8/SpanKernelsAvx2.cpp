@@ -14,9 +14,9 @@
 
 // clang takes the target as an attribute of each function that follows.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
-#pragma GCC target("avx2,popcnt")
+#pragma GCC target("avx2")
 #endif
 
 namespace
@@ -34,6 +34,7 @@ namespace
         static V set16(short v) { return _mm256_set1_epi16(v); }
         static V set32(int v) { return _mm256_set1_epi32(v); }
         static V set64(long long v) { return _mm256_set1_epi64x(v); }
+        static V laneIndex() { return _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0); }
 
         static V and_(V a, V b) { return _mm256_and_si256(a, b); }
         static V or_(V a, V b) { return _mm256_or_si256(a, b); }
@@ -72,8 +73,13 @@ namespace
         static V cmpeq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm256_movemask_ps(_mm256_castsi256_ps(a)); }
 
-        // Set bits of a lane mask (every processor with AVX2 has POPCNT).
-        static int count(int mask) { return _mm_popcnt_u32(static_cast<unsigned>(mask)); }
+        static int sum32(V a)
+        {
+            __m128i s = _mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+            s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
+            s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
+            return _mm_cvtsi128_si32(s);
+        }
 
         static V alphas(V a)
         {

@@ -26,6 +26,7 @@ namespace
         static V set16(short v) { return _mm_set1_epi16(v); }
         static V set32(int v) { return _mm_set1_epi32(v); }
         static V set64(long long v) { return _mm_set1_epi64x(v); }
+        static V laneIndex() { return _mm_set_epi32(3, 2, 1, 0); }
 
         static V and_(V a, V b) { return _mm_and_si128(a, b); }
         static V or_(V a, V b) { return _mm_or_si128(a, b); }
@@ -70,8 +71,12 @@ namespace
         static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
 
-        // Set bits of a four-lane mask, looked up a nibble at a time.
-        static int count(int mask) { return static_cast<int>((0x4332322132212110ull >> (4 * mask)) & 0xF); }
+        static int sum32(V a)
+        {
+            a = _mm_add_epi32(a, _mm_srli_si128(a, 8));
+            a = _mm_add_epi32(a, _mm_srli_si128(a, 4));
+            return _mm_cvtsi128_si32(a);
+        }
 
         // The alpha of each pixel of 16-bit lanes spread over its four lanes.
         static V alphas(V a)

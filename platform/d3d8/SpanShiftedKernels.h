@@ -112,7 +112,7 @@ namespace
             const V weight = O::set16(static_cast<short>(r.fy));
             const int strips = (r.width + s_strip - 1) / s_strip;
             alignas(32) std::uint32_t mixed[2][s_strip];
-            std::uint64_t passed = 0;
+            V counted = c.zero;
             for (int k = 0; k < strips; ++k)
             {
                 // Strips of nearly equal widths, each at least a vector.
@@ -146,17 +146,17 @@ namespace
                         __builtin_prefetch(ahead + width * 4 - 1, 1);
                     }
                     if (r.fy == 0)
-                        K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, passed);
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, counted);
                     else
-                        K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target, width,
-                                                                            passed);
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target,
+                                                                                     width, counted);
                     target += r.targetPitch;
                     std::uint32_t* const done = top;   // by hand: no standard library here (SpanVectorKernels.h)
                     top = next;
                     next = done;
                 }
             }
-            return passed;
+            return static_cast<std::uint32_t>(-O::sum32(counted));
         }
 
         template <bool Modulated, bool GeneralTest, int B>

@@ -185,9 +185,7 @@ namespace
         // other writes them, and only its new pixels are counted.
         // The target shares no memory with the texels or the constants
         // (restrict), so stores to it need not reload them. Passing pixels
-        // are counted into `passed` from each vector's mask, in a scalar
-        // register: a vector count would be one more register than the
-        // blend has to spare, and spilled at every vector.
+        // are counted down into `passed`, a pass being -1 in a lane.
         // The texels of a row read from memory.
         struct TexelLoad
         {
@@ -196,9 +194,8 @@ namespace
         };
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, class Load = TexelLoad>
-        static inline __attribute__((always_inline)) void body(const Constants& c, Load texels,
-                                                            std::uint32_t* __restrict__ target, int count,
-                                                            std::uint64_t& passed)
+        static inline __attribute__((always_inline)) V body(const Constants& c, Load texels,
+                                                            std::uint32_t* __restrict__ target, int count, V passed)
         {
             const int last = count - N, rest = count % N;
             V tail = c.zero;
@@ -207,7 +204,7 @@ namespace
                 const V col = colour<Modulated>(c, texels(last));
                 const V pass = passes<GeneralTest>(c, col);
                 tail = finish<B, Masked>(c, col, O::load(target + last), pass);
-                passed += static_cast<std::uint64_t>(O::count(O::movemask32(pass) >> (N - rest)));
+                passed = O::add32(passed, O::and_(pass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest))));
             }
             for (int x = 0; x + N <= count; x += N)
             {
@@ -216,7 +213,7 @@ namespace
                 const int m = O::movemask32(pass);
                 if (m == 0)
                     continue;   // the alpha test leaves the target as it is
-                passed += static_cast<std::uint64_t>(O::count(m));
+                passed = O::add32(passed, pass);
                 if (!Masked && m == s_full &&
                     (B == BlendKind::Off ||
                      (B == BlendKind::SrcAlphaInvSrcAlpha &&
@@ -231,6 +228,7 @@ namespace
             }
             if (rest != 0)
                 O::store(target + last, tail);
+            return passed;
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
@@ -240,9 +238,8 @@ namespace
             if (count < N)
                 return (N > 4 && count >= 4 ? s.narrowRow : s.scalarRow)(s, texels, target, count);
             const Constants c = constantsFor<B>(s);
-            std::uint64_t passed = 0;
-            body<Modulated, GeneralTest, B, Masked>(c, TexelLoad{texels}, target, count, passed);
-            return passed;
+            return static_cast<std::uint32_t>(
+                -O::sum32(body<Modulated, GeneralTest, B, Masked>(c, TexelLoad{texels}, target, count, c.zero)));
         }
 
         // How far ahead a rectangle's target rows are fetched into the cache:
@@ -265,6 +262,7 @@ namespace
             const Constants c = constantsFor<B>(s);
             const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(s_prefetchRows) * targetPitch;
             const int lastLine = (width * 4 - 1) & ~63;
+            V counted = c.zero;
             for (int y = 0; y < height; ++y)
             {
                 std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
@@ -275,10 +273,10 @@ namespace
                         __builtin_prefetch(next + b, 1);
                     __builtin_prefetch(next + width * 4 - 1, 1);
                 }
-                body<Modulated, GeneralTest, B, Masked>(
-                    c, TexelLoad{texels + static_cast<std::ptrdiff_t>(y) * texelPitch}, row, width, passed);
+                counted = body<Modulated, GeneralTest, B, Masked>(
+                    c, TexelLoad{texels + static_cast<std::ptrdiff_t>(y) * texelPitch}, row, width, counted);
             }
-            return passed;
+            return static_cast<std::uint32_t>(-O::sum32(counted));
         }
 
         // a + (b - a) * f / 256 per 16-bit lane, f in 0..255, as the
