@@ -38,7 +38,7 @@ namespace
         std::function<Rgb( unsigned int, unsigned int )> texel;
     };
 
-    class SpecialLayersTest
+    class LayerGoldenTest
         : public SoftwareDeviceFixture
     {
     protected:
@@ -131,7 +131,7 @@ namespace
         return Rgb{ 16.f * static_cast<float>( _x ), 255.f - 16.f * static_cast<float>( _x ), 128.f };
     }
 
-    TEST_F( SpecialLayersTest, ALoopingLayerDrawsItsCopiesAcrossTheWrap )
+    TEST_F( LayerGoldenTest, ALoopingLayerDrawsItsCopiesAcrossTheWrap )
     {
         addImage( "Strip", { paint( "strip", 16, 8, s_stripTexel ) }, false );
         addImage( "Head", { paint( "head", 8, 8, flat( s_red ) ) }, false );
@@ -173,7 +173,7 @@ namespace
         }
     }
 
-    TEST_F( SpecialLayersTest, AnAccumulatorKeepsWhatItBakedAndAddsWhatComesLater )
+    TEST_F( LayerGoldenTest, AnAccumulatorKeepsWhatItBakedAndAddsWhatComesLater )
     {
         addImage( "Red", { paint( "red", 8, 8, flat( s_red ) ) }, false );
         addImage( "Blue", { paint( "blue", 16, 8, flat( s_blue ) ) }, false );
@@ -223,7 +223,7 @@ namespace
         expectFrame( picture( s_cyan, later ) );
     }
 
-    TEST_F( SpecialLayersTest, AnAccumulatorOfMoreThanTenTilesASideKeepsEachTileApart )
+    TEST_F( LayerGoldenTest, AnAccumulatorOfMoreThanTenTilesASideKeepsEachTileApart )
     {
         auto quadrants = []( unsigned int _x, unsigned int _y ) {
             const Rgb colours[4] = { s_red, s_green, s_blue, s_white };
@@ -249,7 +249,7 @@ namespace
         expectFrame( picture( s_cyan, drawn ) );
     }
 
-    TEST_F( SpecialLayersTest, AHotSpotAnAccumulatorLetsGoOfLeavesThePicker )
+    TEST_F( LayerGoldenTest, AHotSpotAnAccumulatorLetsGoOfLeavesThePicker )
     {
         Tovik::MousePickerSystem picker;
         Tovik::Holder<Tovik::MousePickerSystem>::set( &picker );
