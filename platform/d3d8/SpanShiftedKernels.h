@@ -44,19 +44,42 @@ namespace
             first = first < count ? first : count;
             int end = width - 1 - x;
             end = end < first ? first : (end > count ? count : end);
+            const V weight = O::set16(static_cast<short>(f));
+            const V alpha = O::set32(static_cast<int>(alphaOr));
+            if (end - first < N)
+            {
+                // Too few pairs inside for a vector (a sprite as wide as its
+                // texture starts or ends half a texel outside it): the row's
+                // texels clamped into a copy, which the vectors mix whole.
+                // Two texels clamped to one mix to that texel, as the fills
+                // below give, and the alpha bits come out as they went in.
+                alignas(32) std::uint32_t padded[s_strip + N];
+                // padded[k] = row[clamp(x + k)] for k up to count: the
+                // texels of the row copied between copies of its ends.
+                int lo = x < 0 ? -x : 0, hi = width - x;
+                lo = lo < count + 1 ? lo : count + 1;
+                hi = hi < lo ? lo : (hi > count + 1 ? count + 1 : hi);
+                for (int k = 0; k < lo; ++k)
+                    padded[k] = row[0];
+                int k = lo;
+                for (; k + N <= hi; k += N)
+                    O::store(padded + k, O::load(row + x + k));
+                for (; k < hi; ++k)
+                    padded[k] = row[x + k];
+                for (k = hi; k <= count; ++k)
+                    padded[k] = row[width - 1];
+                k = 0;
+                for (; k + N <= count; k += N)
+                    O::store(out + k, O::or_(mix(O::load(padded + k), O::load(padded + k + 1), weight), alpha));
+                if (k < count)
+                    O::store(out + count - N, O::or_(mix(O::load(padded + count - N), O::load(padded + count - N + 1), weight), alpha));
+                return;
+            }
             const std::uint32_t left = row[0] | alphaOr, right = row[width - 1] | alphaOr;
             for (int i = 0; i < first; ++i)
                 out[i] = left;
             for (int i = end; i < count; ++i)
                 out[i] = right;
-            if (end - first < N)
-            {
-                for (int i = first; i < end; ++i)
-                    out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
-                return;
-            }
-            const V weight = O::set16(static_cast<short>(f));
-            const V alpha = O::set32(static_cast<int>(alphaOr));
             const std::uint32_t* from = row + x;
             int i = first;
             for (; i + N <= end; i += N)
@@ -102,6 +125,16 @@ namespace
                 const int lastLine = (width * 4 - 1) & ~63;
                 const std::uint32_t* texels = t.texels;
                 auto texelRow = [&](int j) { return texels + static_cast<std::ptrdiff_t>(clampIndex(r.y + j, t.height)) * t.pitch; };
+                // The first rows are fetched at once, their misses
+                // overlapping (a small sprite has no others); each later one
+                // is fetched that many rows ahead.
+                for (int j = 0; j < r.height && j < K::s_prefetchRows; ++j)
+                {
+                    const char* line = reinterpret_cast<const char*>(r.target + static_cast<std::ptrdiff_t>(j) * r.targetPitch + from);
+                    for (int b = 0; b < lastLine; b += 64)
+                        __builtin_prefetch(line + b, 1);
+                    __builtin_prefetch(line + width * 4 - 1, 1);
+                }
                 across(texelRow(0), x, width, t.width, r.fx, t.alphaOr, mixed[0]);
                 for (int j = 0; j < r.height; ++j)
                 {
