@@ -205,6 +205,7 @@ namespace d3d8
             textureTransforms_[s] = s_identity();
         }
         world_ = view_ = projection_ = s_identity();
+        combinedStale_ = true;
         viewport_ = D3DVIEWPORT8();
         viewport_.Width = target_ ? target_->width() : 0;
         viewport_.Height = target_ ? target_->height() : 0;
@@ -397,9 +398,9 @@ namespace d3d8
             return D3DERR_INVALIDCALL;
         switch (state)
         {
-        case D3DTS_WORLD: world_ = *matrix; return D3D_OK;
-        case D3DTS_VIEW: view_ = *matrix; return D3D_OK;
-        case D3DTS_PROJECTION: projection_ = *matrix; return D3D_OK;
+        case D3DTS_WORLD: world_ = *matrix; combinedStale_ = true; return D3D_OK;
+        case D3DTS_VIEW: view_ = *matrix; combinedStale_ = true; return D3D_OK;
+        case D3DTS_PROJECTION: projection_ = *matrix; combinedStale_ = true; return D3D_OK;
         default:
             if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
             {

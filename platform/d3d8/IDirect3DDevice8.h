@@ -177,9 +177,18 @@ namespace d3d8
         std::vector<DeviceChild*> children_;   // every live object this device made
         Rasterizer rasterizer_;
 
-        // Per-draw scratch: the combined transform and vertex layout.
+        // Per-draw scratch: the combined transform and vertex layout. The
+        // transform is multiplied again only after a matrix was set.
         float combined_[4][4];
+        bool combinedStale_ = true;
         bool textureTransform2D_ = false;
+        // The texture stage as last resolved, and the states it came from:
+        // draws that change only the factor between them resolve only when
+        // it changed.
+        DWORD stageKey_[7] = {};
+        bool stageKeyValid_ = false;
+        BYTE stageK_[4] = {255, 255, 255, 255};
+        bool stageColourTexel_ = false, stageAlphaTexel_ = false;
         UINT positionOffset_ = 0, uvOffset_ = 0;
         bool hasUv_ = false;
 
