@@ -5,6 +5,7 @@
 #include "platform/d3d8/SpanBlend.h"
 #include "platform/d3d8/SpanContext.h"
 #include "platform/d3d8/SpanDepth.h"
+#include "platform/d3d8/SpanGather.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanSample.h"
 #include "platform/d3d8/SpanShifted.h"
@@ -575,6 +576,8 @@ namespace d3d8
         const bool rows = rowSpans_ && ctx.packed32 && !state_.depth.bits;
         // Depth-written triangles (a 3-D layer's meshes) have spans of their own.
         SpanFunction span = SpanDepth::pick(ctx, perspective, blendKind_);
+        // A small affine triangle on the row loops is blended as one run.
+        const bool gather = !span && rows && !rect && !perspective && SpanGather::fits(right - left + 1, bottom - top + 1);
         if (!span)
             span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
         if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
@@ -608,6 +611,7 @@ namespace d3d8
         // the left at ceil((bias - e) / A), a falling one on the right at
         // floor((e - bias) / -A); e grows by rowStep a row.
         SteppedQuotient bound[3];
+        SpanGather::Spans gathered;
         std::int64_t rowE[3];
         for (int k = 0; k < 3; ++k)
         {
@@ -629,7 +633,9 @@ namespace d3d8
                 else if (rowE[k] < bias[k])
                     hi = lo - 1;
             }
-            if (lo <= hi)
+            if (lo <= hi && gather)
+                gathered.add(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi));
+            else if (lo <= hi)
                 span(ctx, static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi));
             for (int k = 0; k < 3; ++k)
             {
@@ -638,6 +644,8 @@ namespace d3d8
                     bound[k].next();
             }
         }
+        if (gather)
+            SpanGather::draw(ctx, gathered);
     }
 
     bool Rasterizer::drawRectangle(const ClipVertex (&t)[6])
@@ -665,6 +673,8 @@ namespace d3d8
             X[i] = s_snap(sv[i].x);
             Y[i] = s_snap(sv[i].y);
         }
+        prefetchTarget_(std::min({X[0], X[1], X[2], X[3], X[4], X[5]}), std::min({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}),
+                        std::max({X[0], X[1], X[2], X[3], X[4], X[5]}), std::max({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}));
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
         };
@@ -718,6 +728,29 @@ namespace d3d8
         std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
         rasterizeSnapped_(firstTriangle, firstX, firstY, &rect);
         return true;
+    }
+
+    void Rasterizer::prefetchTarget_(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) const
+    {
+        // A small quad's rows lie far apart in the target, each likely out
+        // of the cache: asked for all at once, their fetches overlap instead
+        // of each row waiting for its own.
+        constexpr std::int64_t s_mostRows = 32, s_mostBytes = 256;
+        if (!packed32_)
+            return;
+        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, s_floorDiv(minY, 256));
+        const std::int64_t bottom = std::min<std::int64_t>(state_.clipBottom - 1, s_ceilDiv(maxY, 256));
+        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, s_floorDiv(minX, 256));
+        const std::int64_t right = std::min<std::int64_t>(state_.clipRight - 1, s_ceilDiv(maxX, 256));
+        if (top > bottom || left > right || bottom - top >= s_mostRows || (right - left) * 4 >= s_mostBytes)
+            return;
+        const BYTE* row = state_.target.bits + static_cast<std::ptrdiff_t>(top) * state_.target.pitch;
+        for (std::int64_t y = top; y <= bottom; ++y, row += state_.target.pitch)
+        {
+            for (std::int64_t b = left * 4; b < right * 4; b += 64)
+                __builtin_prefetch(row + b, 1);
+            __builtin_prefetch(row + right * 4 + 3, 1);
+        }
     }
 
     void Rasterizer::shadeSinglePixel_(int x, int y, double z, double u, double v)
