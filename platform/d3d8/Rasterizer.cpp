@@ -673,8 +673,10 @@ namespace d3d8
             X[i] = s_snap(sv[i].x);
             Y[i] = s_snap(sv[i].y);
         }
-        prefetchTarget_(std::min({X[0], X[1], X[2], X[3], X[4], X[5]}), std::min({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}),
-                        std::max({X[0], X[1], X[2], X[3], X[4], X[5]}), std::max({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}));
+        prefetchTarget_(std::min({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
+                        std::min({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels,
+                        std::max({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
+                        std::max({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels);
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
         };
@@ -728,29 +730,6 @@ namespace d3d8
         std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
         rasterizeSnapped_(firstTriangle, firstX, firstY, &rect);
         return true;
-    }
-
-    void Rasterizer::prefetchTarget_(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) const
-    {
-        // A small quad's rows lie far apart in the target, each likely out
-        // of the cache: asked for all at once, their fetches overlap instead
-        // of each row waiting for its own.
-        constexpr std::int64_t s_mostRows = 32, s_mostBytes = 256;
-        if (!packed32_)
-            return;
-        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, s_floorDiv(minY, 256));
-        const std::int64_t bottom = std::min<std::int64_t>(state_.clipBottom - 1, s_ceilDiv(maxY, 256));
-        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, s_floorDiv(minX, 256));
-        const std::int64_t right = std::min<std::int64_t>(state_.clipRight - 1, s_ceilDiv(maxX, 256));
-        if (top > bottom || left > right || bottom - top >= s_mostRows || (right - left) * 4 >= s_mostBytes)
-            return;
-        const BYTE* row = state_.target.bits + static_cast<std::ptrdiff_t>(top) * state_.target.pitch;
-        for (std::int64_t y = top; y <= bottom; ++y, row += state_.target.pitch)
-        {
-            for (std::int64_t b = left * 4; b < right * 4; b += 64)
-                __builtin_prefetch(row + b, 1);
-            __builtin_prefetch(row + right * 4 + 3, 1);
-        }
     }
 
     void Rasterizer::shadeSinglePixel_(int x, int y, double z, double u, double v)
