@@ -48,9 +48,36 @@ namespace
             const V alpha = O::set32(static_cast<int>(alphaOr));
             if (end - first < N)
             {
-                // Too few pairs inside for a vector (a sprite as wide as its
-                // texture starts or ends half a texel outside it): the row's
-                // texels clamped into a copy, which the vectors mix whole.
+                if constexpr (O::s_permutes)
+                {
+                    if (width >= N)
+                    {
+                        // Too few pairs inside for a vector (a sprite as wide
+                        // as its texture starts or ends half a texel outside
+                        // it): each vector's texels, clamped, lie within a
+                        // vector of the row's from its first, picked lane by
+                        // lane from one load.
+                        const V lanes = K::laneSteps(1), one = O::set32(1), last = O::set32(width - 1);
+                        auto vectorAt = [&](int i) {
+                            const V xs = O::add32(O::set32(x + i), lanes);
+                            const V left = O::clamp32(xs, last), right = O::clamp32(O::add32(xs, one), last);
+                            const int firstLeft = clampIndex(x + i, width), firstRight = clampIndex(x + i + 1, width);
+                            const int baseLeft = firstLeft < width - N ? firstLeft : width - N;
+                            const int baseRight = firstRight < width - N ? firstRight : width - N;
+                            const V a = O::permute(O::load(row + baseLeft), O::sub32(left, O::set32(baseLeft)));
+                            const V b = O::permute(O::load(row + baseRight), O::sub32(right, O::set32(baseRight)));
+                            O::store(out + i, O::or_(mix(a, b, weight), alpha));
+                        };
+                        int i = 0;
+                        for (; i + N <= count; i += N)
+                            vectorAt(i);
+                        if (i < count)
+                            vectorAt(count - N);
+                        return;
+                    }
+                }
+                // The same where the row is narrower than a vector: the
+                // row's texels clamped into a copy, which the vectors mix whole.
                 // Two texels clamped to one mix to that texel, as the fills
                 // below give, and the alpha bits come out as they went in.
                 alignas(32) std::uint32_t padded[s_strip + N];
