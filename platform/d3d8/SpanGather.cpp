@@ -23,16 +23,27 @@ namespace d3d8
             return v > -(std::int64_t(1) << 30) && v < (std::int64_t(1) << 30);
         }
 
+        // The 16.16 steps along a row, the same for every row of a triangle.
+        struct Steps
+        {
+            std::int64_t ds, dt;
+        };
+
+        Steps s_steps(const SpanContext& c)
+        {
+            return {toFixed(c.s.dx), toFixed(c.t.dx)};
+        }
+
+        // A row's first sample, as the row spans find it.
         struct RowStart
         {
             std::int64_t s, t, ds, dt;
         };
 
-        RowStart s_rowStart(const SpanContext& c, int x, int y)
+        RowStart s_rowStart(const SpanContext& c, const Steps& steps, int x, int y)
         {
             const double px = x, py = y;
-            return {toFixed(c.s.at(px, py) - c.offset), toFixed(c.t.at(px, py) - c.offset), toFixed(c.s.dx),
-                    toFixed(c.t.dx)};
+            return {toFixed(c.s.at(px, py) - c.offset), toFixed(c.t.at(px, py) - c.offset), steps.ds, steps.dt};
         }
 
         // Every span's bilinear samples, clamped on both axes, by one call
@@ -48,11 +59,12 @@ namespace d3d8
                 return false;
             alignas(32) std::int32_t s[SpanGather::s_pixels];
             alignas(32) std::int32_t t[SpanGather::s_pixels];
+            const Steps steps = s_steps(c);
             int at = 0;
             for (int r = 0; r < spans.count; ++r)
             {
                 const int n = spans.x1[r] - spans.x0[r] + 1;
-                const RowStart start = s_rowStart(c, spans.x0[r], spans.y[r]);
+                const RowStart start = s_rowStart(c, steps, spans.x0[r], spans.y[r]);
                 const std::int64_t lastS = start.s + start.ds * (n - 1), lastT = start.t + start.dt * (n - 1);
                 if (!s_fits32(start.s) || !s_fits32(lastS) || !s_fits32(start.t) || !s_fits32(lastT))
                     return false;
@@ -89,10 +101,12 @@ namespace d3d8
             for (int i = 0; i < total; ++i)
                 texels[i] = 0xFFFFFFFFu;
         else if (!s_clampedTogether(c, spans, total, texels))
+        {
+            const Steps steps = s_steps(c);
             for (int r = 0, at = 0; r < spans.count; ++r)
             {
                 const int n = spans.x1[r] - spans.x0[r] + 1;
-                const RowStart start = s_rowStart(c, spans.x0[r], spans.y[r]);
+                const RowStart start = s_rowStart(c, steps, spans.x0[r], spans.y[r]);
                 if (c.filter == SampleFilter::Point)
                     SpanSample::pointRow(tex, st.addressU, st.addressV, start.s, start.t, start.ds, start.dt, n, texels + at);
                 else
@@ -100,6 +114,7 @@ namespace d3d8
                                           n, texels + at);
                 at += n;
             }
+        }
         *c.pixels += c.rows->row(*c.rows, texels, pixels, total);
         total = 0;
         for (int r = 0; r < spans.count; ++r)
