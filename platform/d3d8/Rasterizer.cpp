@@ -66,13 +66,10 @@ namespace d3d8
             const double v = position * s_subPixels;
             if (!(std::fabs(v) < 4503599627370496.0))
                 return static_cast<std::int64_t>(std::llround(v));
-            std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
+            const std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
             const double rest = v - static_cast<double>(i);
-            if (rest >= 0.5)
-                ++i;
-            else if (rest <= -0.5)
-                --i;
-            return i;
+            // Without branches: positions between pixels round either way.
+            return i + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
         }
 
         // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
