@@ -142,6 +142,10 @@ namespace d3d8
                             ClipVertex* out, UINT* outIndices) const;
         void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const IndexSource& indices);
         void drawTriangleList_(UINT count, const IndexSource& indices);
+        // The engine draws quads one after another from one buffer: the
+        // vertices after a draw's `count` triangles are asked for while the
+        // next draw is set up.
+        void prefetchFollowing_(UINT count, const IndexSource& indices) const;
 
         void registerChild_(DeviceChild* child);
         void unregisterChild_(DeviceChild* child);

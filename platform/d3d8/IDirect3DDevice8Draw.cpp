@@ -350,6 +350,7 @@ namespace d3d8
         if (type == D3DPT_TRIANGLELIST)
         {
             drawTriangleList_(count, indices);
+            prefetchFollowing_(count, indices);
             target_->touch();
             return;
         }
