@@ -1,5 +1,7 @@
 #include "nodes/Animation.h"
 
+#include "resources/HeldResource.h"
+
 #include "scene/XmlAttributeValue.h"
 
 #include "foundation/Holder.h"
@@ -210,15 +212,7 @@ namespace Tovik
 
     void Animation::releaseAnimation_()
     {
-        if( m_animationResource == nullptr )
-        {
-            return;
-        }
-        if( ResourceManager * resources = Holder<ResourceManager>::get() )
-        {
-            resources->releaseResource( m_animationResource );
-        }
-        m_animationResource = nullptr;
+        releaseHeldResource( m_animationResource );
     }
 
     bool Animation::_activate()

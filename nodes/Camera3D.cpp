@@ -1,5 +1,7 @@
 #include "nodes/Camera3D.h"
 
+#include "engine/HeldRenderObject.h"
+
 #include "engine/RenderEngine.h"
 #include "foundation/Holder.h"
 #include "foundation/XmlElement.h"
@@ -126,12 +128,7 @@ namespace Tovik
 
     void Camera3D::_release()
     {
-        RenderEngine * renderEngine = Holder<RenderEngine>::get();
-        if( renderEngine != nullptr && m_renderObject != nullptr )
-        {
-            renderEngine->releaseRenderObject( m_renderObject );
-        }
-        m_renderObject = nullptr;
+        releaseHeldRenderObject( m_renderObject );
         SceneNode3D::_release();
     }
 

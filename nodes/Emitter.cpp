@@ -1,5 +1,9 @@
 #include "nodes/Emitter.h"
 
+#include "engine/HeldRenderObject.h"
+
+#include "resources/HeldResource.h"
+
 #include "nodes/ParticleSettingsInterface.h"
 
 #include "scene/XmlAttributeValue.h"
@@ -286,13 +290,9 @@ namespace Tovik
 
     void Emitter::releaseParticles_()
     {
-        RenderEngine * renderEngine = Holder<RenderEngine>::get();
-        for( RenderObject * object : m_renderObjects )
+        for( RenderObject *& object : m_renderObjects )
         {
-            if( renderEngine != nullptr && object != nullptr )
-            {
-                renderEngine->releaseRenderObject( object );
-            }
+            releaseHeldRenderObject( object );
         }
         m_renderObjects.clear();
         m_images.clear();
@@ -306,14 +306,7 @@ namespace Tovik
             m_emitter = nullptr;
         }
 
-        if( m_resource != nullptr )
-        {
-            if( ResourceManager * resources = Holder<ResourceManager>::get() )
-            {
-                resources->releaseResource( m_resource );
-            }
-            m_resource = nullptr;
-        }
+        releaseHeldResource( m_resource );
     }
 
     bool Emitter::_activate()

@@ -1,5 +1,7 @@
 #include "nodes/HotSpot.h"
 
+#include "engine/HeldRenderObject.h"
+
 #include "scene/Layer2D.h"
 #include "scene/MousePickerSystem.h"
 #include "scene/NodeImageSourceInterface.h"
@@ -422,14 +424,7 @@ namespace Tovik
 
     void HotSpot::releaseOutline_()
     {
-        if( m_outline != nullptr )
-        {
-            if( RenderEngine * renderEngine = Holder<RenderEngine>::get() )
-            {
-                renderEngine->releaseRenderObject( m_outline );
-            }
-            m_outline = nullptr;
-        }
+        releaseHeldRenderObject( m_outline );
         if( m_outlineImage != nullptr )
         {
             if( NodeImageSourceInterface * images = Holder<NodeImageSourceInterface>::get() )

@@ -1,5 +1,9 @@
 #include "nodes/RenderMesh.h"
 
+#include "resources/HeldResource.h"
+
+#include "engine/HeldRenderObject.h"
+
 #include "engine/RenderEngine.h"
 #include "engine/RenderObject.h"
 #include "foundation/Holder.h"
@@ -133,27 +137,9 @@ namespace Tovik
 
     void RenderMesh::releaseAll_()
     {
-        ResourceManager * resources = Holder<ResourceManager>::get();
-        if( m_image != nullptr && resources != nullptr )
-        {
-            resources->releaseResource( m_image );
-        }
-        m_image = nullptr;
-
-        if( m_renderObject != nullptr )
-        {
-            if( RenderEngine * renderEngine = Holder<RenderEngine>::get() )
-            {
-                renderEngine->releaseRenderObject( m_renderObject );
-            }
-            m_renderObject = nullptr;
-        }
-
-        if( m_resourceMesh != nullptr && resources != nullptr )
-        {
-            resources->releaseResource( m_resourceMesh );
-        }
-        m_resourceMesh = nullptr;
+        releaseHeldResource( m_image );
+        releaseHeldRenderObject( m_renderObject );
+        releaseHeldResource( m_resourceMesh );
     }
 
     void RenderMesh::_render( unsigned int _debugMask )

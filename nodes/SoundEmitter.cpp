@@ -1,5 +1,7 @@
 #include "nodes/SoundEmitter.h"
 
+#include "resources/HeldResource.h"
+
 #include "scene/XmlAttributeValue.h"
 
 #include "resources/ResourceManager.h"
@@ -207,15 +209,10 @@ namespace Tovik
             soundEngine->releaseSoundSource( m_sourceId );
         }
 
-        ResourceManager * resourceManager = Holder<ResourceManager>::get();
-        if( resourceManager != nullptr && m_resource != nullptr )
-        {
-            resourceManager->releaseResource( m_resource );
-        }
+        releaseHeldResource( m_resource );
 
         m_playing = false;
         m_sourceId = 0;
-        m_resource = nullptr;
     }
 
     bool SoundEmitter::_activate()

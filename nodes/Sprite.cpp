@@ -1,5 +1,8 @@
 #include "nodes/Sprite.h"
 
+#include "engine/HeldRenderObject.h"
+#include "resources/HeldResource.h"
+
 #include "scene/XmlAttributeValue.h"
 
 #include "engine/RenderEngine.h"
@@ -384,22 +387,8 @@ namespace Tovik
 
     void Sprite::releaseImage_()
     {
-        if( m_imageResource != nullptr )
-        {
-            if( ResourceManager * resources = Holder<ResourceManager>::get() )
-            {
-                resources->releaseResource( m_imageResource );
-            }
-            m_imageResource = nullptr;
-        }
-        if( m_renderObject != nullptr )
-        {
-            if( RenderEngine * renderEngine = Holder<RenderEngine>::get() )
-            {
-                renderEngine->releaseRenderObject( m_renderObject );
-            }
-            m_renderObject = nullptr;
-        }
+        releaseHeldResource( m_imageResource );
+        releaseHeldRenderObject( m_renderObject );
         m_frameValid = false;
     }
 

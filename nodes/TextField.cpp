@@ -1,5 +1,9 @@
 #include "nodes/TextField.h"
 
+#include "engine/HeldRenderObject.h"
+
+#include "resources/HeldResource.h"
+
 #include "scene/XmlAttributeValue.h"
 
 #include "engine/RenderEngine.h"
@@ -46,14 +50,7 @@ namespace Tovik
     {
         this->releaseRenderObjects_();
 
-        if( m_font != nullptr )
-        {
-            if( ResourceManager * resources = Holder<ResourceManager>::get() )
-            {
-                resources->releaseResource( m_font );
-            }
-            m_font = nullptr;
-        }
+        releaseHeldResource( m_font );
     }
 
     void * TextField::genObject( void * _data )
@@ -375,16 +372,8 @@ namespace Tovik
 
     void TextField::releaseRenderObjects_()
     {
-        RenderEngine * renderEngine = Holder<RenderEngine>::get();
-
-        for( RenderObject ** object : { &m_renderObject, &m_outlineRenderObject } )
-        {
-            if( *object != nullptr && renderEngine != nullptr )
-            {
-                renderEngine->releaseRenderObject( *object );
-            }
-            *object = nullptr;
-        }
+        releaseHeldRenderObject( m_renderObject );
+        releaseHeldRenderObject( m_outlineRenderObject );
     }
 
     void TextField::_release()
@@ -393,11 +382,7 @@ namespace Tovik
 
         Node::_release();
 
-        if( ResourceManager * resources = Holder<ResourceManager>::get() )
-        {
-            resources->releaseResource( m_font );
-        }
-        m_font = nullptr;
+        releaseHeldResource( m_font );
     }
 
     bool TextField::_activate()

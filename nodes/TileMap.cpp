@@ -1,5 +1,7 @@
 #include "nodes/TileMap.h"
 
+#include "resources/HeldResource.h"
+
 #include "nodes/TileMapBody.h"
 
 #include "scene/XmlAttributeValue.h"
@@ -245,14 +247,7 @@ namespace Tovik
         Node::_release();
         this->releaseBatches_();
 
-        if( m_resourceTileMap != nullptr )
-        {
-            if( ResourceManager * resources = Holder<ResourceManager>::get() )
-            {
-                resources->releaseResource( m_resourceTileMap );
-            }
-            m_resourceTileMap = nullptr;
-        }
+        releaseHeldResource( m_resourceTileMap );
     }
 
     void TileMap::releaseBatches_()

@@ -1,5 +1,9 @@
 #include "nodes/TilePolygon.h"
 
+#include "resources/HeldResource.h"
+
+#include "engine/HeldRenderObject.h"
+
 #include "nodes/PolygonDecomposition.h"
 #include "nodes/PolygonTriangulation.h"
 #include "nodes/TilePolygonEdges.h"
@@ -31,15 +35,6 @@ namespace Tovik
     {
         // Room reserved in the fill lists per outline corner.
         const std::size_t s_fillEntriesPerCorner = 5;
-
-        void s_releaseResource( ResourceReference * _resource )
-        {
-            ResourceManager * resources = Holder<ResourceManager>::get();
-            if( resources != nullptr && _resource != nullptr )
-            {
-                resources->releaseResource( _resource );
-            }
-        }
     }
 
     TilePolygon::TilePolygon()
@@ -424,15 +419,8 @@ namespace Tovik
         }
         m_edgeBatches.clear();
 
-        RenderEngine * renderEngine = Holder<RenderEngine>::get();
-        if( renderEngine != nullptr )
-        {
-            renderEngine->releaseRenderObject( m_renderObject );
-        }
-        m_renderObject = nullptr;
-
-        s_releaseResource( m_resource );
-        m_resource = nullptr;
+        releaseHeldRenderObject( m_renderObject );
+        releaseHeldResource( m_resource );
         m_plugImage = nullptr;
 
         m_uvs.clear();

@@ -1,5 +1,9 @@
 #include "nodes/Video.h"
 
+#include "resources/HeldResource.h"
+
+#include "engine/HeldRenderObject.h"
+
 #include "nodes/SoundEmitter.h"
 
 #include "scene/SceneManager.h"
@@ -277,34 +281,9 @@ namespace Tovik
 
     void Video::releaseTaken_()
     {
-        ResourceManager * resources = Holder<ResourceManager>::get();
-
-        if( m_texture != nullptr )
-        {
-            if( resources != nullptr )
-            {
-                resources->releaseResource( m_texture );
-            }
-            m_texture = nullptr;
-        }
-
-        if( m_resourceVideo != nullptr )
-        {
-            if( resources != nullptr )
-            {
-                resources->releaseResource( m_resourceVideo );
-            }
-            m_resourceVideo = nullptr;
-        }
-
-        if( m_renderObject != nullptr )
-        {
-            if( RenderEngine * renderEngine = Holder<RenderEngine>::get() )
-            {
-                renderEngine->releaseRenderObject( m_renderObject );
-            }
-            m_renderObject = nullptr;
-        }
+        releaseHeldResource( m_texture );
+        releaseHeldResource( m_resourceVideo );
+        releaseHeldRenderObject( m_renderObject );
 
         m_frameChanged = false;
     }

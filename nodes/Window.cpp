@@ -1,5 +1,9 @@
 #include "nodes/Window.h"
 
+#include "engine/HeldRenderObject.h"
+
+#include "resources/HeldResource.h"
+
 #include "scene/XmlAttributeValue.h"
 
 #include "engine/RenderEngine.h"
@@ -211,26 +215,14 @@ namespace Tovik
         Node::_release();
         this->releaseRenderObjects_();
 
-        if( m_resource != nullptr )
-        {
-            if( ResourceManager * resources = Holder<ResourceManager>::get() )
-            {
-                resources->releaseResource( m_resource );
-            }
-            m_resource = nullptr;
-        }
+        releaseHeldResource( m_resource );
     }
 
     void Window::releaseRenderObjects_()
     {
-        RenderEngine * renderEngine = Holder<RenderEngine>::get();
         for( RenderObject *& object : m_renderObjects )
         {
-            if( object != nullptr && renderEngine != nullptr )
-            {
-                renderEngine->releaseRenderObject( object );
-            }
-            object = nullptr;
+            releaseHeldRenderObject( object );
         }
     }
 

@@ -1,5 +1,7 @@
 #include "scene/Game.h"
 
+#include "resources/HeldResource.h"
+
 #include "scene/Account.h"
 #include "scene/Amplifier.h"
 #include "scene/ArrowInterface.h"
@@ -258,14 +260,7 @@ namespace Tovik
 
     void Game::release()
     {
-        if( m_whitePixel != nullptr )
-        {
-            if( ResourceManager * resourceManager = Holder<ResourceManager>::get() )
-            {
-                resourceManager->releaseResource( m_whitePixel );
-            }
-            m_whitePixel = nullptr;
-        }
+        releaseHeldResource( m_whitePixel );
 
         if( ScriptEngine * scriptEngine = this->personalityEngine_( m_finilizeFunctionName ) )
         {

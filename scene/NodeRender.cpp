@@ -1,5 +1,7 @@
 #include "scene/Node.h"
 
+#include "engine/HeldRenderObject.h"
+
 #include "scene/Layer2D.h"
 #include "scene/NodeImageSourceInterface.h"
 #include "scene/RenderViewportInterface.h"
@@ -275,15 +277,7 @@ namespace Tovik
 
     void Node::releaseDebugRenderObject_()
     {
-        if( m_debugRenderObject != nullptr )
-        {
-            RenderEngine * renderEngine = Holder<RenderEngine>::get();
-            if( renderEngine != nullptr )
-            {
-                renderEngine->releaseRenderObject( m_debugRenderObject );
-            }
-            m_debugRenderObject = nullptr;
-        }
+        releaseHeldRenderObject( m_debugRenderObject );
         if( m_debugImage != nullptr )
         {
             NodeImageSourceInterface * images = Holder<NodeImageSourceInterface>::get();

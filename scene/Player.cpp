@@ -1,5 +1,7 @@
 #include "scene/Player.h"
 
+#include "engine/HeldRenderObject.h"
+
 #include "scene/ArrowInterface.h"
 #include "scene/Camera2D.h"
 #include "scene/Game.h"
@@ -38,14 +40,7 @@ namespace Tovik
 
     Player::~Player()
     {
-        if( m_arrowRenderObject != nullptr )
-        {
-            if( RenderEngine * renderEngine = Holder<RenderEngine>::get() )
-            {
-                renderEngine->releaseRenderObject( m_arrowRenderObject );
-            }
-            m_arrowRenderObject = nullptr;
-        }
+        releaseHeldRenderObject( m_arrowRenderObject );
 
         this->dropCallback_();
 

@@ -1,5 +1,7 @@
 #include "scene/Playlist.h"
 
+#include "resources/HeldResource.h"
+
 #include "resources/ResourceManager.h"
 #include "resources/ResourcePlaylist.h"
 
@@ -31,11 +33,7 @@ namespace Tovik
 
     Playlist::~Playlist()
     {
-        ResourceManager * resourceManager = Holder<ResourceManager>::get();
-        if( m_resource != nullptr && resourceManager != nullptr )
-        {
-            resourceManager->releaseResource( m_resource );
-        }
+        releaseHeldResource( m_resource );
     }
 
     bool Playlist::setPlaylistResource( ResourcePlaylist * _resource )

@@ -1,13 +1,13 @@
-// 10,000 live particles a frame: the particle back-end's step and its quads
-// drawn by the render back-end over the software device, against pixman
-// compositing the same quads, measured side by side. Each iteration times
-// one frame of each by the thread's CPU clock, so a busy machine slows both
-// alike; the reported time is ours, "pixman_us" is pixman's, "ratio" ours
-// over pixman's and "step_us" the simulation's part of ours. Five
-// repetitions; read the median row. Pin it to one core (taskset -c N) for
-// steady figures.
+// 10,000 live particles a frame as a game has them: emitter nodes stepped by
+// their update and drawn through the render engine and the render back-end
+// over the software device, against pixman compositing the same quads,
+// measured side by side. Each iteration times one frame of each by the
+// thread's CPU clock, so a busy machine slows both alike; the reported time
+// is ours, "pixman_us" is pixman's, "ratio" ours over pixman's and
+// "step_us" the simulation's part of ours. Five repetitions; read the
+// median row. Pin it to one core (taskset -c N) for steady figures.
 
-#include "bench/particles/DeviceParticleScene.h"
+#include "bench/particles/NodeParticleScene.h"
 #include "bench/particles/PixmanParticleScene.h"
 #include "bench/ThreadClock.h"
 
@@ -19,8 +19,7 @@ namespace
 {
     void s_sideBySide( benchmark::State & _state, bool _turned )
     {
-        ParticleEffect effect( _turned );
-        DeviceParticleScene device;
+        NodeParticleScene scene( _turned );
         PixmanParticleScene pixman( _turned );
         std::vector<Tovik::RenderParticle> quads;
 
@@ -31,14 +30,14 @@ namespace
         for( auto _ : _state )
         {
             const double start = tovikbench::threadSeconds();
-            effect.step();
+            scene.step();
             const double stepped = tovikbench::threadSeconds();
-            effect.readQuads( quads );
-            device.drawFrame( quads );
-            benchmark::DoNotOptimize( device.frameBits() );
+            scene.drawFrame();
+            benchmark::DoNotOptimize( scene.frameBits() );
             benchmark::ClobberMemory();
             const double drawn = tovikbench::threadSeconds();
 
+            scene.readQuads( quads );
             pixman.prepare( quads );
             const double prepared = tovikbench::threadSeconds();
             pixman.drawFrame();

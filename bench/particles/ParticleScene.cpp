@@ -8,36 +8,6 @@
 
 namespace particlebench
 {
-    namespace
-    {
-        std::string s_effectFile( bool _turned )
-        {
-            std::string body =
-                "emitter Field\n"
-                "seed 5\n"
-                "duration 0\n"
-                "area 1000 740\n"
-                "type\n"
-                "texture dot.png\n"
-                "frame 8 8\n"
-                "rate 1000\n"
-                "life 10000 10000\n"
-                "speed 2 12\n"
-                "spread 360\n"
-                "size 8 8\n"
-                "color FFFFFF FF8040\n"
-                "alpha 1 0.25\n";
-            if( _turned == true )
-            {
-                body += "rotation 0 360\nspin -90 90\n";
-            }
-            body += "end\nend\n";
-            char header[32];
-            std::snprintf( header, sizeof( header ), "PLUME 1 %zu\n", body.size() );
-            return header + body;
-        }
-    }
-
     std::vector<std::uint32_t> particleTexels( bool _premultiplied )
     {
         std::vector<std::uint32_t> texels( s_texels * s_texels );
@@ -57,16 +27,47 @@ namespace particlebench
         return texels;
     }
 
+    std::string effectFile( bool _turned, int _emitters )
+    {
+        // Each particle lives 10 s: a tenth of an emitter's share is born a second.
+        const int rate = s_particles / _emitters / 10;
+        std::string body;
+        for( int e = 0; e != _emitters; ++e )
+        {
+            body += "emitter Field" + std::to_string( e ) + "\n"
+                "seed " + std::to_string( 5 + e ) + "\n"
+                "duration 0\n"
+                "area 1000 740\n"
+                "type\n"
+                "texture dot.png\n"
+                "frame 8 8\n"
+                "rate " + std::to_string( rate ) + "\n"
+                "life 10000 10000\n"
+                "speed 2 12\n"
+                "spread 360\n"
+                "size 8 8\n"
+                "color FFFFFF FF8040\n"
+                "alpha 1 0.25\n";
+            if( _turned == true )
+            {
+                body += "rotation 0 360\nspin -90 90\n";
+            }
+            body += "end\nend\n";
+        }
+        char header[32];
+        std::snprintf( header, sizeof( header ), "PLUME 1 %zu\n", body.size() );
+        return header + body;
+    }
+
     ParticleEffect::ParticleEffect( bool _turned )
     {
         initInterfaceSystem( &m_system );
-        std::string file = s_effectFile( _turned );
+        std::string file = effectFile( _turned, 1 );
         m_container = m_system->createEmitterContainerFromMemory( &file[0] );
-        m_emitter = m_system->createEmitterFromContainer( "Field", m_container );
+        m_emitter = m_system->createEmitterFromContainer( "Field0", m_container );
         m_emitter->setPosition( s_frameWidth / 2.f, s_frameHeight / 2.f );
         m_emitter->play();
-        // Ten seconds in, births and deaths balance at 10,000.
-        m_emitter->update( 10000.f );
+        m_emitter->update( s_settled );
     }
 
     ParticleEffect::~ParticleEffect()
@@ -79,16 +80,5 @@ namespace particlebench
     void ParticleEffect::step()
     {
         m_emitter->update( s_frameTime );
-    }
-
-    void ParticleEffect::readQuads( std::vector<Tovik::RenderParticle> & _quads )
-    {
-        _quads.clear();
-        m_system->lockEmitter( m_emitter, 0 );
-        while( const Tovik::RenderParticle * quad = m_system->nextParticle() )
-        {
-            _quads.push_back( *quad );
-        }
-        m_system->unlockEmitter( m_emitter );
     }
 }

@@ -205,6 +205,7 @@ namespace d3d8
             textureTransforms_[s] = s_identity();
         }
         world_ = view_ = projection_ = s_identity();
+        combinedStale_ = true;
         viewport_ = D3DVIEWPORT8();
         viewport_.Width = target_ ? target_->width() : 0;
         viewport_.Height = target_ ? target_->height() : 0;
@@ -391,15 +392,31 @@ namespace d3d8
         return D3D_OK;
     }
 
+    void IDirect3DDevice8::prefetchFollowing_(UINT count, const IndexSource& indices) const
+    {
+        const UINT next = 3 * count;
+        if (indices.data && indices.data + std::size_t(next + 1) * indices.size > indices_->bytes() + indices_->length())
+            return;
+        const std::uint64_t start = std::uint64_t(indices.at(next)) * stride_;
+        if (start >= stream_->length())
+            return;
+        // A quad's four vertices, as far as the buffer holds them.
+        const std::uint64_t end = std::min<std::uint64_t>(start + 4 * std::uint64_t(stride_), stream_->length());
+        const char* bytes = reinterpret_cast<const char*>(stream_->bytes());
+        for (std::uint64_t at = start; at < end; at += 64)
+            __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes + end - 1);
+    }
+
     HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
     {
         if (!matrix)
             return D3DERR_INVALIDCALL;
         switch (state)
         {
-        case D3DTS_WORLD: world_ = *matrix; return D3D_OK;
-        case D3DTS_VIEW: view_ = *matrix; return D3D_OK;
-        case D3DTS_PROJECTION: projection_ = *matrix; return D3D_OK;
+        case D3DTS_WORLD: world_ = *matrix; combinedStale_ = true; return D3D_OK;
+        case D3DTS_VIEW: view_ = *matrix; combinedStale_ = true; return D3D_OK;
+        case D3DTS_PROJECTION: projection_ = *matrix; combinedStale_ = true; return D3D_OK;
         default:
             if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
             {

@@ -142,6 +142,10 @@ namespace d3d8
                             ClipVertex* out, UINT* outIndices) const;
         void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const IndexSource& indices);
         void drawTriangleList_(UINT count, const IndexSource& indices);
+        // The engine draws quads one after another from one buffer: the
+        // vertices after a draw's `count` triangles are asked for while the
+        // next draw is set up.
+        void prefetchFollowing_(UINT count, const IndexSource& indices) const;
 
         void registerChild_(DeviceChild* child);
         void unregisterChild_(DeviceChild* child);
@@ -177,9 +181,18 @@ namespace d3d8
         std::vector<DeviceChild*> children_;   // every live object this device made
         Rasterizer rasterizer_;
 
-        // Per-draw scratch: the combined transform and vertex layout.
+        // Per-draw scratch: the combined transform and vertex layout. The
+        // transform is multiplied again only after a matrix was set.
         float combined_[4][4];
+        bool combinedStale_ = true;
         bool textureTransform2D_ = false;
+        // The texture stage as last resolved, and the states it came from:
+        // draws that change only the factor between them resolve only when
+        // it changed.
+        DWORD stageKey_[7] = {};
+        bool stageKeyValid_ = false;
+        BYTE stageK_[4] = {255, 255, 255, 255};
+        bool stageColourTexel_ = false, stageAlphaTexel_ = false;
         UINT positionOffset_ = 0, uvOffset_ = 0;
         bool hasUv_ = false;
 

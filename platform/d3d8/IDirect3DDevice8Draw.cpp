@@ -141,9 +141,13 @@ namespace d3d8
         if (!stream_ || stride_ < vertexSize)
             return false;
 
-        float wv[4][4];
-        s_multiply(world_.m, view_.m, wv);
-        s_multiply(wv, projection_.m, combined_);
+        if (combinedStale_)
+        {
+            float wv[4][4];
+            s_multiply(world_.m, view_.m, wv);
+            s_multiply(wv, projection_.m, combined_);
+            combinedStale_ = false;
+        }
         textureTransform2D_ = stageStates_[0][D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE;
 
         const DWORD* rs = renderStates_;
@@ -183,21 +187,31 @@ namespace d3d8
         // Stage 0 reduced to texel-times-constant for colour and alpha.
         const DWORD* ts = stageStates_[0];
         const D3DCOLOR factor = rs[D3DRS_TEXTUREFACTOR];
-        StageResult colour{false, {255, 255, 255, 255}}, alpha{false, {255, 255, 255, 255}};
-        if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        const DWORD key[7] = {ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], ts[D3DTSS_ALPHAOP],
+                              ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], factor};
+        if (!stageKeyValid_ || std::memcmp(key, stageKey_, sizeof key) != 0)
         {
-            colour = s_operation(ts[D3DTSS_COLOROP], s_argument(ts[D3DTSS_COLORARG1], factor),
-                                 s_argument(ts[D3DTSS_COLORARG2], factor));
-            alpha = s_operation(ts[D3DTSS_ALPHAOP], s_argument(ts[D3DTSS_ALPHAARG1], factor),
-                                s_argument(ts[D3DTSS_ALPHAARG2], factor));
+            StageResult colour{false, {255, 255, 255, 255}}, alpha{false, {255, 255, 255, 255}};
+            if (ts[D3DTSS_COLOROP] != D3DTOP_DISABLE)
+            {
+                colour = s_operation(ts[D3DTSS_COLOROP], s_argument(ts[D3DTSS_COLORARG1], factor),
+                                     s_argument(ts[D3DTSS_COLORARG2], factor));
+                alpha = s_operation(ts[D3DTSS_ALPHAOP], s_argument(ts[D3DTSS_ALPHAARG1], factor),
+                                    s_argument(ts[D3DTSS_ALPHAARG2], factor));
+            }
+            stageK_[0] = alpha.value[0];
+            stageK_[1] = colour.value[1];
+            stageK_[2] = colour.value[2];
+            stageK_[3] = colour.value[3];
+            stageColourTexel_ = colour.texel;
+            stageAlphaTexel_ = alpha.texel;
+            std::memcpy(stageKey_, key, sizeof key);
+            stageKeyValid_ = true;
         }
-        st.k[0] = alpha.value[0];
-        st.k[1] = colour.value[1];
-        st.k[2] = colour.value[2];
-        st.k[3] = colour.value[3];
-        st.colourUsesTexel = colour.texel;
-        st.alphaUsesTexel = alpha.texel;
-        if ((colour.texel || alpha.texel) && textures_[0] && hasUv_)
+        std::copy(stageK_, stageK_ + 4, st.k);
+        st.colourUsesTexel = stageColourTexel_;
+        st.alphaUsesTexel = stageAlphaTexel_;
+        if ((stageColourTexel_ || stageAlphaTexel_) && textures_[0] && hasUv_)
             st.texture = textures_[0]->sampleView();
         st.magFilter = s_filter(ts[D3DTSS_MAGFILTER]);
         st.minFilter = s_filter(ts[D3DTSS_MINFILTER]);
@@ -336,6 +350,7 @@ namespace d3d8
         if (type == D3DPT_TRIANGLELIST)
         {
             drawTriangleList_(count, indices);
+            prefetchFollowing_(count, indices);
             target_->touch();
             return;
         }

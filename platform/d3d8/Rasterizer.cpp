@@ -5,6 +5,7 @@
 #include "platform/d3d8/SpanBlend.h"
 #include "platform/d3d8/SpanContext.h"
 #include "platform/d3d8/SpanDepth.h"
+#include "platform/d3d8/SpanGather.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanSample.h"
 #include "platform/d3d8/SpanShifted.h"
@@ -65,13 +66,10 @@ namespace d3d8
             const double v = position * s_subPixels;
             if (!(std::fabs(v) < 4503599627370496.0))
                 return static_cast<std::int64_t>(std::llround(v));
-            std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
+            const std::int64_t i = static_cast<std::int64_t>(v);   // towards zero, exact
             const double rest = v - static_cast<double>(i);
-            if (rest >= 0.5)
-                ++i;
-            else if (rest <= -0.5)
-                --i;
-            return i;
+            // Without branches: positions between pixels round either way.
+            return i + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
         }
 
         // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
@@ -575,6 +573,8 @@ namespace d3d8
         const bool rows = rowSpans_ && ctx.packed32 && !state_.depth.bits;
         // Depth-written triangles (a 3-D layer's meshes) have spans of their own.
         SpanFunction span = SpanDepth::pick(ctx, perspective, blendKind_);
+        // A small affine triangle on the row loops is blended as one run.
+        const bool gather = !span && rows && !rect && !perspective && SpanGather::fits(right - left + 1, bottom - top + 1);
         if (!span)
             span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
         if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
@@ -608,6 +608,7 @@ namespace d3d8
         // the left at ceil((bias - e) / A), a falling one on the right at
         // floor((e - bias) / -A); e grows by rowStep a row.
         SteppedQuotient bound[3];
+        SpanGather::Spans gathered;
         std::int64_t rowE[3];
         for (int k = 0; k < 3; ++k)
         {
@@ -629,7 +630,9 @@ namespace d3d8
                 else if (rowE[k] < bias[k])
                     hi = lo - 1;
             }
-            if (lo <= hi)
+            if (lo <= hi && gather)
+                gathered.add(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi));
+            else if (lo <= hi)
                 span(ctx, static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi));
             for (int k = 0; k < 3; ++k)
             {
@@ -638,6 +641,8 @@ namespace d3d8
                     bound[k].next();
             }
         }
+        if (gather)
+            SpanGather::draw(ctx, gathered);
     }
 
     bool Rasterizer::drawRectangle(const ClipVertex (&t)[6])
@@ -665,6 +670,10 @@ namespace d3d8
             X[i] = s_snap(sv[i].x);
             Y[i] = s_snap(sv[i].y);
         }
+        prefetchTarget_(std::min({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
+                        std::min({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels,
+                        std::max({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
+                        std::max({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels);
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
         };

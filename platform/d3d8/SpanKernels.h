@@ -22,6 +22,11 @@ namespace d3d8
                                        std::int32_t s, std::int32_t ds, int count, int width, std::uint32_t alphaOr,
                                        std::uint32_t* out);
 
+    // Bilinear samples of `count` pixels at s[i], t[i], both axes clamped,
+    // as above; all or none.
+    using ClampedAtFunction = int (*)(const RasterTexture& texture, const std::int32_t* s, const std::int32_t* t,
+                                      int count, std::uint32_t* out);
+
     struct SpanKernels
     {
         // [factor][general alpha test][BlendKind][write mask]
@@ -33,6 +38,7 @@ namespace d3d8
         // fit 32 bits. Null where the path has none.
         InsideLinearFunction linearClamped;
         ClampedRowFunction linearRowClamped;   // null where the path has none
+        ClampedAtFunction linearClampedAt;     // null where the path has none
         int width;   // pixels a step
     };
 

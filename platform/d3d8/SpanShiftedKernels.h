@@ -32,6 +32,63 @@ namespace
                                K::lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), f));
         }
 
+        // out[i] = lerp(row[clamp(x + i)], row[clamp(x + i + 1)], f) | alphaOr
+        // for i below `count` (a vector or more), where too few pairs of
+        // texels lie inside the row for a vector: a sprite as wide as its
+        // texture that starts or ends half a texel outside it, as particles
+        // do. Two texels clamped to one mix to that texel, and the alpha
+        // bits come out as they went in, as across's fills give.
+        static inline __attribute__((always_inline)) void acrossClamped(const std::uint32_t* row, int x, int count, int width,
+                                                                      V weight, V alpha, std::uint32_t* out)
+        {
+            if constexpr (O::s_permutes)
+            {
+                if (width >= N)
+                {
+                    // Each vector's texels, clamped, lie within a vector of
+                    // the row's from its first, picked lane by lane from one load.
+                    const V lanes = K::laneSteps(1), one = O::set32(1), last = O::set32(width - 1);
+                    auto vectorAt = [&](int i) {
+                        const V xs = O::add32(O::set32(x + i), lanes);
+                        const V left = O::clamp32(xs, last), right = O::clamp32(O::add32(xs, one), last);
+                        const int firstLeft = clampIndex(x + i, width), firstRight = clampIndex(x + i + 1, width);
+                        const int baseLeft = firstLeft < width - N ? firstLeft : width - N;
+                        const int baseRight = firstRight < width - N ? firstRight : width - N;
+                        const V a = O::permute(O::load(row + baseLeft), O::sub32(left, O::set32(baseLeft)));
+                        const V b = O::permute(O::load(row + baseRight), O::sub32(right, O::set32(baseRight)));
+                        O::store(out + i, O::or_(mix(a, b, weight), alpha));
+                    };
+                    int i = 0;
+                    for (; i + N <= count; i += N)
+                        vectorAt(i);
+                    if (i < count)
+                        vectorAt(count - N);
+                    return;
+                }
+            }
+            // A row narrower than a vector: its texels clamped into a copy,
+            // padded[k] = row[clamp(x + k)] for k up to count, the row's
+            // texels between copies of its ends, which the vectors mix whole.
+            alignas(32) std::uint32_t padded[s_strip + N];
+            int lo = x < 0 ? -x : 0, hi = width - x;
+            lo = lo < count + 1 ? lo : count + 1;
+            hi = hi < lo ? lo : (hi > count + 1 ? count + 1 : hi);
+            for (int k = 0; k < lo; ++k)
+                padded[k] = row[0];
+            int k = lo;
+            for (; k + N <= hi; k += N)
+                O::store(padded + k, O::load(row + x + k));
+            for (; k < hi; ++k)
+                padded[k] = row[x + k];
+            for (k = hi; k <= count; ++k)
+                padded[k] = row[width - 1];
+            k = 0;
+            for (; k + N <= count; k += N)
+                O::store(out + k, O::or_(mix(O::load(padded + k), O::load(padded + k + 1), weight), alpha));
+            if (k < count)
+                O::store(out + count - N, O::or_(mix(O::load(padded + count - N), O::load(padded + count - N + 1), weight), alpha));
+        }
+
         // out[i] = lerp(row[x + i], row[x + i + 1], f) | alphaOr for i below
         // `count`, the indices clamped to the row's `width` texels. Where
         // both clamp to the same texel (off either end), the lerp of a texel
@@ -40,25 +97,30 @@ namespace
         struct Across
         {
             int x, count, width;
-            std::uint32_t f, alphaOr;
+            std::uint32_t alphaOr;
             int first, end;      // the columns whose texels both lie inside the row
             int vectorEnd;       // the end of the whole vectors from `first`
             V weight, alpha;
 
-            Across(int x_, int count_, int width_, std::uint32_t f_, std::uint32_t alphaOr_)
-                : x(x_), count(count_), width(width_), f(f_), alphaOr(alphaOr_)
+            Across(int x_, int count_, int width_, std::uint32_t f, std::uint32_t alphaOr_)
+                : x(x_), count(count_), width(width_), alphaOr(alphaOr_)
             {
                 first = x < 0 ? -x : 0;
                 first = first < count ? first : count;
                 end = width - 1 - x;
                 end = end < first ? first : (end > count ? count : end);
-                vectorEnd = end - first < N ? first : first + (end - first) / N * N;
+                vectorEnd = first + (end - first) / N * N;
                 weight = O::set16(static_cast<short>(f));
                 alpha = O::set32(static_cast<int>(alphaOr));
             }
 
             inline __attribute__((always_inline)) void operator()(const std::uint32_t* row, std::uint32_t* out) const
             {
+                if (end - first < N)
+                {
+                    acrossClamped(row, x, count, width, weight, alpha, out);
+                    return;
+                }
                 if (first > 0)
                 {
                     const std::uint32_t left = row[0] | alphaOr;
@@ -70,12 +132,6 @@ namespace
                     const std::uint32_t right = row[width - 1] | alphaOr;
                     for (int i = end; i < count; ++i)
                         out[i] = right;
-                }
-                if (end - first < N)
-                {
-                    for (int i = first; i < end; ++i)
-                        out[i] = PixelPipeline::lerp(row[x + i], row[x + i + 1], f) | alphaOr;
-                    return;
                 }
                 const std::uint32_t* from = row + x;
                 for (int i = first; i < vectorEnd; i += N)
@@ -121,6 +177,16 @@ namespace
                 const int x = r.x + from;
                 const int lastLine = (width * 4 - 1) & ~63;
                 const Across across(x, width, t.width, r.fx, t.alphaOr);
+                // The first rows are fetched at once, their misses
+                // overlapping (a small sprite has no others); each later one
+                // is fetched that many rows ahead.
+                for (int j = 0; j < r.height && j < K::s_prefetchRows; ++j)
+                {
+                    const char* line = reinterpret_cast<const char*>(r.target + static_cast<std::ptrdiff_t>(j) * r.targetPitch + from);
+                    for (int b = 0; b < lastLine; b += 64)
+                        __builtin_prefetch(line + b, 1);
+                    __builtin_prefetch(line + width * 4 - 1, 1);
+                }
                 // The texel row clamped into the texture, stepped down with
                 // the pixel rows while it lies inside.
                 int texelY = r.y;

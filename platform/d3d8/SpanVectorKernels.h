@@ -396,34 +396,67 @@ namespace
             return count;
         }
 
-        // Bilinear samples with both axes clamped to the texture's edge, four
-        // texels a sample read one by one: for the pixels at a span's ends.
+        // What clamped sampling needs of a texture, in lanes.
+        struct ClampedTexture
+        {
+            const std::uint32_t* texels;
+            V one, lastX, lastY, pitch, alphaOr;
+        };
+
+        static inline ClampedTexture clampedFor(const RasterTexture& t)
+        {
+            return {t.texels, O::set32(1), O::set32(t.width - 1), O::set32(t.height - 1), O::set32(t.pitch),
+                    O::set32(static_cast<int>(t.alphaOr))};
+        }
+
+        // The bilinear samples at the lanes' coordinates (16.16, shifted by
+        // half a texel), both axes clamped to the texture's edge, the four
+        // texels of a sample read one by one.
+        static inline V clampedSamples(const ClampedTexture& c, V S, V U)
+        {
+            alignas(32) std::int32_t index[4][N];
+            alignas(32) std::uint32_t texels[4][N];
+            const V sx = O::srai32(S, 16), sy = O::srai32(U, 16);
+            const V x0 = O::clamp32(sx, c.lastX), x1 = O::clamp32(O::add32(sx, c.one), c.lastX);
+            // Row offsets: y times the pitch, both below 2^15, in 16-bit halves.
+            const V y0 = O::madd16(O::clamp32(sy, c.lastY), c.pitch), y1 = O::madd16(O::clamp32(O::add32(sy, c.one), c.lastY), c.pitch);
+            O::store(reinterpret_cast<std::uint32_t*>(index[0]), O::add32(y0, x0));
+            O::store(reinterpret_cast<std::uint32_t*>(index[1]), O::add32(y0, x1));
+            O::store(reinterpret_cast<std::uint32_t*>(index[2]), O::add32(y1, x0));
+            O::store(reinterpret_cast<std::uint32_t*>(index[3]), O::add32(y1, x1));
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < N; ++j)
+                    texels[k][j] = c.texels[index[k][j]];
+            const V f = fractions(U);
+            return linear(O::load(texels[0]), O::load(texels[1]), O::load(texels[2]), O::load(texels[3]), fractions(S),
+                          O::unpacklo32(f, f), O::unpackhi32(f, f), c.alphaOr);
+        }
+
+        // Bilinear samples with both axes clamped: for the pixels at a span's ends.
         static int linearClamped(const RasterTexture& t, std::int32_t s, std::int32_t u, std::int32_t ds,
                                  std::int32_t du, int count, std::uint32_t* out)
         {
             if (count < N)
                 return 0;
             const V laneS = laneSteps(ds), laneU = laneSteps(du);
-            const V one = O::set32(1), lastX = O::set32(t.width - 1), lastY = O::set32(t.height - 1);
-            const V pitch = O::set32(t.pitch), alphaOr = O::set32(static_cast<int>(t.alphaOr));
+            const ClampedTexture c = clampedFor(t);
             eachVector(count, [&](int i) {
-                alignas(32) std::int32_t index[4][N];
-                alignas(32) std::uint32_t texels[4][N];
                 const V S = O::add32(O::set32(at(s, ds, i)), laneS), U = O::add32(O::set32(at(u, du, i)), laneU);
-                const V sx = O::srai32(S, 16), sy = O::srai32(U, 16);
-                const V x0 = O::clamp32(sx, lastX), x1 = O::clamp32(O::add32(sx, one), lastX);
-                // Row offsets: y times the pitch, both below 2^15, in 16-bit halves.
-                const V y0 = O::madd16(O::clamp32(sy, lastY), pitch), y1 = O::madd16(O::clamp32(O::add32(sy, one), lastY), pitch);
-                O::store(reinterpret_cast<std::uint32_t*>(index[0]), O::add32(y0, x0));
-                O::store(reinterpret_cast<std::uint32_t*>(index[1]), O::add32(y0, x1));
-                O::store(reinterpret_cast<std::uint32_t*>(index[2]), O::add32(y1, x0));
-                O::store(reinterpret_cast<std::uint32_t*>(index[3]), O::add32(y1, x1));
-                for (int k = 0; k < 4; ++k)
-                    for (int j = 0; j < N; ++j)
-                        texels[k][j] = t.texels[index[k][j]];
-                const V f = fractions(U);
-                O::store(out + i, linear(O::load(texels[0]), O::load(texels[1]), O::load(texels[2]), O::load(texels[3]),
-                                         fractions(S), O::unpacklo32(f, f), O::unpackhi32(f, f), alphaOr));
+                O::store(out + i, clampedSamples(c, S, U));
+            });
+            return count;
+        }
+
+        // The same at coordinates listed one a pixel.
+        static int linearClampedAt(const RasterTexture& t, const std::int32_t* s, const std::int32_t* u, int count,
+                                   std::uint32_t* out)
+        {
+            if (count < N)
+                return 0;
+            const ClampedTexture c = clampedFor(t);
+            eachVector(count, [&](int i) {
+                O::store(out + i, clampedSamples(c, O::load(reinterpret_cast<const std::uint32_t*>(s + i)),
+                                                 O::load(reinterpret_cast<const std::uint32_t*>(u + i))));
             });
             return count;
         }
@@ -504,6 +537,7 @@ namespace
             fillBlends<true, true>(k);
             k.linearInside = &linearInside;
             k.linearClamped = &linearClamped;
+            k.linearClampedAt = &linearClampedAt;
             k.linearRowClamped = O::s_permutes ? &linearRowClamped : nullptr;
             k.width = N;
             return k;

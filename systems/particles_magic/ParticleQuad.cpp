@@ -14,8 +14,11 @@ void makeParticleQuad( const plume::ParticleRecord & _particle, const plume::Tex
     const float bottom = -_frame.pivotY * k + height * 0.5f;
 
     const double radians = static_cast<double>( _particle.angle ) * 3.14159265358979323846 / 180.0;
-    const float cosA = static_cast<float>( std::cos( radians ) );
-    const float sinA = static_cast<float>( std::sin( radians ) );
+    // An unturned particle (most are) needs no library call: the cosine of
+    // either zero is one and its sine is itself.
+    const bool unturned = _particle.angle == 0.f;
+    const float cosA = unturned == true ? 1.f : static_cast<float>( std::cos( radians ) );
+    const float sinA = unturned == true ? static_cast<float>( radians ) : static_cast<float>( std::sin( radians ) );
 
     const float corners[4][2] = { { right, top }, { left, top }, { left, bottom }, { right, bottom } };
     for( int i = 0; i != 4; ++i )

@@ -560,5 +560,66 @@ TEST_P(SpanPathTest, SpritesBetweenPixelsDrawAsThePixelPathDrawsThem)
     }
 }
 
+TEST_P(SpanPathTest, ParticleFieldsDrawAsThePixelPathDrawsThem)
+{
+    // Particles as the back-end draws them: hundreds of small quads, a draw
+    // and a factor each (some factors repeated), at any position and angle,
+    // many across the target's edges, from one small texture clamped on both
+    // axes with bilinear filtering. Small turned triangles are blended as one
+    // run and unturned quads between pixels by the rectangle loops: the
+    // pixels and the count must be the pixel path's.
+    for (int field = 0; field < 12; ++field)
+    {
+        const UINT side = field % 3 == 0 ? 8u : 4u + static_cast<UINT>(field % 7);
+        Frame frames[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            Random r(0x5eed0007u + static_cast<std::uint32_t>(field));
+            ActivePath active(k == 0 ? SpanPath::Pixel : GetParam());
+            TestDeviceOptions options;
+            options.width = 96;
+            options.height = 64;
+            options.format = field % 2 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+            options.depth = false;
+            TestDevice t(options);
+            IDirect3DDevice8* d = t.device();
+            t.clear(0xFF203040u);
+            t.setEngineState(true);
+            d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+            d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+            d->SetTexture(0, t.texture(side, side, s_texels(r, static_cast<int>(side * side))));
+            DWORD factor = 0xFFFFFFFFu;
+            for (int particle = 0; particle < 300; ++particle)
+            {
+                if (!r.oneIn(4))
+                    factor = r.next() | (r.oneIn(2) ? 0xFF000000u : 0u);
+                d->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+                const float size = r.oneIn(3) ? static_cast<float>(side) : r.between(1.0f, 20.0f);
+                const float cx = r.between(-10.0f, options.width + 10.0f), cy = r.between(-10.0f, options.height + 10.0f);
+                const float angle = r.oneIn(3) ? 0.0f : r.between(0.0f, 6.28f);
+                const float c = std::cos(angle), s = std::sin(angle), h = size / 2;
+                const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                Vertex q[4];
+                for (int i = 0; i < 4; ++i)
+                    q[i] = {cx + corners[i][0] * c - corners[i][1] * s, cy + corners[i][0] * s + corners[i][1] * c, 0, 0, 0,
+                            0, uv[i][0], uv[i][1]};
+                t.draw({q[0], q[1], q[2], q[0], q[2], q[3]});
+            }
+            d->SetTexture(0, nullptr);
+            frames[k].written = d->pixelsWritten();
+            IDirect3DSurface8* surface = d->backBuffer();
+            D3DLOCKED_RECT locked;
+            EXPECT_EQ(D3D_OK, surface->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+            const BYTE* bits = static_cast<const BYTE*>(locked.pBits);
+            frames[k].bytes.assign(bits, bits + static_cast<std::size_t>(locked.Pitch) * options.height);
+            surface->UnlockRect();
+        }
+        EXPECT_GT(frames[0].written, 0u) << "field " << field;
+        ASSERT_EQ(frames[0].written, frames[1].written) << "field " << field;
+        ASSERT_EQ(frames[0].bytes, frames[1].bytes) << "field " << field;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, SpanPathTest, ::testing::Values(SpanPath::Scalar, SpanPath::Sse2, SpanPath::Avx2),
                          s_pathName);
