@@ -79,10 +79,7 @@ TEST_F( Program, TheSampleGameStartsOnDesktopsOfEverySizeInAWindowAndInFullScree
         EXPECT_TRUE( waitForPixel( display, window, width / 2, height / 2,
                                    []( unsigned long _pixel ) { return _pixel != 0 && _pixel != 0xFFFFFF; } ) );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
         const std::string text = s_read( errors );
         EXPECT_NE( std::string::npos, text.find( "Mode: " + std::to_string( width ) + " x " + std::to_string( height ) + " x " ) ) << text;
@@ -193,8 +190,5 @@ TEST_F( Program, TheCursorStandsWhereThePointerIsFromTheFirstFrame )
     EXPECT_TRUE( waitForLine( run, folder + "/Tovik.log", "Tovik sample: the cursor is over Play\n" ) ) << s_read( folder + "/Tovik.log" );
     const Window window = waitForGameWindow( display, run );
     ASSERT_NE( 0ul, window );
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
-    ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 }

@@ -131,10 +131,7 @@ TEST_F( InputGame, TheCursorTheButtonAndTheKeysReachTheScriptsAsThePlayerGivesTh
     key( display, space, false );
     EXPECT_TRUE( waitForLine( run, log, "input: space held False\n" ) ) << s_read( log );
 
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
-    ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
     const std::string text = s_read( log );
     EXPECT_EQ( std::string::npos, text.find( "Traceback" ) ) << text;

@@ -146,6 +146,23 @@ namespace TovikTest
         bool m_done = false;
     };
 
+    // The player closes the window and the test lets go of its display: the
+    // game ends by itself within 20 s, with status 0.
+    inline ::testing::AssertionResult s_closeAndEnd( Display * _display, Window _window, ProgramRun & _run )
+    {
+        s_closeWindow( _display, _window );
+        XCloseDisplay( _display );
+        if( _run.wait( 20 ) == false )
+        {
+            return ::testing::AssertionFailure() << "the game did not end within 20 s of its window closing";
+        }
+        if( _run.exitedWithZero() == false )
+        {
+            return ::testing::AssertionFailure() << "the game ended with a status other than 0";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     class Program
         : public ::testing::Test
     {

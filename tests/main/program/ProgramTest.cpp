@@ -184,11 +184,7 @@ TEST_F( Program, TheSampleGameOpensItsWindowRunsFramesAndEndsOnClose )
     }
     EXPECT_FALSE( run.ended() );
 
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
-
-    ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
     // The game was read and its personality module greets and runs; it
     // says goodbye after the console has gone, into the log file.
@@ -307,10 +303,7 @@ TEST_F( Program, AltEnterFromTheKeyboardSwitchesToFullScreenAndBack )
     EXPECT_TRUE( waitForWidth( 640 ) ) << s_read( errors );
     EXPECT_TRUE( waitForPointerHeld( false ) );
 
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
-    ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
     EXPECT_EQ( std::string::npos, s_read( errors ).find( "input system" ) ) << s_read( errors );
 }
 
@@ -339,11 +332,7 @@ TEST_F( Program, SoundStartsOnTheNullDriverAndWithoutADeviceTheGameRunsSilent )
         const Window window = waitForGameWindow( display, run );
         ASSERT_NE( 0ul, window ) << s_read( errors );
         EXPECT_FALSE( run.ended() );
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
         const std::string text = s_read( errors );
         std::string missing;
@@ -662,10 +651,7 @@ TEST_F( Program, F2InTheSampleGameSavesWhatTheWindowShowsAsAPng )
     XSync( display, False );
 
     waitForLine( run, logFile, "Tovik sample: screenshot saved\n" );
-    s_closeWindow( display, window );
-    XCloseDisplay( display );
-    ASSERT_TRUE( run.wait( 20 ) );
-    EXPECT_TRUE( run.exitedWithZero() );
+    ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
     const std::string log = s_read( folder + "/Tovik.log" );
     EXPECT_EQ( 1u, s_count( log, "Tovik sample: screenshot saved\n" ) ) << log;

@@ -164,10 +164,7 @@ namespace
         // Their layer brought them back into its period as they left it.
         EXPECT_TRUE( logShows( run, "Tovik sample: the hills came round\n" ) );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Layer2DLoop" ) ) << log;

@@ -84,10 +84,7 @@ namespace
         // A whole round ends with its event, and the next begins.
         EXPECT_TRUE( waitForLine( run, folder + "/Tovik.log", "Tovik sample: the sea turned 1 times\n" ) ) << s_read( folder + "/Tovik.log" );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Can't find mesh resource" ) ) << log;

@@ -293,10 +293,7 @@ namespace
             key( display, alt, false );
             EXPECT_TRUE( logShows( run, "Tovik sample: FullScreen is 1\n" ) ) << s_read( folder + "/Tovik.log" );
 
-            s_closeWindow( display, window );
-            XCloseDisplay( display );
-            ASSERT_TRUE( run.wait( 20 ) );
-            EXPECT_TRUE( run.exitedWithZero() );
+            ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
         }
 
         // What the scripts saw, in order: the account made at this first
@@ -401,10 +398,7 @@ namespace
                 && isGold( pixelOf( _shot, s_textRight - 320, s_frameTop - 3 ) ) == false;
         } ) );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
         // No word was missing from the pack or the font.
         const std::string log = s_read( folder + "/Tovik.log" );
@@ -459,10 +453,7 @@ namespace
         EXPECT_TRUE( logShows( run, "Tovik sample: pushing the ball right\n" ) ) << s_read( folder + "/Tovik.log" );
         key( display, right, false );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "typed 'Cafx" ) ) << log;
@@ -509,10 +500,7 @@ namespace
         press( display, XK_Escape );
         EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
         const std::string log = s_read( folder + "/Tovik.log" );
         std::string missing;
@@ -554,10 +542,7 @@ namespace
 
         press( display, XK_Escape );
         EXPECT_TRUE( logShows( run, "Tovik sample: in the menu\n", 2 ) );
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
 
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
@@ -599,10 +584,7 @@ namespace
         std::this_thread::sleep_for( std::chrono::milliseconds( 300 ) );
         EXPECT_TRUE( squareComesToDiffer( display, window, s_smokeX, s_smokeY, half, square( display, window, s_smokeX, s_smokeY, half ) ) );
 
-        s_closeWindow( display, window );
-        XCloseDisplay( display );
-        ASSERT_TRUE( run.wait( 20 ) );
-        EXPECT_TRUE( run.exitedWithZero() );
+        ASSERT_TRUE( s_closeAndEnd( display, window, run ) );
         const std::string log = s_read( folder + "/Tovik.log" );
         EXPECT_EQ( std::string::npos, log.find( "Traceback" ) ) << log;
         EXPECT_EQ( std::string::npos, log.find( "Emitter can't" ) ) << log;
