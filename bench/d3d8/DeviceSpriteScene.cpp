@@ -22,28 +22,11 @@ namespace d3d8bench
         constexpr int s_batch = 16384;
     }
 
-    DeviceSpriteScene::DeviceSpriteScene(SpriteKind kind, int count) : count_(count)
+    DeviceSpriteScene::DeviceSpriteScene(SpriteKind kind, int count)
+        : DeviceScene(s_targetWidth, s_targetHeight, false), count_(count)
     {
-        resetAdapterConfig();
-        d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = s_targetWidth;
-        pp.BackBufferHeight = s_targetHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_COPY;
-        pp.Windowed = TRUE_;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device_);
         IDirect3DDevice8* d = device_;
-
-        d->CreateTexture(s_spriteSize, s_spriteSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_);
-        D3DLOCKED_RECT locked;
-        texture_->LockRect(0, &locked, nullptr, 0);
-        const std::vector<std::uint32_t> texels = spriteTexels(false);
-        for (int y = 0; y < s_spriteSize; ++y)
-            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &texels[y * s_spriteSize], s_spriteSize * 4);
-        texture_->UnlockRect(0);
+        createTexture_(s_spriteSize, spriteTexels(false));
 
         // Vertices in target pixels, with the half-pixel offset that lays
         // texels on pixels.
@@ -85,39 +68,10 @@ namespace d3d8bench
         m.m[3][3] = 1.0f;
         d->SetTransform(D3DTS_PROJECTION, &m);
         d->SetVertexShader(s_fvf);
+        setStates_(sizeof(Vertex));
         d->SetRenderState(D3DRS_ZENABLE, FALSE_);
-        d->SetRenderState(D3DRS_LIGHTING, FALSE_);
-        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE_);
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE_);
-        d->SetRenderState(D3DRS_ALPHAREF, 1);
-        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
-        d->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-        d->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-        d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        d->SetTexture(0, texture_);
-        d->SetStreamSource(0, vertices_, sizeof(Vertex));
-    }
-
-    DeviceSpriteScene::~DeviceSpriteScene()
-    {
-        device_->SetTexture(0, nullptr);
-        device_->SetStreamSource(0, nullptr, sizeof(Vertex));
-        device_->SetIndices(nullptr, 0);
-        texture_->Release();
-        vertices_->Release();
-        indices_->Release();
-        device_->Release();
-        d3d_->Release();
     }
 
     void DeviceSpriteScene::drawFrame()
