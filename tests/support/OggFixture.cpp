@@ -1,7 +1,8 @@
 #include "tests/support/OggFixture.h"
 
+#include "tools/theora-clip/OggClipWriter.h"
+
 #include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 
@@ -40,81 +41,18 @@ namespace TovikTest
 
     std::string makeOggVorbis( unsigned int _frequency, unsigned int _channels, const std::vector<float> & _interleaved )
     {
-        vorbis_info info;
-        vorbis_info_init( &info );
-        if( vorbis_encode_init_vbr( &info, static_cast<long>( _channels ), static_cast<long>( _frequency ), 0.1f ) != 0 )
-        {
-            vorbis_info_clear( &info );
-            return std::string();
-        }
-
-        vorbis_comment comment;
-        vorbis_comment_init( &comment );
-        vorbis_dsp_state dsp;
-        vorbis_analysis_init( &dsp, &info );
-        vorbis_block block;
-        vorbis_block_init( &dsp, &block );
-        ogg_stream_state stream;
-        ogg_stream_init( &stream, 20 );
-
-        ogg_packet header;
-        ogg_packet headerComment;
-        ogg_packet headerCode;
-        vorbis_analysis_headerout( &dsp, &comment, &header, &headerComment, &headerCode );
-        ogg_stream_packetin( &stream, &header );
-        ogg_stream_packetin( &stream, &headerComment );
-        ogg_stream_packetin( &stream, &headerCode );
-
-        std::string file;
-        s_flushPages( file, stream );
-
-        const unsigned long frames = _interleaved.size() / _channels;
-        unsigned long written = 0;
-        bool ended = false;
-        while( ended == false )
-        {
-            const unsigned long count = frames - written < 1024 ? frames - written : 1024;
-            if( count > 0 )
-            {
-                float ** buffer = vorbis_analysis_buffer( &dsp, static_cast<int>( count ) );
-                for( unsigned long frame = 0; frame != count; ++frame )
-                {
-                    for( unsigned int channel = 0; channel != _channels; ++channel )
-                    {
-                        buffer[channel][frame] = _interleaved[( written + frame ) * _channels + channel];
-                    }
-                }
-                vorbis_analysis_wrote( &dsp, static_cast<int>( count ) );
-                written += count;
-            }
-            else
-            {
-                vorbis_analysis_wrote( &dsp, 0 );
-                ended = true;
-            }
-
-            while( vorbis_analysis_blockout( &dsp, &block ) == 1 )
-            {
-                vorbis_analysis( &block, nullptr );
-                vorbis_bitrate_addblock( &block );
-                ogg_packet packet;
-                while( vorbis_bitrate_flushpacket( &dsp, &packet ) != 0 )
-                {
-                    ogg_stream_packetin( &stream, &packet );
-                    // A page a packet: the damage a test does to a page
-                    // then costs only a little of the sound.
-                    s_flushPages( file, stream );
-                }
-            }
-        }
-        s_flushPages( file, stream );
-
-        ogg_stream_clear( &stream );
-        vorbis_block_clear( &block );
-        vorbis_dsp_clear( &dsp );
-        vorbis_comment_clear( &comment );
-        vorbis_info_clear( &info );
-        return file;
+        TovikTools::VorbisTrack track;
+        track.serial = 20;
+        track.frequency = _frequency;
+        track.channels = _channels;
+        track.quality = 0.1f;
+        // A page a packet: the damage a test does to a page then costs only
+        // a little of the sound.
+        track.pagePerPacket = true;
+        track.samples = _interleaved;
+        TovikTools::OggClipWriter writer;
+        writer.addVorbis( track );
+        return writer.write();
     }
 
     std::string makeOggVorbisTone( unsigned int _frequency, unsigned int _channels, unsigned long _frames )

@@ -217,7 +217,7 @@ namespace TovikTools
                     {
                         ogg_stream_packetin( &stream, &packet );
                         const double time = packet.granulepos >= 0 ? static_cast<double>( packet.granulepos ) / _track.frequency : 0.0;
-                        s_takePages( stream, false, time, _index, out.pages );
+                        s_takePages( stream, _track.pagePerPacket, time, _index, out.pages );
                     }
                 }
             }

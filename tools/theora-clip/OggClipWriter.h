@@ -47,6 +47,8 @@ namespace TovikTools
         unsigned int frequency = 22050;
         unsigned int channels = 1;
         float quality = 0.1f;
+        // One Ogg page an audio packet, or the pages libogg fills by itself.
+        bool pagePerPacket = false;
         std::vector<float> samples;
     };
 
