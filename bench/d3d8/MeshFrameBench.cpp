@@ -9,32 +9,14 @@
 
 #include "bench/d3d8/DeviceMeshScene.h"
 #include "bench/d3d8/OSMesaMeshScene.h"
+#include "bench/d3d8/SideBySide.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 using namespace d3d8bench;
 
 namespace
 {
-    double s_threadSeconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-
-    template <class Scene>
-    double s_timeFrame(Scene& scene)
-    {
-        const double start = s_threadSeconds();
-        scene.drawFrame();
-        benchmark::DoNotOptimize(scene.frameBits());
-        benchmark::ClobberMemory();
-        return s_threadSeconds() - start;
-    }
-
     double s_coverageDifference(const DeviceMeshScene& device, const OSMesaMeshScene& mesa)
     {
         int differ = 0;
@@ -56,22 +38,7 @@ namespace
             return;
         }
         state.SetLabel(mesa.renderer());
-        device.drawFrame();
-        mesa.drawFrame();
-
-        double deviceTotal = 0.0, mesaTotal = 0.0;
-        const std::uint64_t pixelsBefore = device.pixelsWritten();
-        for (auto _ : state)
-        {
-            const double deviceTime = s_timeFrame(device);
-            mesaTotal += s_timeFrame(mesa);
-            deviceTotal += deviceTime;
-            state.SetIterationTime(deviceTime);
-        }
-        const double frames = static_cast<double>(state.iterations());
-        state.counters["osmesa_us"] = mesaTotal / frames * 1e6;
-        state.counters["ratio"] = mesaTotal > 0.0 ? deviceTotal / mesaTotal : 0.0;
-        state.counters["pixels/frame"] = static_cast<double>(device.pixelsWritten() - pixelsBefore) / frames;
+        timeSideBySide(state, device, mesa, "osmesa_us");
         state.counters["coverage_diff"] = s_coverageDifference(device, mesa);
     }
 }

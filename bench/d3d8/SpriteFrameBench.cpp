@@ -10,8 +10,8 @@
 
 #include "bench/d3d8/DeviceSpriteScene.h"
 #include "bench/d3d8/PixmanSpriteScene.h"
+#include "bench/d3d8/SideBySide.h"
 
-#include "bench/ThreadClock.h"
 #include "platform/d3d8/SpanPath.h"
 
 #include <benchmark/benchmark.h>
@@ -23,16 +23,6 @@ using namespace d3d8bench;
 
 namespace
 {
-    template <class Scene>
-    double s_timeFrame(Scene& scene)
-    {
-        const double start = tovikbench::threadSeconds();
-        scene.drawFrame();
-        benchmark::DoNotOptimize(scene.frameBits());
-        benchmark::ClobberMemory();
-        return tovikbench::threadSeconds() - start;
-    }
-
     // The path TOVIK_SPAN_PATH names, if the processor has it.
     bool s_usePathAsked(benchmark::State& state)
     {
@@ -54,23 +44,7 @@ namespace
         const int count = static_cast<int>(state.range(0));
         DeviceSpriteScene device(kind, count);
         PixmanSpriteScene pixman(kind, count);
-        // One untimed frame each, so both start with warm caches.
-        device.drawFrame();
-        pixman.drawFrame();
-
-        double deviceTotal = 0.0, pixmanTotal = 0.0;
-        const std::uint64_t pixelsBefore = device.pixelsWritten();
-        for (auto _ : state)
-        {
-            const double deviceTime = s_timeFrame(device);
-            pixmanTotal += s_timeFrame(pixman);
-            deviceTotal += deviceTime;
-            state.SetIterationTime(deviceTime);
-        }
-        const double frames = static_cast<double>(state.iterations());
-        state.counters["pixman_us"] = pixmanTotal / frames * 1e6;
-        state.counters["ratio"] = pixmanTotal > 0.0 ? deviceTotal / pixmanTotal : 0.0;
-        state.counters["pixels/frame"] = static_cast<double>(device.pixelsWritten() - pixelsBefore) / frames;
+        timeSideBySide(state, device, pixman, "pixman_us");
     }
 
     void BM_SpritesAxisAligned(benchmark::State& state) { s_sideBySide(state, SpriteKind::AxisAligned); }
