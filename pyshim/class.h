@@ -9,6 +9,8 @@
 #include "pyshim/method_proxy.h"
 #include "pyshim/type_cast.h"
 
+#include <cstddef>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -36,6 +38,12 @@ namespace pyshim
 
     namespace detail
     {
+        // Values that live inside their script objects instead of on the
+        // heap: plain data a copy of bytes copies and nothing destroys.
+        template<class T>
+        inline constexpr bool is_inline_value = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
+            && sizeof( T ) <= 64 && alignof( T ) <= alignof( std::max_align_t );
+
         // The record of T in force; the registry entry is kept, since a later
         // declaration replaces the record inside the same entry.
         template<class T>
@@ -96,6 +104,19 @@ namespace pyshim
     public:
         PyObject * wrap( T _value ) override
         {
+            if constexpr( detail::is_inline_value<T> )
+            {
+                class_type_scope * scope = detail::registered_scope<T>();
+                if( scope != nullptr && scope->value_offset != 0 )
+                {
+                    PyObject * obj = scope->create_object( &scope->pytype, nullptr, nullptr );
+                    if( obj != nullptr )
+                    {
+                        reinterpret_cast<py_class_type *>( obj )->impl = new( scope->value_storage( obj ) ) T( _value );
+                    }
+                    return obj;
+                }
+            }
             T * copy = new T( _value );
             PyObject * obj = class_core::create_impl( class_info<T>(), copy );
             if( obj == nullptr )
@@ -109,7 +130,19 @@ namespace pyshim
         T apply( PyObject * _obj ) override
         {
             this->valid = false;
-            if( detail::is_class_object( _obj ) && detail::get_class_scope( _obj ) == detail::registered_scope<T>() )
+            class_type_scope * scope = detail::registered_scope<T>();
+            // Most values are objects of the class's own script type.
+            if( scope != nullptr && Py_TYPE( _obj ) == &scope->pytype && detail::get_class_scope( _obj ) == scope )
+            {
+                T * impl = static_cast<T *>( detail::get_class( _obj ) );
+                if( impl != nullptr )
+                {
+                    this->valid = true;
+                    return *impl;
+                }
+                return T();
+            }
+            if( detail::is_class_object( _obj ) && detail::get_class_scope( _obj ) == scope )
             {
                 T * impl = static_cast<T *>( detail::get_class( _obj ) );
                 if( impl != nullptr )
@@ -141,9 +174,13 @@ namespace pyshim
     class base_<T, bases<B...>>
     {
     public:
-        base_( const char * _name, newfunc _new, destructor _dealloc, PyObject * _module )
+        // A value kind (_value true) keeps each engine value inside its
+        // script object.
+        base_( const char * _name, newfunc _new, destructor _dealloc, PyObject * _module, bool _value = false )
         {
-            class_core::create_new_type_scope( class_info<T>(), _name, _module, _new, _dealloc );
+            class_type_scope * record = class_core::create_new_type_scope( class_info<T>(), _name, _module, _new, _dealloc
+                , _value == true ? sizeof( T ) : 0, alignof( T ) );
+            (void)record;
             setup_bases();
             setup_method_from_base();
         }
@@ -172,11 +209,43 @@ namespace pyshim
 
         static PyObject * new_( PyTypeObject * _type, PyObject * _args, PyObject * )
         {
+            // Arguments that are no tuple build nothing.
+            if( PyTuple_Check( _args ) == 0 )
+            {
+                return new_vector_( _type, nullptr, 0 );
+            }
+            return new_vector_( _type, &PyTuple_GET_ITEM( _args, 0 ), PyTuple_GET_SIZE( _args ) );
+        }
+
+        // The call of the class's own script type: what meta_call does for
+        // it (keywords go to nothing, nothing adopts, __init__ does
+        // nothing), with no argument tuple made.
+        static PyObject * vectorcall_( PyObject * _type, PyObject * const * _args, size_t _nargsf, PyObject * _kwnames )
+        {
             class_type_scope * record = scope();
+            if( record == nullptr || reinterpret_cast<PyTypeObject *>( _type ) != &record->pytype || record->adopt != nullptr )
+            {
+                return detail::meta_call_vector( _type, _args, _nargsf, _kwnames );
+            }
+            return new_vector_( &record->pytype, _args, PyVectorcall_NARGS( _nargsf ) );
+        }
+
+        // Null _args: nothing to build from.
+        static PyObject * new_vector_( PyTypeObject * _type, PyObject * const * _args, Py_ssize_t _nargs )
+        {
+            class_type_scope * record = scope();
+            if constexpr( detail::is_inline_value<T> )
+            {
+                if( record != nullptr && record->value_offset != 0
+                    && ( record->pyconstructor == nullptr || record->pyconstructor->built_type() == &class_info<T>() ) )
+                {
+                    return new_value_( _type, record, _args, _nargs );
+                }
+            }
             void * impl = nullptr;
             try
             {
-                impl = record != nullptr ? class_core::construct( record, _args ) : nullptr;
+                impl = record != nullptr && _args != nullptr ? record->construct_vector( _args, _nargs, nullptr ) : nullptr;
             }
             catch( ... )
             {
@@ -196,6 +265,27 @@ namespace pyshim
                 {
                     class_destroy<T>::destroy( static_cast<T *>( impl ) );
                 }
+            }
+            return obj;
+        }
+
+        // A value kind's object, its engine value built inside it.
+        static PyObject * new_value_( PyTypeObject * _type, class_type_scope * _record, PyObject * const * _args, Py_ssize_t _nargs )
+        {
+            PyObject * obj = class_core::new_impl( _type, _record, nullptr );
+            if( obj == nullptr || _args == nullptr )
+            {
+                return obj;
+            }
+            try
+            {
+                reinterpret_cast<py_class_type *>( obj )->impl = _record->construct_vector( _args, _nargs, _record->value_storage( obj ) );
+            }
+            catch( ... )
+            {
+                detail::set_exception_error();
+                Py_DECREF( obj );
+                return nullptr;
             }
             return obj;
         }
@@ -299,9 +389,10 @@ namespace pyshim
 
     public:
         explicit class_( const char * _name, PyObject * _module = nullptr )
-            : base_type( _name, &base_type::new_, &base_type::dealloc_, _module )
+            : base_type( _name, &base_type::new_, &base_type::dealloc_, _module, detail::is_inline_value<T> )
         {
             base_type::scope()->destroy = &base_type::destroy_;
+            base_type::scope()->pytype.tp_vectorcall = &base_type::vectorcall_;
             setup_extract();
             base_type::installDefaultConstructor_();
         }

@@ -23,6 +23,10 @@ namespace pyshim
                 if( self->dict == nullptr )
                 {
                     self->dict = PyDict_New();
+                    if( self->dict != nullptr )
+                    {
+                        track_with_dict( _obj );
+                    }
                 }
                 return self->dict;
             }
@@ -58,6 +62,7 @@ namespace pyshim
                 py_class_type * self = reinterpret_cast<py_class_type *>( _obj );
                 Py_INCREF( _value );
                 Py_XSETREF( self->dict, _value );
+                track_with_dict( _obj );
                 return 0;
             }
 

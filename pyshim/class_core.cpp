@@ -83,11 +83,12 @@ namespace pyshim
 
     namespace class_core
     {
-        class_type_scope * create_new_type_scope( const std::type_info & _info, const char * _name, PyObject * _module, newfunc _new, destructor _dealloc )
+        class_type_scope * create_new_type_scope( const std::type_info & _info, const char * _name, PyObject * _module, newfunc _new, destructor _dealloc
+            , std::size_t _value_size, std::size_t _value_align )
         {
             s_listClassType.emplace_back();
             class_type_scope * scope = &s_listClassType.back();
-            scope->setup( _name, _info.name(), _module, _new, _dealloc );
+            scope->setup( _name, _info.name(), _module, _new, _dealloc, _value_size, _value_align );
             class_scope::reg_class_scope( _info, scope );
             return scope;
         }
@@ -141,7 +142,10 @@ namespace pyshim
             PyObject_GC_UnTrack( _obj );
             Py_CLEAR( self->dict );
             Py_CLEAR( self->owner );
-            Py_TYPE( _obj )->tp_free( _obj );
+            if( self->scope == nullptr || self->scope->recycle( _obj ) == false )
+            {
+                Py_TYPE( _obj )->tp_free( _obj );
+            }
             return impl;
         }
 
@@ -174,6 +178,20 @@ namespace pyshim
         void set_module( class_type_scope * _scope, PyObject * _module )
         {
             _scope->set_module( _module );
+        }
+
+        void start_recycling()
+        {
+            class_type_scope::set_recycling( true );
+        }
+
+        void stop_recycling()
+        {
+            class_type_scope::set_recycling( false );
+            for( class_type_scope & scope : s_listClassType )
+            {
+                scope.release_recycled();
+            }
         }
 
         void def_method( const char * _name, method_proxy_interface * _proxy, int _arity, const std::type_info & _info )

@@ -5,6 +5,7 @@
 
 #include "pyshim/class_type_scope.h"
 
+#include <cstddef>
 #include <typeinfo>
 
 namespace pyshim
@@ -15,7 +16,8 @@ namespace pyshim
     namespace class_core
     {
         // A new record, set up and registered under the type's identity.
-        class_type_scope * create_new_type_scope( const std::type_info & _info, const char * _name, PyObject * _module, newfunc _new, destructor _dealloc );
+        class_type_scope * create_new_type_scope( const std::type_info & _info, const char * _name, PyObject * _module, newfunc _new, destructor _dealloc
+            , std::size_t _value_size = 0, std::size_t _value_align = 0 );
         void def_init( class_type_scope * _scope, constructor * _ctr );
         void * construct( class_type_scope * _scope, PyObject * _args );
         void add_base_to_scope( class_type_scope * _scope, const char * _base_ptr_name, class_type_scope * _base, pycast_type _cast );
@@ -39,6 +41,11 @@ namespace pyshim
         void disarm( PyObject * _obj );
         void set_module( class_type_scope * _scope, PyObject * _module );
         void def_method( const char * _name, method_proxy_interface * _proxy, int _arity, const std::type_info & _info );
+        // Value objects are kept for reuse only while the interpreter runs:
+        // on once it has started; off, and every kept one freed, before it
+        // stops.
+        void start_recycling();
+        void stop_recycling();
     }
 
     namespace class_scope

@@ -145,6 +145,46 @@ namespace pyshim
             return obj;
         }
 
+        PyObject * meta_call_vector( PyObject * _type, PyObject * const * _args, size_t _nargsf, PyObject * _kwnames )
+        {
+            const Py_ssize_t nargs = PyVectorcall_NARGS( _nargsf );
+            PyObject * args = tuple_from_array( _args, nargs );
+            if( args == nullptr )
+            {
+                return nullptr;
+            }
+            PyObject * kwds = nullptr;
+            const Py_ssize_t nkw = _kwnames != nullptr ? PyTuple_GET_SIZE( _kwnames ) : 0;
+            if( nkw != 0 )
+            {
+                kwds = PyDict_New();
+                for( Py_ssize_t i = 0; kwds != nullptr && i != nkw; ++i )
+                {
+                    if( PyDict_SetItem( kwds, PyTuple_GET_ITEM( _kwnames, i ), _args[nargs + i] ) < 0 )
+                    {
+                        Py_CLEAR( kwds );
+                    }
+                }
+                if( kwds == nullptr )
+                {
+                    Py_DECREF( args );
+                    return nullptr;
+                }
+            }
+            PyObject * obj = meta_call( _type, args, kwds );
+            Py_XDECREF( kwds );
+            Py_DECREF( args );
+            return obj;
+        }
+
+        void track_with_dict( PyObject * _obj )
+        {
+            if( PyObject_IS_GC( _obj ) && PyObject_GC_IsTracked( _obj ) == 0 )
+            {
+                PyObject_GC_Track( _obj );
+            }
+        }
+
         // A script class derived from a bound class.
         static PyObject * meta_new( PyTypeObject * _meta, PyObject * _args, PyObject * _kwds )
         {
@@ -168,7 +208,10 @@ namespace pyshim
                 s_type.tp_name = "engine_class";
                 s_type.tp_doc = "The type of embedding classes";
                 s_type.tp_base = &PyType_Type;
-                s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+                // A bound class whose type object has a vector call of its
+                // own is called through it, with no argument tuple; script
+                // subclasses have none and take meta_call.
+                s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_VECTORCALL;
                 s_type.tp_call = &meta_call;
                 s_type.tp_new = &meta_new;
                 if( PyType_Ready( &s_type ) < 0 )
@@ -203,6 +246,7 @@ namespace pyshim
         , destroy( nullptr )
         , adopt( nullptr )
         , discard( nullptr )
+        , value_offset( 0 )
     {
     }
 
@@ -213,7 +257,8 @@ namespace pyshim
         methods.clear();
     }
 
-    void class_type_scope::setup( const char * _name, const char * _type_name, PyObject * _module, newfunc _new, destructor _dealloc )
+    void class_type_scope::setup( const char * _name, const char * _type_name, PyObject * _module, newfunc _new, destructor _dealloc
+        , std::size_t _value_size, std::size_t _value_align )
     {
         type_name = _type_name;
         module = _module != nullptr ? _module : get_currentmodule();
@@ -242,7 +287,17 @@ namespace pyshim
             Py_SET_TYPE( &pytype, meta );
         }
 
+        if( _value_size != 0 )
+        {
+            const std::size_t align = _value_align != 0 ? _value_align : alignof( std::max_align_t );
+            const std::size_t offset = ( sizeof( py_class_type ) + align - 1 ) / align * align;
+            value_offset = static_cast<Py_ssize_t>( offset );
+            pytype.tp_basicsize = static_cast<Py_ssize_t>( offset + _value_size );
+        }
+
         pytypeholder = pytype;
+        // Holders refer to engine values elsewhere.
+        pytypeholder.tp_basicsize = sizeof( py_class_type );
         pytypeholder.tp_new = nullptr;
         pytypeholder.tp_dealloc = &detail::py_dealloc;
 
@@ -286,6 +341,15 @@ namespace pyshim
             return nullptr;
         }
         return pyconstructor->call( _args );
+    }
+
+    void * class_type_scope::construct_vector( PyObject * const * _args, Py_ssize_t _nargs, void * _storage )
+    {
+        if( pyconstructor == nullptr )
+        {
+            return nullptr;
+        }
+        return pyconstructor->call_vector( _args, _nargs, _storage );
     }
 
     void class_type_scope::def_init( constructor * _ctr )
@@ -398,7 +462,23 @@ namespace pyshim
 
     PyObject * class_type_scope::create_object( PyTypeObject * _type, void * _impl, pydestroy_type _destroy )
     {
-        PyObject * object = _type->tp_alloc( _type, 0 );
+        // An object of a value kind's own type refers to nothing until it
+        // gets a dictionary: the collector need not track it till then.
+        const bool value = value_offset != 0 && _type == &pytype;
+        PyObject * object = nullptr;
+        if( value == true && m_recycled != nullptr )
+        {
+            object = m_recycled;
+            m_recycled = static_cast<PyObject *>( reinterpret_cast<py_class_type *>( object )->impl );
+            --m_recycledCount;
+            PyObject_Init( object, _type );
+        }
+        else
+        {
+            object = value == true
+                ? reinterpret_cast<PyObject *>( PyObject_GC_New( py_class_type, _type ) )
+                : _type->tp_alloc( _type, 0 );
+        }
         if( object == nullptr )
         {
             return nullptr;
@@ -406,17 +486,26 @@ namespace pyshim
         py_class_type * self = reinterpret_cast<py_class_type *>( object );
         self->scope = this;
         self->impl = _impl;
+        self->dict = nullptr;
+        self->owner = nullptr;
         // Made at once, though empty: the interpreter's short cut to a
         // method on the type needs the object to have a dictionary, and
         // every empty one shares the same keys, so one short cut serves all
-        // objects that hold no attribute.
-        self->dict = PyDict_New();
-        self->owner = nullptr;
-        if( self->dict == nullptr )
+        // objects that hold no attribute. A value kind without methods
+        // makes it when a script first stores or asks for one.
+        if( value == false || methods.empty() == false )
         {
-            self->impl = nullptr;
-            Py_DECREF( object );
-            return nullptr;
+            self->dict = PyDict_New();
+            if( self->dict == nullptr )
+            {
+                self->impl = nullptr;
+                Py_DECREF( object );
+                return nullptr;
+            }
+            if( value == true )
+            {
+                PyObject_GC_Track( object );
+            }
         }
         if( _destroy != nullptr && _impl != nullptr )
         {
@@ -429,6 +518,46 @@ namespace pyshim
             }
         }
         return object;
+    }
+
+    void * class_type_scope::value_storage( PyObject * _obj ) const
+    {
+        return value_offset != 0 ? reinterpret_cast<char *>( _obj ) + value_offset : nullptr;
+    }
+
+    namespace
+    {
+        // Enough for the values a frame's script makes and drops one by one.
+        constexpr unsigned int s_recycledMax = 64;
+        bool s_recycling = false;
+    }
+
+    bool class_type_scope::recycle( PyObject * _obj )
+    {
+        if( s_recycling == false || value_offset == 0 || Py_TYPE( _obj ) != &pytype || m_recycledCount == s_recycledMax )
+        {
+            return false;
+        }
+        reinterpret_cast<py_class_type *>( _obj )->impl = m_recycled;
+        m_recycled = _obj;
+        ++m_recycledCount;
+        return true;
+    }
+
+    void class_type_scope::release_recycled()
+    {
+        while( m_recycled != nullptr )
+        {
+            PyObject * object = m_recycled;
+            m_recycled = static_cast<PyObject *>( reinterpret_cast<py_class_type *>( object )->impl );
+            PyObject_GC_Del( object );
+        }
+        m_recycledCount = 0;
+    }
+
+    void class_type_scope::set_recycling( bool _on )
+    {
+        s_recycling = _on;
     }
 
     PyObject * class_type_scope::create_impl( void * _impl )

@@ -5,6 +5,7 @@
 
 #include "pyshim/pyshim.h"
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <string>
@@ -59,6 +60,12 @@ namespace pyshim
         // The type of the bound classes' type objects; null when it could not
         // be readied.
         PyTypeObject * class_meta_type();
+        // The call of a bound class as its type object answers it, from the
+        // arguments of a vector call.
+        PyObject * meta_call_vector( PyObject * _type, PyObject * const * _args, size_t _nargsf, PyObject * _kwnames );
+        // Makes the object tracked by the collector once it holds a
+        // dictionary (an object of a value kind starts without one).
+        void track_with_dict( PyObject * _obj );
     }
 
     class class_type_scope
@@ -69,13 +76,19 @@ namespace pyshim
         class_type_scope( const class_type_scope & ) = delete;
         class_type_scope & operator = ( const class_type_scope & ) = delete;
 
-        void setup( const char * _name, const char * _type_name, PyObject * _module, newfunc _new, destructor _dealloc );
+        // A value kind (_value_size not 0) keeps its engine value inside
+        // each object of its script type, aligned to _value_align.
+        void setup( const char * _name, const char * _type_name, PyObject * _module, newfunc _new, destructor _dealloc
+            , std::size_t _value_size = 0, std::size_t _value_align = 0 );
         const char * getName() const;
         void set_module( PyObject * _module );
 
         // The constructor in force builds the engine object; null when there
         // is none or it refuses the arguments.
         void * construct( PyObject * _args );
+        // The same from a vector call's arguments; a value kind's constructor
+        // builds into _storage (see constructor::call_vector).
+        void * construct_vector( PyObject * const * _args, Py_ssize_t _nargs, void * _storage );
         // Deletes the constructor in force; the last installed wins.
         void def_init( constructor * _ctr );
 
@@ -102,6 +115,20 @@ namespace pyshim
         // the caller.
         PyObject * create_object( PyTypeObject * _type, void * _impl, pydestroy_type _destroy );
 
+        // Where an object of this class (or of a script subclass) keeps
+        // its engine value; null when the class is no value kind.
+        void * value_storage( PyObject * _obj ) const;
+
+        // Keeps the memory of a value kind's object of its own type, once
+        // it has been released, for the next one made; false (then the
+        // caller frees it) for any other object, or when enough are kept.
+        bool recycle( PyObject * _obj );
+        // Frees every object kept so.
+        void release_recycled();
+        // Whether objects are kept: off while the interpreter is not
+        // running, so none outlives it.
+        static void set_recycling( bool _on );
+
     public:
         // In binding order: the bases' records as they were when this class
         // was declared, then the class's own. A name may occur twice; the
@@ -124,6 +151,9 @@ namespace pyshim
         // does with an adopted one.
         pyadopt_type adopt;
         pydestroy_type discard;
+        // Of a value kind: the offset of the engine value inside each object;
+        // 0 for every other kind.
+        Py_ssize_t value_offset;
 
     private:
         // Makes the record a method of the script type and the holder type.
@@ -135,6 +165,10 @@ namespace pyshim
         bool find_cast_path_( const char * _ptr_name, std::vector<pycast_type> & _path ) const;
 
         std::list<method_type_scope> m_ownMethods;
+
+        // Released objects of a value kind, linked through their impl.
+        PyObject * m_recycled = nullptr;
+        unsigned int m_recycledCount = 0;
 
         // The path the last metacast took: the same one every time while no
         // class gains a base, since every cast of an engine object gives one.

@@ -7,6 +7,7 @@
 #include "pyshim/method_type_scope.h"
 #include "pyshim/type_cast.h"
 
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <type_traits>
@@ -169,12 +170,25 @@ namespace pyshim
 
         __attribute__( ( always_inline ) ) C * self_( void * _impl, class_type_scope * _scope ) const
         {
-            // Most calls are on an object of the declaring class itself.
+            // Most calls are on an object of the declaring class itself, or
+            // again on one of the class the last call that needed a cast had.
             if( _scope->type_name == class_type_name )
             {
                 return static_cast<C *>( _impl );
             }
-            void * self = detail::meta_cast_scope( _impl, class_type_name, ptr_type_name, _scope );
+            void * self = nullptr;
+            if( _scope == m_castScope )
+            {
+                self = _scope->metacast( ptr_type_name, _impl );
+            }
+            else
+            {
+                if( std::strcmp( _scope->type_name, class_type_name ) != 0 )
+                {
+                    m_castScope = _scope;
+                }
+                self = detail::meta_cast_scope( _impl, class_type_name, ptr_type_name, _scope );
+            }
             if( self == nullptr && _impl != nullptr && m_bound_type_name != class_type_name )
             {
                 void * bound = detail::meta_cast_scope( _impl, m_bound_type_name, m_bound_ptr_type_name, _scope );
@@ -206,5 +220,8 @@ namespace pyshim
         const char * m_bound_type_name;
         const char * m_bound_ptr_type_name;
         pycast_type m_bound_upcast;
+        // The class of the last object that needed a cast to reach C; its
+        // records never move, and its type is never C's.
+        mutable class_type_scope * m_castScope = nullptr;
     };
 }

@@ -1,5 +1,7 @@
 #include "pyshim/pyshim.h"
 
+#include "pyshim/class_core.h"
+
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -85,6 +87,7 @@ namespace pyshim
         PyObject * path = PySys_GetObject( "path" );
         s_standard_path = path != nullptr ? PySequence_List( path ) : PyList_New( 0 );
         check_error();
+        class_core::start_recycling();
         return true;
     }
 
@@ -109,6 +112,7 @@ namespace pyshim
             PyEval_RestoreThread( s_released_thread );
             s_released_thread = nullptr;
         }
+        class_core::stop_recycling();
         Py_CLEAR( s_standard_path );
         s_current_module = nullptr;
         for( PyObject *& text : s_escapedTexts )
@@ -620,6 +624,20 @@ namespace pyshim
         std::vsnprintf( message, sizeof( message ), _format, va );
         va_end( va );
         PyErr_SetString( PyExc_TypeError, message );
+    }
+
+    namespace detail
+    {
+        PyObject * tuple_from_array( PyObject * const * _items, Py_ssize_t _count )
+        {
+            PyObject * tuple = PyTuple_New( _count );
+            for( Py_ssize_t i = 0; tuple != nullptr && i != _count; ++i )
+            {
+                Py_INCREF( _items[i] );
+                PyTuple_SET_ITEM( tuple, i, _items[i] );
+            }
+            return tuple;
+        }
     }
 
     namespace detail

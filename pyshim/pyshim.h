@@ -121,6 +121,10 @@ namespace pyshim
         // The UTF-8 text of a str as to_string gives it.
         const char * utf8_text( PyObject * _str );
 
+        // A new tuple of the _count objects (new references to them), or
+        // null with the memory error pending.
+        PyObject * tuple_from_array( PyObject * const * _items, Py_ssize_t _count );
+
         // Inside a handler: sets the script error that the native exception
         // being handled maps to, and leaves it pending for the calling script.
         void set_exception_error();

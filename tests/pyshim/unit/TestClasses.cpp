@@ -16,6 +16,12 @@ namespace pyshim_test
     {
     }
 
+    Extent::Extent( float _width, float _height )
+        : width( _width )
+        , height( _height )
+    {
+    }
+
     float Vec2::getX() const { return x; }
     float Vec2::getY() const { return y; }
     void Vec2::setX( float _x ) { x = _x; }
@@ -108,6 +114,8 @@ namespace pyshim_test
         int throwOutOfRange( int ) { throw std::out_of_range( "no such slot" ); }
         Vec2 makeVec( float _x, float _y ) { return Vec2( _x, _y ); }
         float colourRed( const Colour & _colour ) { return _colour.r; }
+        float extentArea( const Extent & _extent ) { return _extent.width * _extent.height; }
+        Extent makeExtent( float _width, float _height ) { return Extent( _width, _height ); }
         std::string nodeName( Node * _node ) { return _node != nullptr ? _node->getName() : std::string( "<null>" ); }
         Node * noNode() { return nullptr; }
         PyObject * passThrough( PyObject * _obj ) { pyshim::incref( _obj ); return _obj; }
@@ -122,6 +130,9 @@ namespace pyshim_test
             .def( "getY", &Vec2::getY )
             .def( "setX", &Vec2::setX );
         pyshim::class_core::def_init( pyshim::base_<Vec2>::scope(), new pyshim::constructor_params<Vec2, pyshim::init<float, float>>() );
+
+        pyshim::class_<Extent>( "Extent" );
+        pyshim::class_core::def_init( pyshim::base_<Extent>::scope(), new pyshim::constructor_params<Extent, pyshim::init<float, float>>() );
 
         pyshim::class_<Colour>( "Color" )
             .def( "getR", &Colour::getR );
@@ -165,6 +176,8 @@ namespace pyshim_test
         pyshim::def( "throwOutOfRange", &throwOutOfRange );
         pyshim::def( "makeVec", &makeVec );
         pyshim::def( "colourRed", &colourRed );
+        pyshim::def( "extentArea", &extentArea );
+        pyshim::def( "makeExtent", &makeExtent );
         pyshim::def( "nodeName", &nodeName );
         pyshim::def( "noNode", &noNode );
         pyshim::def( "passThrough", &passThrough );

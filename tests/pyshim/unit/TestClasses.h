@@ -23,6 +23,16 @@ namespace pyshim_test
         float y = 0.f;
     };
 
+    // A value class with no methods: scripts read it through a function.
+    struct Extent
+    {
+        Extent() = default;
+        Extent( float _width, float _height );
+
+        float width = 0.f;
+        float height = 0.f;
+    };
+
     // Counts its live instances in Counters::colours.
     struct Colour
     {
