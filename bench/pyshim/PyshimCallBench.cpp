@@ -1,7 +1,8 @@
 // The cost of one call across the script boundary, through pyshim and through
 // the bare C API doing the same call, in the same run. Goal: pyshim within
 // 1.5 times the bare C API; a Node method of the engine module "Tovik" within
-// 2 times the bare C API on the same node.
+// 2 times the bare C API on the same node, also when it is given a vec2f
+// made for the call.
 
 #include "pyshim/class.h"
 #include "pyshim/pyshim.h"
@@ -110,7 +111,61 @@ namespace
         return PyBool_FromLong( reinterpret_cast<BareTovikNode *>( _self )->node->isEnable() ? 1 : 0 );
     }
 
+    // A 2-D vector bound by hand as a fast C extension binds a value type:
+    // the value inside the object, no collector, made by a vector call
+    // straight from its two numbers.
+    struct BareVec2
+    {
+        PyObject_HEAD
+        float x;
+        float y;
+    };
+
+    PyTypeObject s_bareVecType = [] {
+        PyTypeObject type{};
+        Py_SET_REFCNT( &type, 1 );
+        type.tp_name = "BareVec2";
+        type.tp_basicsize = sizeof( BareVec2 );
+        type.tp_flags = Py_TPFLAGS_DEFAULT;
+        return type;
+    }();
+
+    PyObject * bareVecCall( PyObject * _type, PyObject * const * _args, size_t _nargsf, PyObject * _kwnames )
+    {
+        float x = 0.f;
+        float y = 0.f;
+        if( PyVectorcall_NARGS( _nargsf ) != 2 || _kwnames != nullptr )
+        {
+            PyErr_SetString( PyExc_TypeError, "BareVec2 takes two numbers" );
+            return nullptr;
+        }
+        if( bareFloat( _args[0], x ) == false || bareFloat( _args[1], y ) == false )
+        {
+            return nullptr;
+        }
+        BareVec2 * vec = PyObject_New( BareVec2, reinterpret_cast<PyTypeObject *>( _type ) );
+        if( vec != nullptr )
+        {
+            vec->x = x;
+            vec->y = y;
+        }
+        return reinterpret_cast<PyObject *>( vec );
+    }
+
+    PyObject * bareSetLocalPosition( PyObject * _self, PyObject * _arg )
+    {
+        if( Py_IS_TYPE( _arg, &s_bareVecType ) == 0 )
+        {
+            PyErr_SetString( PyExc_TypeError, "a BareVec2 is needed" );
+            return nullptr;
+        }
+        const BareVec2 * vec = reinterpret_cast<const BareVec2 *>( _arg );
+        reinterpret_cast<BareTovikNode *>( _self )->node->setLocalPosition( mt::vec2f( vec->x, vec->y ) );
+        Py_RETURN_NONE;
+    }
+
     PyMethodDef s_bareTovikMethods[] = {
+        { "setLocalPosition", &bareSetLocalPosition, METH_O, nullptr },
         { "setLocalAlpha", &bareSetLocalAlpha, METH_O, nullptr },
         { "isEnable", &bareIsEnable, METH_NOARGS, nullptr },
         { nullptr, nullptr, 0, nullptr }
@@ -188,6 +243,20 @@ namespace
         {
             return false;
         }
+        s_bareVecType.tp_vectorcall = &bareVecCall;
+        if( PyType_Ready( &s_bareVecType ) < 0 )
+        {
+            return false;
+        }
+        // The loops of the position cases name their vector type "vec2f".
+        PyObject * moduleVec = PyObject_GetAttrString( tovik, "vec2f" );
+        if( moduleVec == nullptr )
+        {
+            return false;
+        }
+        PyDict_SetItemString( s_globals, "moduleVec", moduleVec );
+        Py_DECREF( moduleVec );
+        PyDict_SetItemString( s_globals, "bareVec", reinterpret_cast<PyObject *>( &s_bareVecType ) );
         s_tovikNode = new Tovik::Node();
         s_tovikNode->setType( "Node" );
         PyObject * moduleNode = s_tovikNode->getEmbedding();
@@ -237,7 +306,8 @@ namespace
     // its inline caches for one object type and make the other case pay for
     // their misses.
 
-    PyObject * makeLoop( const char * _statement )
+    // _vec: the type the loop's statement calls "vec2f", if any.
+    PyObject * makeLoop( const char * _statement, PyObject * _vec = nullptr )
     {
         std::string source = "def loop(node, n):\n    for _ in range(n):\n";
         for( int i = 0; i < s_callsPerPass; ++i )
@@ -246,6 +316,10 @@ namespace
         }
         PyObject * scope = PyDict_New();
         PyDict_SetItemString( scope, "__builtins__", PyEval_GetBuiltins() );
+        if( _vec != nullptr )
+        {
+            PyDict_SetItemString( scope, "vec2f", _vec );
+        }
         PyObject * done = pyshim::exec( source.c_str(), scope, scope );
         PyObject * loop = nullptr;
         if( done != nullptr )
@@ -258,10 +332,10 @@ namespace
         return loop;
     }
 
-    void scriptLoop( benchmark::State & _state, const char * _statement, const char * _node )
+    void scriptLoop( benchmark::State & _state, const char * _statement, const char * _node, const char * _vec = nullptr )
     {
         const long n = 1000;
-        PyObject * loop = makeLoop( _statement );
+        PyObject * loop = makeLoop( _statement, _vec != nullptr ? global( _vec ) : nullptr );
         PyObject * node = global( _node );
         if( loop == nullptr || node == nullptr )
         {
@@ -307,6 +381,13 @@ namespace
     TOVIK_BENCH( BM_ModuleNode_IsEnable_Module );
     TOVIK_BENCH( BM_ModuleNode_IsEnable_CApi );
 
+    // What a game's script does for each of its sprites every frame.
+    const char * s_setPosition = "node.setLocalPosition(vec2f(0.5, 1.5))";
+    void BM_ModuleNode_SetLocalPosition_Module( benchmark::State & _state ) { scriptLoop( _state, s_setPosition, "moduleNode", "moduleVec" ); }
+    void BM_ModuleNode_SetLocalPosition_CApi( benchmark::State & _state ) { scriptLoop( _state, s_setPosition, "bareTovikNode", "bareVec" ); }
+    TOVIK_BENCH( BM_ModuleNode_SetLocalPosition_Module );
+    TOVIK_BENCH( BM_ModuleNode_SetLocalPosition_CApi );
+
     // The ratios themselves, measured side by side: each iteration times one
     // pass of the case's loop, of its baseline's and of the empty loop, by
     // the thread's CPU clock, so a busy machine slows all three alike and
@@ -326,10 +407,12 @@ namespace
         return seconds;
     }
 
-    void sideBySide( benchmark::State & _state, const char * _statement, const char * _node, const char * _bareNode )
+    void sideBySide( benchmark::State & _state, const char * _statement, const char * _node, const char * _bareNode
+                     , const char * _vec = nullptr, const char * _bareVec = nullptr )
     {
         const long n = 1000;
-        PyObject * loops[3] = { makeLoop( _statement ), makeLoop( _statement ), makeLoop( "pass" ) };
+        PyObject * loops[3] = { makeLoop( _statement, _vec != nullptr ? global( _vec ) : nullptr )
+                              , makeLoop( _statement, _bareVec != nullptr ? global( _bareVec ) : nullptr ), makeLoop( "pass" ) };
         PyObject * nodes[3] = { global( _node ), global( _bareNode ), global( _bareNode ) };
         double totals[3] = { 0.0, 0.0, 0.0 };
         bool failed = false;
@@ -388,6 +471,7 @@ namespace
     void BM_Ratio_GetSubclass( benchmark::State & _state ) { sideBySide( _state, "node.getAlpha()", "scripted", "bare" ); }
     void BM_Ratio_ModuleSet( benchmark::State & _state ) { sideBySide( _state, "node.setLocalAlpha(0.5)", "moduleNode", "bareTovikNode" ); }
     void BM_Ratio_ModuleIsEnable( benchmark::State & _state ) { sideBySide( _state, "node.isEnable()", "moduleNode", "bareTovikNode" ); }
+    void BM_Ratio_ModuleSetPosition( benchmark::State & _state ) { sideBySide( _state, s_setPosition, "moduleNode", "bareTovikNode", "moduleVec", "bareVec" ); }
 
 #define TOVIK_RATIO( _name ) BENCHMARK( _name )->Repetitions( 9 )->DisplayAggregatesOnly( true )
     TOVIK_RATIO( BM_Ratio_EngineToScript );
@@ -396,6 +480,7 @@ namespace
     TOVIK_RATIO( BM_Ratio_GetSubclass );
     TOVIK_RATIO( BM_Ratio_ModuleSet );
     TOVIK_RATIO( BM_Ratio_ModuleIsEnable );
+    TOVIK_RATIO( BM_Ratio_ModuleSetPosition );
 
     // Keeps each run's time per iteration to print the ratios at the end.
     class RatioReporter
@@ -477,6 +562,7 @@ int main( int _argc, char ** _argv )
                 "bare C API", 1.5, "pyshim, script subclass" );
     printRatio( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_ModuleNode_SetLocalAlpha_Module", "BM_ModuleNode_SetLocalAlpha_CApi", loop, "bare C API", 2.0, "Tovik" );
     printRatio( reporter, "script -> Tovik node.isEnable()", "BM_ModuleNode_IsEnable_Module", "BM_ModuleNode_IsEnable_CApi", loop, "bare C API", 2.0, "Tovik" );
+    printRatio( reporter, "script -> Tovik setLocalPosition(vec2f)", "BM_ModuleNode_SetLocalPosition_Module", "BM_ModuleNode_SetLocalPosition_CApi", loop, "bare C API", 2.0, "Tovik" );
     std::printf( "(script loops: the empty loop's time is subtracted from both sides)\n" );
     printSideBySide( reporter, "engine -> script call onUpdate(dt)", "BM_Ratio_EngineToScript", 1.5 );
     printSideBySide( reporter, "script -> engine node.setAlpha(0.5)", "BM_Ratio_Set", 1.5 );
@@ -484,6 +570,7 @@ int main( int _argc, char ** _argv )
     printSideBySide( reporter, "script -> engine self.getAlpha()", "BM_Ratio_GetSubclass", 1.5 );
     printSideBySide( reporter, "script -> Tovik node.setLocalAlpha(0.5)", "BM_Ratio_ModuleSet", 2.0 );
     printSideBySide( reporter, "script -> Tovik node.isEnable()", "BM_Ratio_ModuleIsEnable", 2.0 );
+    printSideBySide( reporter, "script -> Tovik setLocalPosition(vec2f)", "BM_Ratio_ModuleSetPosition", 2.0 );
     std::printf( "(side by side: each iteration times both loops and the empty one in turn; medians of nine)\n" );
 
     Py_CLEAR( s_globals );
