@@ -176,6 +176,12 @@ namespace pyshim
             {
                 return static_cast<C *>( _impl );
             }
+            return castSelf_( _impl, _scope );
+        }
+
+        // Out of line, so that the common call above stays lean.
+        __attribute__( ( noinline ) ) C * castSelf_( void * _impl, class_type_scope * _scope ) const
+        {
             void * self = nullptr;
             if( _scope == m_castScope )
             {
