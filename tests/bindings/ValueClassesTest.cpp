@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <string>
 
 using namespace TovikTest;
 using ::testing::HasSubstr;
@@ -93,6 +94,39 @@ namespace
         node.setLocalColor( Tovik::ColourValue( 1.f, 0.f, 0.f, 1.f ) );
         EXPECT_EQ( value( "(Tovik.getVec2fX(p), Tovik.getVec2fY(p), c.getR(), c.getG())" ), "(1.0, 2.0, 0.5, 0.5)" );
         EXPECT_EQ( value( "Tovik.getVec2fX(n.getLocalPosition())" ), "7.0" );
+        Py_CLEAR( m_ns );
+    }
+
+    TEST_F( ValueClasses, ANodeTakesAPositionFromAVec2fOfAnyKindAndRefusesAnythingElse )
+    {
+        Tovik::Node node;
+        node.setType( "Node" );
+        bind( "n", node.getEmbedding() );
+        ASSERT_TRUE( run( "class Point(Tovik.vec2f):\n    pass\n"
+                          "tagged = Tovik.vec2f(5.0, 6.0)\n"
+                          "tagged.name = 'tagged'\n"
+                          "def place(p):\n"
+                          "    try:\n"
+                          "        n.setLocalPosition(p)\n"
+                          "    except Exception as e:\n"
+                          "        return type(e).__name__\n"
+                          "    q = n.getLocalPosition()\n"
+                          "    return (Tovik.getVec2fX(q), Tovik.getVec2fY(q))\n" ) ) << takeOutput();
+        const struct { const char * argument; const char * result; } cases[] = {
+            { "Tovik.vec2f(1.0, 2.0)", "(1.0, 2.0)" },
+            { "Point(3, 4)", "(3.0, 4.0)" },
+            { "tagged", "(5.0, 6.0)" },
+            { "n.getLocalPosition()", "(5.0, 6.0)" },
+            { "(7.0, 8.0)", "'RuntimeError'" },
+            { "Tovik.Color(1.0, 1.0, 1.0, 1.0)", "'RuntimeError'" },
+            { "None", "'RuntimeError'" },
+        };
+        for( const auto & c : cases )
+        {
+            EXPECT_EQ( value( ( std::string( "place(" ) + c.argument + ")" ).c_str() ), c.result ) << c.argument;
+        }
+        EXPECT_EQ( node.getLocalPosition(), mt::vec2f( 5.f, 6.f ) );
+        EXPECT_EQ( value( "(tagged.name, vars(Tovik.vec2f(0.0, 0.0)), type(Point(1, 2)).__name__)" ), "('tagged', {}, 'Point')" );
         Py_CLEAR( m_ns );
     }
 
