@@ -1,3 +1,4 @@
+#include "pyshim/class.h"
 #include "pyshim/pyshim.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,49 @@ namespace
         pyshim::finalize();
         return right && none && pyshim::is_initialized() == false ? 0 : 2;
     }
+
+    struct Pair
+    {
+        Pair() = default;
+        Pair( float _a, float _b )
+            : a( _a )
+            , b( _b )
+        {
+        }
+
+        float a = 0.f;
+        float b = 0.f;
+    };
+
+    // Value objects released while the interpreter runs are kept for
+    // reuse; those released while it stops, and those kept, go with it.
+    int valuesGoWithTheInterpreter()
+    {
+        if( pyshim::initialize() == false )
+        {
+            return 1;
+        }
+        PyObject * module = pyshim::module_init( "Values" );
+        pyshim::set_currentmodule( module );
+        pyshim::class_<Pair>( "Pair" );
+        pyshim::class_core::def_init( pyshim::base_<Pair>::scope(), new pyshim::constructor_params<Pair, pyshim::init<float, float>>() );
+        PyObject * globals = PyDict_New();
+        PyDict_SetItemString( globals, "__builtins__", PyEval_GetBuiltins() );
+        PyObject * done = pyshim::exec( "import Values\n"
+                                        "kept = [Values.Pair(i, i) for i in range(100)]\n"
+                                        "for i in range(100):\n"
+                                        "    Values.Pair(i, -i)\n"
+                                        "del kept[::2]\n"
+                                        "Values.last = Values.Pair(1, 2)\n", globals, globals );
+        const bool ran = done != nullptr;
+        Py_XDECREF( done );
+        PyObject * kept = PyDict_GetItemString( globals, "kept" );
+        const bool right = kept != nullptr && PyList_Size( kept ) == 50
+            && pyshim::extract<Pair>( PyList_GetItem( kept, 49 ) ).a == 99.f;
+        Py_DECREF( globals );
+        pyshim::finalize();
+        return ran && right ? 0 : 2;
+    }
 }
 
 TEST( PyshimLifecycle, StartsAndStops )
@@ -88,4 +132,9 @@ TEST( PyshimLifecycle, SystemExitInACallEndsTheProcess )
             pyshim::call( PyDict_GetItemString( globals, "quit" ), "()" );
             std::exit( 0 );
         }, ::testing::ExitedWithCode( 3 ), "" );
+}
+
+TEST( PyshimLifecycle, ValueObjectsGoWithTheInterpreter )
+{
+    EXPECT_EXIT( std::exit( valuesGoWithTheInterpreter() ), ::testing::ExitedWithCode( 0 ), "" );
 }
