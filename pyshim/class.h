@@ -237,7 +237,7 @@ namespace pyshim
             if constexpr( detail::is_inline_value<T> )
             {
                 if( record != nullptr && record->value_offset != 0
-                    && ( record->pyconstructor == nullptr || record->pyconstructor->built_type() == &class_info<T>() ) )
+                    && ( record->pyconstructor == nullptr || record->constructor_builds == &class_info<T>() ) )
                 {
                     return new_value_( _type, record, _args, _nargs );
                 }
@@ -272,14 +272,14 @@ namespace pyshim
         // A value kind's object, its engine value built inside it.
         static PyObject * new_value_( PyTypeObject * _type, class_type_scope * _record, PyObject * const * _args, Py_ssize_t _nargs )
         {
-            PyObject * obj = class_core::new_impl( _type, _record, nullptr );
-            if( obj == nullptr || _args == nullptr )
+            PyObject * obj = _record->create_object( _type, nullptr, nullptr );
+            if( obj == nullptr || _args == nullptr || _record->pyconstructor == nullptr )
             {
                 return obj;
             }
             try
             {
-                reinterpret_cast<py_class_type *>( obj )->impl = _record->construct_vector( _args, _nargs, _record->value_storage( obj ) );
+                reinterpret_cast<py_class_type *>( obj )->impl = _record->pyconstructor->call_vector( _args, _nargs, _record->value_storage( obj ) );
             }
             catch( ... )
             {

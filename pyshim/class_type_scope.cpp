@@ -247,6 +247,7 @@ namespace pyshim
         , adopt( nullptr )
         , discard( nullptr )
         , value_offset( 0 )
+        , constructor_builds( nullptr )
     {
     }
 
@@ -356,6 +357,7 @@ namespace pyshim
     {
         delete pyconstructor;
         pyconstructor = _ctr;
+        constructor_builds = _ctr != nullptr ? _ctr->built_type() : nullptr;
     }
 
     void class_type_scope::add_method( const char * _name, method_proxy_interface * _proxy, int _arity )
@@ -518,11 +520,6 @@ namespace pyshim
             }
         }
         return object;
-    }
-
-    void * class_type_scope::value_storage( PyObject * _obj ) const
-    {
-        return value_offset != 0 ? reinterpret_cast<char *>( _obj ) + value_offset : nullptr;
     }
 
     namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <typeinfo>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,10 @@ namespace pyshim
 
         // Where an object of this class (or of a script subclass) keeps
         // its engine value; null when the class is no value kind.
-        void * value_storage( PyObject * _obj ) const;
+        void * value_storage( PyObject * _obj ) const
+        {
+            return value_offset != 0 ? reinterpret_cast<char *>( _obj ) + value_offset : nullptr;
+        }
 
         // Keeps the memory of a value kind's object of its own type, once
         // it has been released, for the next one made; false (then the
@@ -154,6 +158,9 @@ namespace pyshim
         // Of a value kind: the offset of the engine value inside each object;
         // 0 for every other kind.
         Py_ssize_t value_offset;
+        // What the constructor in force can build in place (its
+        // built_type()); null when there is none.
+        const std::type_info * constructor_builds;
 
     private:
         // Makes the record a method of the script type and the holder type.

@@ -147,7 +147,7 @@ namespace pyshim
         {
             if constexpr( invoker_type::arity != 0 )
             {
-                if( detail::check_arity( _nargs, invoker_type::arity ) == false )
+                if( _nargs != invoker_type::arity && detail::check_arity( _nargs, invoker_type::arity ) == false )
                 {
                     return nullptr;
                 }
