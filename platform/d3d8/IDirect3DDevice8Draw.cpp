@@ -278,7 +278,8 @@ namespace d3d8
     }
 
     bool IDirect3DDevice8::fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices,
-                                          const ClipVertex* known, ClipVertex* out, UINT* outIndices) const
+                                          const ClipVertex* known, ClipVertex* out, UINT* outIndices,
+                                          int* outSame) const
     {
         for (UINT k = 0; k < 3; ++k)
         {
@@ -289,6 +290,7 @@ namespace d3d8
             for (int j = 0; j < 3 && known && same < 0; ++j)
                 if (knownIndices[j] == index)
                     same = j;
+            outSame[k] = same;
             if (same >= 0)
                 out[k] = known[same];
             else if (!fetchVertex_(index, &out[k]))
@@ -304,13 +306,20 @@ namespace d3d8
         // second, already transformed, begins the next pair.
         ClipVertex pair[6];
         UINT pairIndices[6];
+        int found[3];
+        int same[6] = {0, 1, 2, 3, 4, 5};   // which earlier vertex each one is
         bool fetched[2] = {false, false};
         UINT held = 0;   // triangles of the pair already in `pair`
         for (UINT p = 0; p < count;)
         {
             if (held == 0)
             {
-                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices);
+                // The vertices of a pair a few quads on, which the engine
+                // wrote long before this draw, are asked for while this one
+                // is drawn.
+                if (p + s_trianglesAhead < count)
+                    prefetchVertices_(indices, 3 * (p + s_trianglesAhead));
+                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices, found);
                 held = 1;
             }
             if (p + 1 < count)
@@ -318,10 +327,12 @@ namespace d3d8
                 if (held == 1)
                 {
                     fetched[1] = fetchTriangle_(indices, p + 1, fetched[0] ? pairIndices : nullptr, pair, pair + 3,
-                                                pairIndices + 3);
+                                                pairIndices + 3, found);
+                    for (int k = 0; k < 3; ++k)
+                        same[3 + k] = found[k] >= 0 ? found[k] : 3 + k;
                     held = 2;
                 }
-                if (fetched[0] && fetched[1] && rasterizer_.drawRectangle(pair))
+                if (fetched[0] && fetched[1] && rasterizer_.drawRectangle(pair, same))
                 {
                     p += 2;
                     held = 0;
