@@ -31,6 +31,7 @@
 #include "platform/d3d8/D3D8Types.h"
 #include "platform/d3d8/Rasterizer.h"
 
+#include <cstring>
 #include <vector>
 
 namespace d3d8
@@ -130,7 +131,20 @@ namespace d3d8
             const BYTE* data = nullptr;   // null: first + i
             UINT size = 0;                // bytes an index
             UINT first = 0;               // the base vertex, or the first vertex
-            UINT at(UINT i) const;
+            UINT at(UINT i) const
+            {
+                if (!data)
+                    return first + i;
+                if (size == 2)
+                {
+                    std::uint16_t v;
+                    std::memcpy(&v, data + std::size_t(i) * 2, 2);
+                    return v + first;
+                }
+                UINT v;
+                std::memcpy(&v, data + std::size_t(i) * 4, 4);
+                return v + first;
+            }
         };
 
         bool prepareDraw_();

@@ -262,21 +262,6 @@ namespace d3d8
         return true;
     }
 
-    UINT IDirect3DDevice8::IndexSource::at(UINT i) const
-    {
-        if (!data)
-            return first + i;
-        if (size == 2)
-        {
-            std::uint16_t v;
-            std::memcpy(&v, data + std::size_t(i) * 2, 2);
-            return v + first;
-        }
-        UINT v;
-        std::memcpy(&v, data + std::size_t(i) * 4, 4);
-        return v + first;
-    }
-
     bool IDirect3DDevice8::fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices,
                                           const ClipVertex* known, ClipVertex* out, UINT* outIndices,
                                           int* outSame) const

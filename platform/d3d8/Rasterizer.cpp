@@ -87,6 +87,17 @@ namespace d3d8
                    std::isfinite(v.u) && std::isfinite(v.v);
         }
 
+        // s_finite(v) && insideClip_(v) in one: with w finite, comparisons
+        // that a NaN fails leave x, y and z finite too (an infinite x or y
+        // fails one side of the band, an infinite z one end of the depth).
+        inline bool s_finiteInside(const ClipVertex& v)
+        {
+            const float band = s_guard * v.w;
+            return std::isfinite(v.w) && std::isfinite(v.u) && std::isfinite(v.v) && v.z >= 0.0f &&
+                   v.w - v.z >= 0.0f && v.x + band >= 0.0f && band - v.x >= 0.0f && v.y + band >= 0.0f &&
+                   band - v.y >= 0.0f && v.w - 1e-6f >= 0.0f;
+        }
+
         // floor(n / d) for d > 0, kept exact from row to row while n changes
         // by a constant: a quotient and a remainder stepped instead of a
         // division each row.
@@ -688,31 +699,31 @@ namespace d3d8
         const double rhw = 1.0 / w;
         const double halfWidth = state_.viewWidth * 0.5, halfHeight = state_.viewHeight * 0.5;
         const double depthRange = state_.maxZ - state_.minZ;
-        ScreenVertex sv[6];
+        // Only the first triangle's planes are set up: the second's
+        // corners need their positions alone.
+        ScreenVertex sv[3];
         std::int64_t X[6], Y[6];
         for (int i = 0; i < 6; ++i)
         {
             const int j = same[i];
             if (j != i)
             {
-                sv[i] = sv[j];
+                if (i < 3)
+                    sv[i] = sv[j];
                 X[i] = X[j];
                 Y[i] = Y[j];
                 continue;
             }
             const ClipVertex& c = t[i];
-            if (c.w != w || !s_finite(c) || !insideClip_(c))
+            if (c.w != w || !s_finiteInside(c))
                 return false;   // perspective or clipping: the triangle path
             // As project_ maps it, with the constant factors taken out.
-            ScreenVertex& p = sv[i];
-            p.x = state_.viewX + (1.0 + c.x * rhw) * halfWidth;
-            p.y = state_.viewY + (1.0 - c.y * rhw) * halfHeight;
-            p.z = state_.minZ + c.z * rhw * depthRange;
-            p.rhw = rhw;
-            p.u = c.u;
-            p.v = c.v;
-            X[i] = s_snap(p.x);
-            Y[i] = s_snap(p.y);
+            const double x = state_.viewX + (1.0 + c.x * rhw) * halfWidth;
+            const double y = state_.viewY + (1.0 - c.y * rhw) * halfHeight;
+            X[i] = s_snap(x);
+            Y[i] = s_snap(y);
+            if (i < 3)
+                sv[i] = ScreenVertex{x, y, state_.minZ + c.z * rhw * depthRange, rhw, c.u, c.v};
         }
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
