@@ -243,22 +243,26 @@ namespace d3d8
         std::memcpy(pos, p + positionOffset_, sizeof pos);
         if (hasUv_)
             std::memcpy(uv, p + uvOffset_, sizeof uv);
+        // Worked out before the one store: stores through `out` could reach
+        // the matrices as far as the compiler knows, and would reload them.
         const float(*m)[4] = combined_;
-        out->x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
-        out->y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
-        out->z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
-        out->w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
+        ClipVertex v;
+        v.x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
+        v.y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
+        v.z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
+        v.w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
         if (textureTransform2D_)
         {
             const D3DMATRIX& t = textureTransforms_[0];
-            out->u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
-            out->v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
+            v.u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
+            v.v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
         }
         else
         {
-            out->u = uv[0];
-            out->v = uv[1];
+            v.u = uv[0];
+            v.v = uv[1];
         }
+        *out = v;
         return true;
     }
 
