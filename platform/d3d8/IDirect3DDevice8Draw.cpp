@@ -266,9 +266,10 @@ namespace d3d8
         return true;
     }
 
-    bool IDirect3DDevice8::fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices,
-                                          const ClipVertex* known, ClipVertex* out, UINT* outIndices,
-                                          int* outSame) const
+    // Inside the pair loop, where the known vertices are known to be there.
+    inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchTriangle_(
+        const IndexSource& indices, UINT p, const UINT* knownIndices, const ClipVertex* known, ClipVertex* out,
+        UINT* outIndices, int* outSame) const
     {
         for (UINT k = 0; k < 3; ++k)
         {
