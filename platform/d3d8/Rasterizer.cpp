@@ -379,6 +379,7 @@ namespace d3d8
         kernels_ = &SpanKernelTables::of(path);
         drawable_ = state_.target.bits && state_.clipLeft < state_.clipRight && state_.clipTop < state_.clipBottom;
         rows_ = rowSpans_ && packed32_ && !state_.depth.bits;
+        base_ = baseContext_();
     }
 
     bool Rasterizer::drawTexelRect_(const SpanContext& ctx, bool rows, std::int64_t left, std::int64_t top,
@@ -585,7 +586,7 @@ namespace d3d8
         if (left > right || top > bottom)
             return;
 
-        SpanContext ctx = baseContext_();
+        SpanContext ctx = base_;
         const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
 
         const bool rows = rows_;
@@ -672,7 +673,7 @@ namespace d3d8
             return;
 
         // One w for the four corners: never perspective.
-        SpanContext ctx = baseContext_();
+        SpanContext ctx = base_;
         const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
         if (ctx.textured && !perspective && ctx.filter == SampleFilter::Point && toFixed(ctx.s.dx) == 65536 &&
             toFixed(ctx.t.dy) == 65536 && toFixed(ctx.s.dy) == 0 && toFixed(ctx.t.dx) == 0 &&
@@ -736,37 +737,46 @@ namespace d3d8
         // sharing the two ends of a diagonal.
         const std::int64_t x0 = std::min(std::min(X[0], X[1]), X[2]), x1 = std::max(std::max(X[0], X[1]), X[2]);
         const std::int64_t y0 = std::min(std::min(Y[0], Y[1]), Y[2]), y1 = std::max(std::max(Y[0], Y[1]), Y[2]);
-        int corners[2][2] = {{-1, -1}, {-1, -1}};
+        // A corner's code: 2 on the right, 1 at the bottom. The first
+        // triangle is not flat, so x0 < x1 and y0 < y1: two vertices share
+        // a position exactly when they share a code.
+        int code[6];
+        int corners[4] = {-1, -1, -1, -1};
         for (int i = 0; i < 6; ++i)
         {
-            if ((X[i] != x0 && X[i] != x1) || (Y[i] != y0 && Y[i] != y1))
-                return false;
             if (same[i] != i)
-                continue;   // the corner of the vertex it equals
-            int& corner = corners[X[i] == x1][Y[i] == y1];
+            {
+                code[i] = code[same[i]];   // the corner of the vertex it equals
+                continue;
+            }
+            const bool right = X[i] == x1, bottom = Y[i] == y1;
+            if ((!right && X[i] != x0) || (!bottom && Y[i] != y0))
+                return false;
+            code[i] = (right ? 2 : 0) | (bottom ? 1 : 0);
+            int& corner = corners[code[i]];
             if (corner < 0)
                 corner = i;
             else if (t[corner].u != t[i].u || t[corner].v != t[i].v || t[corner].z != t[i].z)
                 return false;   // one corner, two sets of attributes
         }
-        if ((corners[0][0] | corners[0][1] | corners[1][0] | corners[1][1]) < 0)
+        if ((corners[0] | corners[1] | corners[2] | corners[3]) < 0)
             return false;
         // The shared corners must be opposite: two triangles on one edge
         // overlap, and the triangle path would draw the overlap twice.
         int shared = 0, sharedCorners[2] = {0, 0};
         for (int i = 0; i < 3; ++i)
             for (int j = 3; j < 6; ++j)
-                if (X[i] == X[j] && Y[i] == Y[j] && shared < 2)
+                if (code[i] == code[j] && shared < 2)
                     sharedCorners[shared++] = i;
-        if (shared != 2 || X[sharedCorners[0]] == X[sharedCorners[1]] || Y[sharedCorners[0]] == Y[sharedCorners[1]])
+        if (shared != 2 || (code[sharedCorners[0]] ^ code[sharedCorners[1]]) != 3)
             return false;
 
         // Affine attributes: the fourth corner lies on the planes of the
         // other three (u, v and z change by the same amount along each side).
-        const ClipVertex& a = t[corners[0][0]];
-        const ClipVertex& b = t[corners[1][0]];
-        const ClipVertex& c = t[corners[1][1]];
-        const ClipVertex& d = t[corners[0][1]];
+        const ClipVertex& a = t[corners[0]];
+        const ClipVertex& b = t[corners[2]];
+        const ClipVertex& c = t[corners[3]];
+        const ClipVertex& d = t[corners[1]];
         const float tolerance = 1e-6f;
         if (std::fabs((b.u - a.u) - (c.u - d.u)) > tolerance || std::fabs((b.v - a.v) - (c.v - d.v)) > tolerance ||
             std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
@@ -785,7 +795,7 @@ namespace d3d8
     {
         if (x < state_.clipLeft || x >= state_.clipRight || y < state_.clipTop || y >= state_.clipBottom)
             return;
-        SpanContext ctx = baseContext_();
+        SpanContext ctx = base_;
         std::uint32_t texel = 0xFFFFFFFFu;
         const RasterTexture& tex = state_.texture;
         if (tex.texels)

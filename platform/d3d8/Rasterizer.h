@@ -8,10 +8,10 @@
 
 #include "platform/d3d8/RasterState.h"
 #include "platform/d3d8/SpanBlend.h"
+#include "platform/d3d8/SpanContext.h"
 
 namespace d3d8
 {
-    struct SpanContext;
     struct SpanKernels;
 
     class Rasterizer
@@ -77,6 +77,7 @@ namespace d3d8
         // Asks for the target's bytes under a small quad's bounds (pixels).
         void prefetchTarget_(double minX, double minY, double maxX, double maxY) const;
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
+        // What every span context of the state starts from.
         SpanContext baseContext_();
 
         RasterState state_;
@@ -91,6 +92,7 @@ namespace d3d8
         SpanBlend::Settings rowSettings_;
         const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
+        SpanContext base_;   // baseContext_() for the state, made once
 
         friend struct SpanContext;
     };
