@@ -512,8 +512,13 @@ namespace d3d8
         const double ys[3] = {Y[0] / s_subPixels, Y[1] / s_subPixels, Y[2] / s_subPixels};
         const double invArea = (s_subPixels * s_subPixels) / static_cast<double>(area);
 
-        const double zs[3] = {v[0]->z, v[1]->z, v[2]->z};
-        ctx.z = s_plane(xs, ys, zs, invArea);
+        // Depth is read only by the spans of targets with a depth buffer
+        // and of the pixel path; the row spans never look at it.
+        if (!rows_)
+        {
+            const double zs[3] = {v[0]->z, v[1]->z, v[2]->z};
+            ctx.z = s_plane(xs, ys, zs, invArea);
+        }
 
         bool perspective = false;
         if (ctx.textured)
