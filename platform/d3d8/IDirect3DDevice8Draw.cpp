@@ -271,15 +271,18 @@ namespace d3d8
         const IndexSource& indices, UINT p, const UINT* knownIndices, const ClipVertex* known, ClipVertex* out,
         UINT* outIndices, int* outSame) const
     {
+#pragma GCC unroll 3
         for (UINT k = 0; k < 3; ++k)
         {
             const UINT index = indices.at(3 * p + k);
             outIndices[k] = index;
             // A quad's two triangles share two vertices: transformed once.
             int same = -1;
-            for (int j = 0; j < 3 && known && same < 0; ++j)
-                if (knownIndices[j] == index)
-                    same = j;
+            if (known)
+#pragma GCC unroll 3
+                for (int j = 2; j >= 0; --j)   // the first that matches
+                    if (knownIndices[j] == index)
+                        same = j;
             outSame[k] = same;
             if (same >= 0)
                 out[k] = known[same];
@@ -296,7 +299,7 @@ namespace d3d8
         // second, already transformed, begins the next pair.
         ClipVertex pair[6];
         UINT pairIndices[6];
-        int found[3];
+        int found[3] = {-1, -1, -1};
         int same[6] = {0, 1, 2, 3, 4, 5};   // which earlier vertex each one is
         bool fetched[2] = {false, false};
         UINT held = 0;   // triangles of the pair already in `pair`

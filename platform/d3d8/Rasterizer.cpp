@@ -709,10 +709,11 @@ namespace d3d8
         // corners need their positions alone.
         ScreenVertex sv[3];
         std::int64_t X[6], Y[6];
+#pragma GCC unroll 6
         for (int i = 0; i < 6; ++i)
         {
             const int j = same[i];
-            if (j != i)
+            if (j >= 0 && j < i)
             {
                 if (i < 3)
                     sv[i] = sv[j];
@@ -745,11 +746,12 @@ namespace d3d8
         // A corner's code: 2 on the right, 1 at the bottom. The first
         // triangle is not flat, so x0 < x1 and y0 < y1: two vertices share
         // a position exactly when they share a code.
-        int code[6];
+        int code[6] = {};
         int corners[4] = {-1, -1, -1, -1};
+#pragma GCC unroll 6
         for (int i = 0; i < 6; ++i)
         {
-            if (same[i] != i)
+            if (same[i] >= 0 && same[i] < i)
             {
                 code[i] = code[same[i]];   // the corner of the vertex it equals
                 continue;
@@ -769,7 +771,9 @@ namespace d3d8
         // The shared corners must be opposite: two triangles on one edge
         // overlap, and the triangle path would draw the overlap twice.
         int shared = 0, sharedCorners[2] = {0, 0};
+#pragma GCC unroll 3
         for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
             for (int j = 3; j < 6; ++j)
                 if (code[i] == code[j] && shared < 2)
                     sharedCorners[shared++] = i;

@@ -35,7 +35,8 @@ namespace d3d8
         // cover by the top-left rule. False, with nothing drawn, when the
         // pair is not such a rectangle. `same[i]` names an earlier vertex
         // that is known to equal vertex i (the two triangles' shared
-        // corners), or is i: such a vertex is projected once.
+        // corners), which is then projected once; any other number (i
+        // itself) names none.
         bool drawRectangle(const ClipVertex (&triangles)[6], const int (&same)[6]);
         void drawLine(const ClipVertex& a, const ClipVertex& b);
         void drawPoint(const ClipVertex& a);
