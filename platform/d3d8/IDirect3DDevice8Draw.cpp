@@ -232,7 +232,8 @@ namespace d3d8
         return true;
     }
 
-    bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
+    // Inline: every vertex of every draw comes through here.
+    inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
     {
         const std::uint64_t start = std::uint64_t(index) * stride_;
         const UINT needed = hasUv_ ? uvOffset_ + 8 : 12;
