@@ -58,6 +58,12 @@ namespace d3d8
             return -s_floorDiv(-a, b);
         }
 
+        // s_ceilDiv(a, 256) by a shift, which rounds towards minus infinity.
+        inline std::int64_t s_ceilPixel(std::int64_t a)
+        {
+            return (a + 255) >> 8;
+        }
+
         // A screen position in 1/256 pixels, rounded half away from zero as
         // llround does, without the library call. Positions past 2^52 are
         // whole already.
@@ -340,7 +346,7 @@ namespace d3d8
 
         // |value - floor(value + 0.5)| < 1e-7, the floor taken without the
         // library call where the value fits 62 bits.
-        inline bool s_isWhole(double value)
+        inline __attribute__((always_inline)) bool s_isWhole(double value)
         {
             const double t = value + 0.5;
             if (!(std::fabs(t) < 4.0e18))
@@ -504,8 +510,10 @@ namespace d3d8
         rasterizeSnapped_(v, X, Y);
     }
 
-    bool Rasterizer::setUpTriangle_(SpanContext& ctx, const ScreenVertex* const (&v)[3], const std::int64_t (&X)[3],
-                                    const std::int64_t (&Y)[3], std::int64_t area) const
+    // Inline: both callers set up a triangle for every primitive they draw.
+    inline __attribute__((always_inline)) bool Rasterizer::setUpTriangle_(
+        SpanContext& ctx, const ScreenVertex* const (&v)[3], const std::int64_t (&X)[3], const std::int64_t (&Y)[3],
+        std::int64_t area) const
     {
         // Attribute planes over the snapped positions.
         const double xs[3] = {X[0] / s_subPixels, X[1] / s_subPixels, X[2] / s_subPixels};
@@ -657,8 +665,8 @@ namespace d3d8
             SpanGather::draw(ctx, gathered);
     }
 
-    void Rasterizer::drawSnappedRect_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
-                                      std::int64_t area, const PixelRect& rect)
+    inline __attribute__((always_inline)) void Rasterizer::drawSnappedRect_(
+        const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3], std::int64_t area, const PixelRect& rect)
     {
         // Positive area is clockwise on the screen (y grows downwards).
         if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
@@ -793,7 +801,7 @@ namespace d3d8
 
         prefetchTarget_(x0 / s_subPixels, y0 / s_subPixels, x1 / s_subPixels, y1 / s_subPixels);
         // Left and top edges own their pixel centres, right and bottom not.
-        const PixelRect rect = {s_ceilDiv(x0, 256), s_ceilDiv(y0, 256), s_ceilDiv(x1, 256) - 1, s_ceilDiv(y1, 256) - 1};
+        const PixelRect rect = {s_ceilPixel(x0), s_ceilPixel(y0), s_ceilPixel(x1) - 1, s_ceilPixel(y1) - 1};
         const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
         std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
         drawSnappedRect_(firstTriangle, firstX, firstY, first, rect);
