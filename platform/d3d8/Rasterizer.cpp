@@ -78,15 +78,6 @@ namespace d3d8
             return i + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
         }
 
-        // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
-        inline bool s_sameBits(const ClipVertex& a, const ClipVertex& b)
-        {
-            std::uint64_t x[3], y[3];
-            std::memcpy(x, &a, sizeof x);
-            std::memcpy(y, &b, sizeof y);
-            return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-        }
-
         inline bool s_finite(const ClipVertex& v)
         {
             return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
