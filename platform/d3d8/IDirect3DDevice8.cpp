@@ -358,6 +358,20 @@ namespace d3d8
         const float clamped = std::min(1.0f, std::max(0.0f, z));
         const std::uint16_t depthValue = static_cast<std::uint16_t>(clamped * 65535.0f + 0.5f);
         const unsigned bytes = PixelFormat8::bitsPerPixel(target_->format()) / 8;
+        // An area over the whole depth surface leaves the fill for when its
+        // bits are next needed: a 2-D frame clears depth and never reads it.
+        bool depthRows = (flags & D3DCLEAR_ZBUFFER) != 0;
+        for (DWORD i = 0; i < areas && depthRows; ++i)
+        {
+            const RECT& r = count ? rects[i] : whole;
+            if (std::max(r.left, whole.left) <= 0 && std::max(r.top, whole.top) <= 0 &&
+                std::min(r.right, whole.right) >= static_cast<std::int64_t>(depth_->width()) &&
+                std::min(r.bottom, whole.bottom) >= static_cast<std::int64_t>(depth_->height()))
+            {
+                depth_->fillLater(depthValue);
+                depthRows = false;
+            }
+        }
         for (DWORD i = 0; i < areas; ++i)
         {
             const RECT& r = count ? rects[i] : whole;
@@ -374,7 +388,7 @@ namespace d3d8
                         for (std::int32_t x = left; x < right; ++x)
                             PixelFormat8::writeArgb(target_->format(), row + x * bytes, argb);
                 }
-                if ((flags & D3DCLEAR_ZBUFFER) && static_cast<UINT>(y) < depth_->height())
+                if (depthRows && static_cast<UINT>(y) < depth_->height())
                 {
                     // D16 rows, as the rasteriser reads them.
                     std::uint16_t* row =
@@ -394,10 +408,15 @@ namespace d3d8
 
     void IDirect3DDevice8::prefetchFollowing_(UINT count, const IndexSource& indices) const
     {
-        const UINT next = 3 * count;
-        if (indices.data && indices.data + std::size_t(next + 1) * indices.size > indices_->bytes() + indices_->length())
+        prefetchVertices_(indices, 3 * count);
+    }
+
+    void IDirect3DDevice8::prefetchVertices_(const IndexSource& indices, UINT position) const
+    {
+        if (indices.data &&
+            indices.data + std::size_t(position + 1) * indices.size > indices_->bytes() + indices_->length())
             return;
-        const std::uint64_t start = std::uint64_t(indices.at(next)) * stride_;
+        const std::uint64_t start = std::uint64_t(indices.at(position)) * stride_;
         if (start >= stream_->length())
             return;
         // A quad's four vertices, as far as the buffer holds them.

@@ -31,6 +31,7 @@
 #include "platform/d3d8/D3D8Types.h"
 #include "platform/d3d8/Rasterizer.h"
 
+#include <cstring>
 #include <vector>
 
 namespace d3d8
@@ -130,22 +131,40 @@ namespace d3d8
             const BYTE* data = nullptr;   // null: first + i
             UINT size = 0;                // bytes an index
             UINT first = 0;               // the base vertex, or the first vertex
-            UINT at(UINT i) const;
+            UINT at(UINT i) const
+            {
+                if (!data)
+                    return first + i;
+                if (size == 2)
+                {
+                    std::uint16_t v;
+                    std::memcpy(&v, data + std::size_t(i) * 2, 2);
+                    return v + first;
+                }
+                UINT v;
+                std::memcpy(&v, data + std::size_t(i) * 4, 4);
+                return v + first;
+            }
         };
 
         bool prepareDraw_();
         bool fetchVertex_(UINT index, ClipVertex* out) const;
         // Triangle p of a list into out[0..2] and its vertex numbers into
-        // outIndices, copying vertices found among three known ones; false
-        // if a vertex is missing.
+        // outIndices, copying vertices found among three known ones (outSame
+        // names the known one, or is -1); false if a vertex is missing.
         bool fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices, const ClipVertex* known,
-                            ClipVertex* out, UINT* outIndices) const;
+                            ClipVertex* out, UINT* outIndices, int* outSame) const;
         void drawPrimitives_(D3DPRIMITIVETYPE type, UINT count, const IndexSource& indices);
         void drawTriangleList_(UINT count, const IndexSource& indices);
         // The engine draws quads one after another from one buffer: the
         // vertices after a draw's `count` triangles are asked for while the
         // next draw is set up.
         void prefetchFollowing_(UINT count, const IndexSource& indices) const;
+        // Asks for a quad's four vertices from the one that index number
+        // `position` names, where the index buffer and the stream hold them.
+        void prefetchVertices_(const IndexSource& indices, UINT position) const;
+        // How far ahead of the pair being drawn a triangle list is fetched.
+        static constexpr UINT s_trianglesAhead = 8;
 
         void registerChild_(DeviceChild* child);
         void unregisterChild_(DeviceChild* child);

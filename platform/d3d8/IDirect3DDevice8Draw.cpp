@@ -232,7 +232,8 @@ namespace d3d8
         return true;
     }
 
-    bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
+    // Inline: every vertex of every draw comes through here.
+    inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
     {
         const std::uint64_t start = std::uint64_t(index) * stride_;
         const UINT needed = hasUv_ ? uvOffset_ + 8 : 12;
@@ -243,52 +244,47 @@ namespace d3d8
         std::memcpy(pos, p + positionOffset_, sizeof pos);
         if (hasUv_)
             std::memcpy(uv, p + uvOffset_, sizeof uv);
+        // Worked out before the one store: stores through `out` could reach
+        // the matrices as far as the compiler knows, and would reload them.
         const float(*m)[4] = combined_;
-        out->x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
-        out->y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
-        out->z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
-        out->w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
+        ClipVertex v;
+        v.x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
+        v.y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
+        v.z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
+        v.w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
         if (textureTransform2D_)
         {
             const D3DMATRIX& t = textureTransforms_[0];
-            out->u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
-            out->v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
+            v.u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
+            v.v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
         }
         else
         {
-            out->u = uv[0];
-            out->v = uv[1];
+            v.u = uv[0];
+            v.v = uv[1];
         }
+        *out = v;
         return true;
     }
 
-    UINT IDirect3DDevice8::IndexSource::at(UINT i) const
+    // Inside the pair loop, where the known vertices are known to be there.
+    inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchTriangle_(
+        const IndexSource& indices, UINT p, const UINT* knownIndices, const ClipVertex* known, ClipVertex* out,
+        UINT* outIndices, int* outSame) const
     {
-        if (!data)
-            return first + i;
-        if (size == 2)
-        {
-            std::uint16_t v;
-            std::memcpy(&v, data + std::size_t(i) * 2, 2);
-            return v + first;
-        }
-        UINT v;
-        std::memcpy(&v, data + std::size_t(i) * 4, 4);
-        return v + first;
-    }
-
-    bool IDirect3DDevice8::fetchTriangle_(const IndexSource& indices, UINT p, const UINT* knownIndices,
-                                          const ClipVertex* known, ClipVertex* out, UINT* outIndices) const
-    {
+#pragma GCC unroll 3
         for (UINT k = 0; k < 3; ++k)
         {
             const UINT index = indices.at(3 * p + k);
             outIndices[k] = index;
             // A quad's two triangles share two vertices: transformed once.
             int same = -1;
-            for (int j = 0; j < 3 && known && same < 0; ++j)
-                if (knownIndices[j] == index)
-                    same = j;
+            if (known)
+#pragma GCC unroll 3
+                for (int j = 2; j >= 0; --j)   // the first that matches
+                    if (knownIndices[j] == index)
+                        same = j;
+            outSame[k] = same;
             if (same >= 0)
                 out[k] = known[same];
             else if (!fetchVertex_(index, &out[k]))
@@ -304,13 +300,20 @@ namespace d3d8
         // second, already transformed, begins the next pair.
         ClipVertex pair[6];
         UINT pairIndices[6];
+        int found[3] = {-1, -1, -1};
+        int same[6] = {0, 1, 2, 3, 4, 5};   // which earlier vertex each one is
         bool fetched[2] = {false, false};
         UINT held = 0;   // triangles of the pair already in `pair`
         for (UINT p = 0; p < count;)
         {
             if (held == 0)
             {
-                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices);
+                // The vertices of a pair a few quads on, which the engine
+                // wrote long before this draw, are asked for while this one
+                // is drawn.
+                if (p + s_trianglesAhead < count)
+                    prefetchVertices_(indices, 3 * (p + s_trianglesAhead));
+                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices, found);
                 held = 1;
             }
             if (p + 1 < count)
@@ -318,10 +321,12 @@ namespace d3d8
                 if (held == 1)
                 {
                     fetched[1] = fetchTriangle_(indices, p + 1, fetched[0] ? pairIndices : nullptr, pair, pair + 3,
-                                                pairIndices + 3);
+                                                pairIndices + 3, found);
+                    for (int k = 0; k < 3; ++k)
+                        same[3 + k] = found[k] >= 0 ? found[k] : 3 + k;
                     held = 2;
                 }
-                if (fetched[0] && fetched[1] && rasterizer_.drawRectangle(pair))
+                if (fetched[0] && fetched[1] && rasterizer_.drawRectangle(pair, same))
                 {
                     p += 2;
                     held = 0;

@@ -80,7 +80,7 @@ namespace d3d8
                          static_cast<std::size_t>(rect->left) * PixelFormat8::bitsPerPixel(desc_.Format) / 8;
         }
         locked->Pitch = static_cast<std::int32_t>(pitch_);
-        locked->pBits = data_.data() + offset;
+        locked->pBits = bits() + offset;
         locked_ = true;
         return D3D_OK;
     }
@@ -99,20 +99,44 @@ namespace d3d8
         if (x >= desc_.Width || y >= desc_.Height)
             return 0;
         const unsigned bytes = PixelFormat8::bitsPerPixel(desc_.Format) / 8;
-        return PixelFormat8::readArgb(desc_.Format, data_.data() + y * pitch_ + x * bytes);
+        return PixelFormat8::readArgb(desc_.Format, bits() + y * pitch_ + x * bytes);
     }
 
     void IDirect3DSurface8::fill(std::uint32_t value)
+    {
+        // A fill left for later writes the same bytes as this one.
+        fillPending_ = false;
+        fillRows_(value);
+        ++version_;
+    }
+
+    void IDirect3DSurface8::fillLater(std::uint32_t value)
+    {
+        if (!PixelFormat8::isDepthFormat(desc_.Format) || PixelFormat8::bitsPerPixel(desc_.Format) != 16)
+        {
+            fill(value);
+            return;
+        }
+        // What fill writes is the same whatever it overwrites.
+        fillPending_ = true;
+        pendingValue_ = value;
+        ++version_;
+    }
+
+    void IDirect3DSurface8::fillPendingNow_() const
+    {
+        fillPending_ = false;
+        const_cast<IDirect3DSurface8*>(this)->fillRows_(pendingValue_);
+    }
+
+    void IDirect3DSurface8::fillRows_(std::uint32_t value)
     {
         // The first row is written a pixel at a time and copied into the
         // others, so a large surface fills at the speed of memory.
         const unsigned bits = PixelFormat8::bitsPerPixel(desc_.Format);
         const bool depth16 = PixelFormat8::isDepthFormat(desc_.Format) && bits == 16;
         if (depth16 == false && bits != 32 && bits != 16)
-        {
-            ++version_;
             return;
-        }
         const std::size_t rowBytes = static_cast<std::size_t>(desc_.Width) * (bits / 8);
         for (UINT y = 0; y < desc_.Height; ++y)
         {
@@ -134,7 +158,6 @@ namespace d3d8
                     PixelFormat8::writeArgb(desc_.Format, row + x * (bits / 8), value);
             }
         }
-        ++version_;
     }
 
     void IDirect3DSurface8::fillMarker()
@@ -142,6 +165,7 @@ namespace d3d8
         // Rows repeat in bands of four, and the bands take turns between two
         // rows: each is made once and copied, so a large surface (content
         // may ask for 4096 x 4096) fills at the speed of memory.
+        settle_();
         const unsigned bytes = PixelFormat8::bitsPerPixel(desc_.Format) / 8;
         const std::size_t rowBytes = static_cast<std::size_t>(desc_.Width) * bytes;
         for (UINT y = 0; y < desc_.Height; ++y)

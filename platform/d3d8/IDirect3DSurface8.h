@@ -32,9 +32,18 @@ namespace d3d8
         HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
         HRESULT UnlockRect();
 
-        // The stand-in's own access, for the device and for tests.
-        BYTE* bits() { return data_.data(); }
-        const BYTE* bits() const { return data_.data(); }
+        // The stand-in's own access, for the device and for tests. A fill
+        // left for later is done first.
+        BYTE* bits()
+        {
+            settle_();
+            return data_.data();
+        }
+        const BYTE* bits() const
+        {
+            settle_();
+            return data_.data();
+        }
         int pitch() const { return static_cast<int>(pitch_); }
         UINT width() const { return desc_.Width; }
         UINT height() const { return desc_.Height; }
@@ -54,6 +63,12 @@ namespace d3d8
         // depth formats, the low 16 bits of `value`.
         void fill(std::uint32_t value);
 
+        // The same fill for a 16-bit depth surface, done only once its bits
+        // are next asked for (a draw that tests depth, a lock, a read): a
+        // frame that clears depth and never uses it leaves memory alone.
+        // Other formats are filled at once.
+        void fillLater(std::uint32_t value);
+
         // Magenta and green 4 x 4 squares: what a render target holds after
         // a reset or at its creation, so reliance on old contents shows.
         void fillMarker();
@@ -62,6 +77,15 @@ namespace d3d8
         ~IDirect3DSurface8() override = default;
 
     private:
+        void settle_() const
+        {
+            if (fillPending_)
+                fillPendingNow_();
+        }
+        // Surfaces are never made const: a const reader may settle the fill.
+        void fillPendingNow_() const;
+        void fillRows_(std::uint32_t value);
+
         Kind kind_;
         DeviceChild* container_;
         D3DSURFACE_DESC desc_;
@@ -70,6 +94,8 @@ namespace d3d8
         bool lockable_;
         bool locked_ = false;
         std::uint64_t version_ = 0;
+        mutable bool fillPending_ = false;
+        std::uint32_t pendingValue_ = 0;
 
         friend class IDirect3DDevice8;
         friend class IDirect3DTexture8;

@@ -58,6 +58,12 @@ namespace d3d8
             return -s_floorDiv(-a, b);
         }
 
+        // s_ceilDiv(a, 256) by a shift, which rounds towards minus infinity.
+        inline std::int64_t s_ceilPixel(std::int64_t a)
+        {
+            return (a + 255) >> 8;
+        }
+
         // A screen position in 1/256 pixels, rounded half away from zero as
         // llround does, without the library call. Positions past 2^52 are
         // whole already.
@@ -72,19 +78,21 @@ namespace d3d8
             return i + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
         }
 
-        // memcmp(&a, &b, 24) == 0 without the library call: six floats, three words.
-        inline bool s_sameBits(const ClipVertex& a, const ClipVertex& b)
-        {
-            std::uint64_t x[3], y[3];
-            std::memcpy(x, &a, sizeof x);
-            std::memcpy(y, &b, sizeof y);
-            return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-        }
-
-        bool s_finite(const ClipVertex& v)
+        inline bool s_finite(const ClipVertex& v)
         {
             return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) &&
                    std::isfinite(v.u) && std::isfinite(v.v);
+        }
+
+        // s_finite(v) && insideClip_(v) in one: with w finite, comparisons
+        // that a NaN fails leave x, y and z finite too (an infinite x or y
+        // fails one side of the band, an infinite z one end of the depth).
+        inline bool s_finiteInside(const ClipVertex& v)
+        {
+            const float band = s_guard * v.w;
+            return std::isfinite(v.w) && std::isfinite(v.u) && std::isfinite(v.v) && v.z >= 0.0f &&
+                   v.w - v.z >= 0.0f && v.x + band >= 0.0f && band - v.x >= 0.0f && v.y + band >= 0.0f &&
+                   band - v.y >= 0.0f && v.w - 1e-6f >= 0.0f;
         }
 
         // floor(n / d) for d > 0, kept exact from row to row while n changes
@@ -115,7 +123,7 @@ namespace d3d8
             }
         };
 
-        Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
+        inline Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
         {
             Plane p;
             const double d1 = values[1] - values[0], d2 = values[2] - values[0];
@@ -329,7 +337,7 @@ namespace d3d8
 
         // |value - floor(value + 0.5)| < 1e-7, the floor taken without the
         // library call where the value fits 62 bits.
-        bool s_isWhole(double value)
+        inline __attribute__((always_inline)) bool s_isWhole(double value)
         {
             const double t = value + 0.5;
             if (!(std::fabs(t) < 4.0e18))
@@ -345,6 +353,7 @@ namespace d3d8
     {
         SpanContext ctx;
         ctx.state = &state_;
+        ctx.textured = state_.texture.texels != nullptr;
         ctx.identity = modulateIdentity_;
         ctx.packed32 = packed32_;
         ctx.alphaOr = state_.target.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
@@ -365,6 +374,9 @@ namespace d3d8
         rowSpans_ = path != SpanPath::Pixel;
         rowSettings_ = SpanBlend::settingsFor(state_, blendKind_, path);
         kernels_ = &SpanKernelTables::of(path);
+        drawable_ = state_.target.bits && state_.clipLeft < state_.clipRight && state_.clipTop < state_.clipBottom;
+        rows_ = rowSpans_ && packed32_ && !state_.depth.bits;
+        base_ = baseContext_();
     }
 
     bool Rasterizer::drawTexelRect_(const SpanContext& ctx, bool rows, std::int64_t left, std::int64_t top,
@@ -486,46 +498,26 @@ namespace d3d8
             X[i] = s_snap(v[i]->x);
             Y[i] = s_snap(v[i]->y);
         }
-        rasterizeSnapped_(v, X, Y, nullptr);
+        rasterizeSnapped_(v, X, Y);
     }
 
-    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
-                                       const PixelRect* rect)
+    // Inline: both callers set up a triangle for every primitive they draw.
+    inline __attribute__((always_inline)) bool Rasterizer::setUpTriangle_(
+        SpanContext& ctx, const ScreenVertex* const (&v)[3], const std::int64_t (&X)[3], const std::int64_t (&Y)[3],
+        std::int64_t area) const
     {
-        std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        if (area == 0)
-            return;
-        // Positive area is clockwise on the screen (y grows downwards).
-        if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
-            return;
-        if (area < 0)
-        {
-            std::swap(v[1], v[2]);
-            std::swap(X[1], X[2]);
-            std::swap(Y[1], Y[2]);
-            area = -area;
-        }
-
-        const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-        const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, rect ? rect->left : s_ceilDiv(minX, 256));
-        const std::int64_t right =
-            std::min<std::int64_t>(state_.clipRight - 1, rect ? rect->right : s_floorDiv(maxX, 256));
-        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, rect ? rect->top : s_ceilDiv(minY, 256));
-        const std::int64_t bottom =
-            std::min<std::int64_t>(state_.clipBottom - 1, rect ? rect->bottom : s_floorDiv(maxY, 256));
-        if (left > right || top > bottom)
-            return;
-
         // Attribute planes over the snapped positions.
         const double xs[3] = {X[0] / s_subPixels, X[1] / s_subPixels, X[2] / s_subPixels};
         const double ys[3] = {Y[0] / s_subPixels, Y[1] / s_subPixels, Y[2] / s_subPixels};
         const double invArea = (s_subPixels * s_subPixels) / static_cast<double>(area);
 
-        SpanContext ctx = baseContext_();
-        ctx.textured = state_.texture.texels != nullptr;
-        const double zs[3] = {v[0]->z, v[1]->z, v[2]->z};
-        ctx.z = s_plane(xs, ys, zs, invArea);
+        // Depth is read only by the spans of targets with a depth buffer
+        // and of the pixel path; the row spans never look at it.
+        if (!rows_)
+        {
+            const double zs[3] = {v[0]->z, v[1]->z, v[2]->z};
+            ctx.z = s_plane(xs, ys, zs, invArea);
+        }
 
         bool perspective = false;
         if (ctx.textured)
@@ -570,25 +562,44 @@ namespace d3d8
             }
         }
 
-        const bool rows = rowSpans_ && ctx.packed32 && !state_.depth.bits;
+        return perspective;
+    }
+
+    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3])
+    {
+        std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0)
+            return;
+        // Positive area is clockwise on the screen (y grows downwards).
+        if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
+            return;
+        if (area < 0)
+        {
+            std::swap(v[1], v[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+
+        const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+        const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, s_ceilDiv(minX, 256));
+        const std::int64_t right = std::min<std::int64_t>(state_.clipRight - 1, s_floorDiv(maxX, 256));
+        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, s_ceilDiv(minY, 256));
+        const std::int64_t bottom = std::min<std::int64_t>(state_.clipBottom - 1, s_floorDiv(maxY, 256));
+        if (left > right || top > bottom)
+            return;
+
+        SpanContext ctx = base_;
+        const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
+
+        const bool rows = rows_;
         // Depth-written triangles (a 3-D layer's meshes) have spans of their own.
         SpanFunction span = SpanDepth::pick(ctx, perspective, blendKind_);
         // A small affine triangle on the row loops is blended as one run.
-        const bool gather = !span && rows && !rect && !perspective && SpanGather::fits(right - left + 1, bottom - top + 1);
+        const bool gather = !span && rows && !perspective && SpanGather::fits(right - left + 1, bottom - top + 1);
         if (!span)
             span = s_pickSpan(ctx.filter, perspective, blendKind_, rows);
-        if (rect && ctx.textured && !perspective && ctx.filter == SampleFilter::Point &&
-            toFixed(ctx.s.dx) == 65536 && toFixed(ctx.t.dy) == 65536 && toFixed(ctx.s.dy) == 0 &&
-            toFixed(ctx.t.dx) == 0 && drawTexelRect_(ctx, rows, left, top, right, bottom))
-            return;
-        if (rect && rows && SpanShifted::drawRect(ctx, perspective, left, top, right, bottom))
-            return;
-        if (rect)
-        {
-            for (std::int64_t py = top; py <= bottom; ++py)
-                span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
-            return;
-        }
 
         // Edge k runs from vertex k to k + 1; inside is E >= bias, with bias
         // 0 on top and left edges and 1 elsewhere (the top-left rule).
@@ -645,35 +656,81 @@ namespace d3d8
             SpanGather::draw(ctx, gathered);
     }
 
-    bool Rasterizer::drawRectangle(const ClipVertex (&t)[6])
+    inline __attribute__((always_inline)) void Rasterizer::drawSnappedRect_(
+        const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3], std::int64_t area, const PixelRect& rect)
     {
-        if (!state_.target.bits || state_.clipLeft >= state_.clipRight || state_.clipTop >= state_.clipBottom)
+        // Positive area is clockwise on the screen (y grows downwards).
+        if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
+            return;
+        if (area < 0)
+        {
+            std::swap(v[1], v[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+        const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, rect.left);
+        const std::int64_t right = std::min<std::int64_t>(state_.clipRight - 1, rect.right);
+        const std::int64_t top = std::max<std::int64_t>(state_.clipTop, rect.top);
+        const std::int64_t bottom = std::min<std::int64_t>(state_.clipBottom - 1, rect.bottom);
+        if (left > right || top > bottom)
+            return;
+
+        // One w for the four corners: never perspective.
+        SpanContext ctx = base_;
+        const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
+        if (ctx.textured && !perspective && ctx.filter == SampleFilter::Point && toFixed(ctx.s.dx) == 65536 &&
+            toFixed(ctx.t.dy) == 65536 && toFixed(ctx.s.dy) == 0 && toFixed(ctx.t.dx) == 0 &&
+            drawTexelRect_(ctx, rows_, left, top, right, bottom))
+            return;
+        if (rows_ && SpanShifted::drawRect(ctx, perspective, left, top, right, bottom))
+            return;
+        // Depth-written rectangles have spans of their own.
+        SpanFunction span = SpanDepth::pick(ctx, perspective, blendKind_);
+        if (!span)
+            span = s_pickSpan(ctx.filter, perspective, blendKind_, rows_);
+        for (std::int64_t py = top; py <= bottom; ++py)
+            span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
+    }
+
+    bool Rasterizer::drawRectangle(const ClipVertex (&t)[6], const int (&same)[6])
+    {
+        if (!drawable_)
             return false;
-        // A quad's six vertices are four: each is projected once.
-        ScreenVertex sv[6];
+        // A quad's six vertices are four: each is projected once. Equal
+        // corners the caller did not name are projected again, to the same
+        // result. One w for all (else perspective), so one divide.
+        const float w = t[0].w;
+        const double rhw = 1.0 / w;
+        const double halfWidth = state_.viewWidth * 0.5, halfHeight = state_.viewHeight * 0.5;
+        const double depthRange = state_.maxZ - state_.minZ;
+        // Only the first triangle's planes are set up: the second's
+        // corners need their positions alone.
+        ScreenVertex sv[3];
         std::int64_t X[6], Y[6];
+#pragma GCC unroll 6
         for (int i = 0; i < 6; ++i)
         {
-            int same = 0;
-            while (same < i && !s_sameBits(t[same], t[i]))
-                ++same;
-            if (same < i)
+            const int j = same[i];
+            if (j >= 0 && j < i)
             {
-                sv[i] = sv[same];
-                X[i] = X[same];
-                Y[i] = Y[same];
+                if (i < 3)
+                    sv[i] = sv[j];
+                X[i] = X[j];
+                Y[i] = Y[j];
                 continue;
             }
-            if (t[i].w != t[0].w || !s_finite(t[i]) || !insideClip_(t[i]))
+            const ClipVertex& c = t[i];
+            if (c.w != w || !s_finiteInside(c))
                 return false;   // perspective or clipping: the triangle path
-            sv[i] = project_(t[i]);
-            X[i] = s_snap(sv[i].x);
-            Y[i] = s_snap(sv[i].y);
+            // As project_ maps it, with the constant factors taken out.
+            const double x = state_.viewX + (1.0 + c.x * rhw) * halfWidth;
+            const double y = state_.viewY + (1.0 - c.y * rhw) * halfHeight;
+            X[i] = s_snap(x);
+            Y[i] = s_snap(y);
+            if (i < 3)
+                sv[i] = ScreenVertex{x, y, state_.minZ + c.z * rhw * depthRange, rhw, c.u, c.v};
         }
-        prefetchTarget_(std::min({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
-                        std::min({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels,
-                        std::max({X[0], X[1], X[2], X[3], X[4], X[5]}) / s_subPixels,
-                        std::max({Y[0], Y[1], Y[2], Y[3], Y[4], Y[5]}) / s_subPixels);
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
         };
@@ -683,49 +740,62 @@ namespace d3d8
 
         // Two x and two y values, every corner present, the triangles
         // sharing the two ends of a diagonal.
-        const std::int64_t x0 = std::min({X[0], X[1], X[2]}), x1 = std::max({X[0], X[1], X[2]});
-        const std::int64_t y0 = std::min({Y[0], Y[1], Y[2]}), y1 = std::max({Y[0], Y[1], Y[2]});
-        int corners[2][2] = {{-1, -1}, {-1, -1}};
+        const std::int64_t x0 = std::min(std::min(X[0], X[1]), X[2]), x1 = std::max(std::max(X[0], X[1]), X[2]);
+        const std::int64_t y0 = std::min(std::min(Y[0], Y[1]), Y[2]), y1 = std::max(std::max(Y[0], Y[1]), Y[2]);
+        // A corner's code: 2 on the right, 1 at the bottom. The first
+        // triangle is not flat, so x0 < x1 and y0 < y1: two vertices share
+        // a position exactly when they share a code.
+        int code[6] = {};
+        int corners[4] = {-1, -1, -1, -1};
+#pragma GCC unroll 6
         for (int i = 0; i < 6; ++i)
         {
-            if ((X[i] != x0 && X[i] != x1) || (Y[i] != y0 && Y[i] != y1))
+            if (same[i] >= 0 && same[i] < i)
+            {
+                code[i] = code[same[i]];   // the corner of the vertex it equals
+                continue;
+            }
+            const bool right = X[i] == x1, bottom = Y[i] == y1;
+            if ((!right && X[i] != x0) || (!bottom && Y[i] != y0))
                 return false;
-            int& corner = corners[X[i] == x1][Y[i] == y1];
+            code[i] = (right ? 2 : 0) | (bottom ? 1 : 0);
+            int& corner = corners[code[i]];
             if (corner < 0)
                 corner = i;
             else if (t[corner].u != t[i].u || t[corner].v != t[i].v || t[corner].z != t[i].z)
                 return false;   // one corner, two sets of attributes
         }
-        for (const auto& column : corners)
-            for (const int corner : column)
-                if (corner < 0)
-                    return false;
+        if ((corners[0] | corners[1] | corners[2] | corners[3]) < 0)
+            return false;
         // The shared corners must be opposite: two triangles on one edge
         // overlap, and the triangle path would draw the overlap twice.
         int shared = 0, sharedCorners[2] = {0, 0};
+#pragma GCC unroll 3
         for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
             for (int j = 3; j < 6; ++j)
-                if (X[i] == X[j] && Y[i] == Y[j] && shared < 2)
+                if (code[i] == code[j] && shared < 2)
                     sharedCorners[shared++] = i;
-        if (shared != 2 || X[sharedCorners[0]] == X[sharedCorners[1]] || Y[sharedCorners[0]] == Y[sharedCorners[1]])
+        if (shared != 2 || (code[sharedCorners[0]] ^ code[sharedCorners[1]]) != 3)
             return false;
 
         // Affine attributes: the fourth corner lies on the planes of the
         // other three (u, v and z change by the same amount along each side).
-        const ClipVertex& a = t[corners[0][0]];
-        const ClipVertex& b = t[corners[1][0]];
-        const ClipVertex& c = t[corners[1][1]];
-        const ClipVertex& d = t[corners[0][1]];
+        const ClipVertex& a = t[corners[0]];
+        const ClipVertex& b = t[corners[2]];
+        const ClipVertex& c = t[corners[3]];
+        const ClipVertex& d = t[corners[1]];
         const float tolerance = 1e-6f;
         if (std::fabs((b.u - a.u) - (c.u - d.u)) > tolerance || std::fabs((b.v - a.v) - (c.v - d.v)) > tolerance ||
             std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
             return false;
 
+        prefetchTarget_(x0 / s_subPixels, y0 / s_subPixels, x1 / s_subPixels, y1 / s_subPixels);
         // Left and top edges own their pixel centres, right and bottom not.
-        const PixelRect rect = {s_ceilDiv(x0, 256), s_ceilDiv(y0, 256), s_ceilDiv(x1, 256) - 1, s_ceilDiv(y1, 256) - 1};
+        const PixelRect rect = {s_ceilPixel(x0), s_ceilPixel(y0), s_ceilPixel(x1) - 1, s_ceilPixel(y1) - 1};
         const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
         std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
-        rasterizeSnapped_(firstTriangle, firstX, firstY, &rect);
+        drawSnappedRect_(firstTriangle, firstX, firstY, first, rect);
         return true;
     }
 
@@ -733,7 +803,7 @@ namespace d3d8
     {
         if (x < state_.clipLeft || x >= state_.clipRight || y < state_.clipTop || y >= state_.clipBottom)
             return;
-        SpanContext ctx = baseContext_();
+        SpanContext ctx = base_;
         std::uint32_t texel = 0xFFFFFFFFu;
         const RasterTexture& tex = state_.texture;
         if (tex.texels)

@@ -8,10 +8,10 @@
 
 #include "platform/d3d8/RasterState.h"
 #include "platform/d3d8/SpanBlend.h"
+#include "platform/d3d8/SpanContext.h"
 
 namespace d3d8
 {
-    struct SpanContext;
     struct SpanKernels;
 
     class Rasterizer
@@ -33,8 +33,11 @@ namespace d3d8
         // affine texture coordinates (a sprite) are drawn as one rectangle,
         // one span a row; the pixels are those the two triangles would
         // cover by the top-left rule. False, with nothing drawn, when the
-        // pair is not such a rectangle.
-        bool drawRectangle(const ClipVertex (&triangles)[6]);
+        // pair is not such a rectangle. `same[i]` names an earlier vertex
+        // that is known to equal vertex i (the two triangles' shared
+        // corners), which is then projected once; any other number (i
+        // itself) names none.
+        bool drawRectangle(const ClipVertex (&triangles)[6], const int (&same)[6]);
         void drawLine(const ClipVertex& a, const ClipVertex& b);
         void drawPoint(const ClipVertex& a);
 
@@ -56,10 +59,16 @@ namespace d3d8
         };
 
         void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
-        // The same with the positions already snapped to 1/256 pixel (X, Y);
-        // with `rect`, the rows and columns come from it instead of the edges.
-        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
-                               const PixelRect* rect);
+        // The same with the positions already snapped to 1/256 pixel (X, Y).
+        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3]);
+        // The attribute planes and filter of a snapped triangle of doubled
+        // area `area` (positive, clockwise): what every span of it reads.
+        bool setUpTriangle_(SpanContext& ctx, const ScreenVertex* const (&v)[3], const std::int64_t (&X)[3],
+                            const std::int64_t (&Y)[3], std::int64_t area) const;
+        // A rectangle's rows and columns filled from its first triangle's
+        // planes (the triangle's doubled area `area` is not 0).
+        void drawSnappedRect_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
+                              std::int64_t area, const PixelRect& rect);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
         // A sprite laid texel on pixel, one call for all its rows; false,
@@ -69,9 +78,14 @@ namespace d3d8
         // Asks for the target's bytes under a small quad's bounds (pixels).
         void prefetchTarget_(double minX, double minY, double maxX, double maxY) const;
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
+        // What every span context of the state starts from.
         SpanContext baseContext_();
 
         RasterState state_;
+        // Settled with the state: whether anything can be drawn, and
+        // whether spans go by rows.
+        bool drawable_ = false;
+        bool rows_ = false;
         bool modulateIdentity_ = false;   // the texture stage passes texels through unchanged
         BlendKind blendKind_ = BlendKind::Off;
         bool packed32_ = true;            // a 32-bit target
@@ -79,6 +93,7 @@ namespace d3d8
         SpanBlend::Settings rowSettings_;
         const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
+        SpanContext base_;   // baseContext_() for the state, made once
 
         friend struct SpanContext;
     };
