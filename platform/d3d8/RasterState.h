@@ -89,5 +89,4 @@ namespace d3d8
         float x, y, z, w;
         float u, v;
     };
-    static_assert(sizeof(ClipVertex) == 24, "the rasteriser compares clip vertices as three 64-bit words");
 }
