@@ -18,6 +18,7 @@ namespace
         using V = __m128i;
         static constexpr int N = 4;
         static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
+        static constexpr bool s_bytes = false;      // nor byte shuffles or byte multiply-adds
 
         static V load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -70,6 +71,7 @@ namespace
         static V cmpgt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
         static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
+        static bool allSet(V a, V mask) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
 
         static int sum32(V a)
         {
