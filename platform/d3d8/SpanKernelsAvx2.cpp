@@ -31,6 +31,17 @@ namespace
 
         static V load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+        // Four pixels from each of two places, p's in the low half.
+        static V loadHalves(const std::uint32_t* p, const std::uint32_t* q)
+        {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+        }
+        static void storeHalves(std::uint32_t* p, std::uint32_t* q, V v)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_extracti128_si256(v, 1));
+        }
         static V zero() { return _mm256_setzero_si256(); }
         static V set8(char v) { return _mm256_set1_epi8(v); }
         static V set16(short v) { return _mm256_set1_epi16(v); }

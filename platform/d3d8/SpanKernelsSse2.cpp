@@ -22,6 +22,17 @@ namespace
 
         static V load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+        // Two pixels from each of two places, p's in the low half.
+        static V loadHalves(const std::uint32_t* p, const std::uint32_t* q)
+        {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+        }
+        static void storeHalves(std::uint32_t* p, std::uint32_t* q, V v)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(q), _mm_unpackhi_epi64(v, v));
+        }
         static V zero() { return _mm_setzero_si128(); }
         static V set8(char v) { return _mm_set1_epi8(v); }
         static V set16(short v) { return _mm_set1_epi16(v); }

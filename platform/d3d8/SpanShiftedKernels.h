@@ -204,6 +204,33 @@ namespace
             V operator()(int x) const { return mix(O::load(from + x), O::load(to + x), weight); }
         };
 
+        // The ends of two pixel rows, each the last half vector of its row,
+        // worked out as one vector: the mixed rows of the top one are `a`
+        // and `b`, of the bottom one `b` and `c`. As the rows' own last
+        // vectors are, from the untouched target, so the pixels they share
+        // with the vectors before come out alike; only the last `rest`
+        // pixels of each half are counted.
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
+        static inline __attribute__((always_inline)) V pairedEnds(const typename K::Constants& c, const Weight& weight,
+                                                                  bool mixDown, const std::uint32_t* a,
+                                                                  const std::uint32_t* b, const std::uint32_t* c2,
+                                                                  std::uint32_t* top, std::uint32_t* bottom, int rest,
+                                                                  V* counted)
+        {
+            const V upper = O::loadHalves(a, b);
+            V samples = upper;
+            if (mixDown)
+            {
+                const V lower = O::loadHalves(b, c2);
+                samples = weight.swap ? mix(lower, upper, weight) : mix(upper, lower, weight);
+            }
+            const V col = K::template colour<Modulated>(c, samples);
+            const V pass = K::template passes<GeneralTest>(c, col);
+            const V lanes = O::and_(O::laneIndex(), O::set32(N / 2 - 1));
+            *counted = O::add32(*counted, O::and_(pass, O::cmpgt32(lanes, O::set32(N / 2 - 1 - rest))));
+            return K::template finish<B, Masked>(c, col, O::loadHalves(top, bottom), pass);
+        }
+
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
         static std::uint64_t rect(const SpanBlend::Settings& s, const SpanBlend::ShiftedRect& r)
         {
@@ -215,7 +242,7 @@ namespace
             c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(t.alphaOr)));
             const Weight weight = weightFor(r.fy);
             const int strips = (r.width + s_strip - 1) / s_strip;
-            alignas(32) std::uint32_t mixed[2][s_strip];
+            alignas(32) std::uint32_t mixed[3][s_strip];
             V counted = c.zero;
             for (int k = 0; k < strips; ++k)
             {
@@ -224,6 +251,10 @@ namespace
                 const int width = static_cast<int>(static_cast<std::int64_t>(r.width) * (k + 1) / strips) - from;
                 const int x = r.x + from;
                 const int lastLine = (width * 4 - 1) & ~63;
+                // A row a few pixels longer than whole vectors ends on half a
+                // vector, two rows' ends making one.
+                const int rest = width % N, whole = width - rest, end = width - N / 2;
+                const bool paired = rest != 0 && rest <= N / 2;
                 const Across across(x, width, t.width, r.fx);
                 // The first rows are fetched at once, their misses
                 // overlapping (a small sprite has no others); each later one
@@ -235,39 +266,71 @@ namespace
                         __builtin_prefetch(line + b, 1);
                     __builtin_prefetch(line + width * 4 - 1, 1);
                 }
+                auto prefetch = [&](const std::uint32_t* row) __attribute__((always_inline)) {
+                    // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
+                    const char* ahead = reinterpret_cast<const char*>(row + static_cast<std::ptrdiff_t>(K::s_prefetchRows) * r.targetPitch);
+                    for (int b = 0; b < lastLine; b += 64)
+                        __builtin_prefetch(ahead + b, 1);
+                    __builtin_prefetch(ahead + width * 4 - 1, 1);
+                };
                 // The texel row clamped into the texture, stepped down with
                 // the pixel rows while it lies inside.
                 int texelY = r.y;
                 const std::uint32_t* texelRow = t.texels + static_cast<std::ptrdiff_t>(clampIndex(texelY, t.height)) * t.pitch;
-                std::uint32_t* top = mixed[0];
-                std::uint32_t* next = mixed[1];
+                // The mixed rows of this pixel row's top, its bottom (the
+                // next one's top) and the next one's bottom.
+                std::uint32_t* rows[3] = {mixed[0], mixed[1], mixed[2]};
                 std::uint32_t* target = r.target + from;
-                across(texelRow, top);
-                for (int j = 0; j < r.height; ++j)
-                {
-                    // The next texel row: below this pixel row's, and on top of the next one's.
+                // The next texel row: below the last one mixed, into `out`
+                // if pixel row j needs it.
+                auto mixNext = [&](int j, std::uint32_t* out) __attribute__((always_inline)) {
                     ++texelY;
                     if (texelY > 0 && texelY < t.height)
                         texelRow += t.pitch;
                     if (r.fy != 0 || j + 1 < r.height)
-                        across(texelRow, next);
-                    if (j + K::s_prefetchRows < r.height)
-                    {
-                        // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
-                        const char* ahead = reinterpret_cast<const char*>(target + static_cast<std::ptrdiff_t>(K::s_prefetchRows) * r.targetPitch);
-                        for (int b = 0; b < lastLine; b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                        __builtin_prefetch(ahead + width * 4 - 1, 1);
-                    }
+                        across(texelRow, out);
+                };
+                auto rowBody = [&](int count, const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* to) __attribute__((always_inline)) {
                     if (r.fy == 0)
-                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, counted);
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{upper}, to, count, counted);
                     else
                         counted = K::template body<Modulated, GeneralTest, B, Masked>(
-                            c, MixLoad{weight.swap ? next : top, weight.swap ? top : next, weight}, target, width, counted);
+                            c, MixLoad{weight.swap ? lower : upper, weight.swap ? upper : lower, weight}, to, count, counted);
+                };
+                across(texelRow, rows[0]);
+                for (int j = 0; j < r.height;)
+                {
+                    if (paired && j + 1 < r.height)
+                    {
+                        mixNext(j, rows[1]);
+                        mixNext(j + 1, rows[2]);
+                        std::uint32_t* const below = target + r.targetPitch;
+                        if (j + K::s_prefetchRows < r.height)
+                            prefetch(target);
+                        if (j + 1 + K::s_prefetchRows < r.height)
+                            prefetch(below);
+                        const V ends = pairedEnds<Modulated, GeneralTest, B, Masked>(
+                            c, weight, r.fy != 0, rows[0] + end, rows[1] + end, rows[2] + end, target + end, below + end,
+                            rest, &counted);
+                        rowBody(whole, rows[0], rows[1], target);
+                        rowBody(whole, rows[1], rows[2], below);
+                        O::storeHalves(target + end, below + end, ends);
+                        std::uint32_t* const done = rows[0];   // by hand: no standard library here (SpanVectorKernels.h)
+                        rows[0] = rows[2];
+                        rows[2] = done;
+                        target += 2 * static_cast<std::ptrdiff_t>(r.targetPitch);
+                        j += 2;
+                        continue;
+                    }
+                    mixNext(j, rows[1]);
+                    if (j + K::s_prefetchRows < r.height)
+                        prefetch(target);
+                    rowBody(width, rows[0], rows[1], target);
+                    std::uint32_t* const done = rows[0];
+                    rows[0] = rows[1];
+                    rows[1] = done;
                     target += r.targetPitch;
-                    std::uint32_t* const done = top;   // by hand: no standard library here (SpanVectorKernels.h)
-                    top = next;
-                    next = done;
+                    ++j;
                 }
             }
             return static_cast<std::uint32_t>(-O::sum32(counted));
