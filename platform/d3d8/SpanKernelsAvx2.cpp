@@ -27,6 +27,8 @@ namespace
         static constexpr int N = 8;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;   // byte shuffles and byte multiply-adds
+        // Rectangles narrower than a vector take the pixel pipeline's sampler.
+        static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
 
 
         static V load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }

@@ -235,7 +235,7 @@ namespace
         static std::uint64_t rect(const SpanBlend::Settings& s, const SpanBlend::ShiftedRect& r)
         {
             if (r.width < N)
-                return SpanShifted::rowByRow(s, r);
+                return SpanKernelTables::of(O::s_narrower).shiftedRects[Modulated][GeneralTest][static_cast<int>(B)][Masked](s, r);
             const RasterTexture& t = *r.texture;
             typename K::Constants c = K::template constantsFor<B>(s);
             // The texture's alpha bits, left out of the mixes, set with the colour's.
