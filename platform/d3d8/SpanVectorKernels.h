@@ -91,6 +91,10 @@ namespace
             case D3DBLENDOP_MAX: c.op = 4; break;
             default: c.op = 0; break;
             }
+            // Short of registers, the compiler makes known constants again
+            // each time they are used, three instructions where loading
+            // them from the stack as an operand takes none.
+            __asm__("" : "+x"(c.half), "+x"(c.m257), "+x"(c.alphaMask), "+x"(c.flip16));
             return c;
         }
 
