@@ -1,7 +1,7 @@
-// The loops of sprites laid unscaled and unturned between pixels sixteen
-// pixels at a time with AVX-512 (byte and word instructions), for processors
-// that have it (asked at run time); everything else on this path is the
-// AVX2 loops'. Everything after the includes is compiled for AVX-512;
+// The rectangle loops, of texels on pixels and of sprites laid unscaled and
+// unturned between them, sixteen pixels at a time with AVX-512 (byte and
+// word instructions), for processors that have it (asked at run time);
+// everything else on this path is the AVX2 loops'. Everything after the includes is compiled for AVX-512;
 // nothing here may run before the processor has been asked.
 
 #include "platform/d3d8/SpanKernels.h"
@@ -157,7 +157,7 @@ namespace d3d8
 
     const SpanKernels& SpanKernelTables::avx512()
     {
-        static const SpanKernels table = ShiftedKernels<Avx512Ops>::with(avx2());
+        static const SpanKernels table = ShiftedKernels<Avx512Ops>::with(VectorKernels<Avx512Ops>::withRects(avx2()));
         return table;
     }
 }

@@ -166,17 +166,26 @@ namespace
                     acrossClamped(row, x, count, width, weight, out);
                     return;
                 }
+                // Edges of a vector or less in one store each, the right one
+                // into the vector of room past the row (rect's rows), the
+                // left one under the mixes that follow.
                 if (first > 0)
                 {
                     const std::uint32_t left = row[0];
-                    for (int i = 0; i < first; ++i)
-                        out[i] = left;
+                    if (first <= N)
+                        O::store(out, O::set32(static_cast<int>(left)));
+                    else
+                        for (int i = 0; i < first; ++i)
+                            out[i] = left;
                 }
                 if (end < count)
                 {
                     const std::uint32_t right = row[width - 1];
-                    for (int i = end; i < count; ++i)
-                        out[i] = right;
+                    if (count - end <= N)
+                        O::store(out + end, O::set32(static_cast<int>(right)));
+                    else
+                        for (int i = end; i < count; ++i)
+                            out[i] = right;
                 }
                 const std::uint32_t* from = row + x;
                 for (int i = first; i < vectorEnd; i += N)
@@ -242,7 +251,7 @@ namespace
             c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(t.alphaOr)));
             const Weight weight = weightFor(r.fy);
             const int strips = (r.width + s_strip - 1) / s_strip;
-            alignas(32) std::uint32_t mixed[3][s_strip];
+            alignas(32) std::uint32_t mixed[3][s_strip + N];
             V counted = c.zero;
             for (int k = 0; k < strips; ++k)
             {

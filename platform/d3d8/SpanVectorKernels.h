@@ -547,6 +547,31 @@ namespace
             fillMasks<Modulated, GeneralTest, 2>(k);
         }
 
+        template <bool Modulated, bool GeneralTest, int B>
+        static void fillRects(SpanKernels& k)
+        {
+            k.rects[Modulated][GeneralTest][B][0] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), false>;
+            k.rects[Modulated][GeneralTest][B][1] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), true>;
+        }
+
+        template <bool Modulated, bool GeneralTest>
+        static void fillRectBlends(SpanKernels& k)
+        {
+            fillRects<Modulated, GeneralTest, 0>(k);
+            fillRects<Modulated, GeneralTest, 1>(k);
+            fillRects<Modulated, GeneralTest, 2>(k);
+        }
+
+        // `k` with these rectangle loops in place of its own.
+        static SpanKernels withRects(SpanKernels k)
+        {
+            fillRectBlends<false, false>(k);
+            fillRectBlends<false, true>(k);
+            fillRectBlends<true, false>(k);
+            fillRectBlends<true, true>(k);
+            return k;
+        }
+
         static SpanKernels table()
         {
             SpanKernels k{};
