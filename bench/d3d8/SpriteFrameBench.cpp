@@ -5,7 +5,7 @@
 // frame; "pixman_us" is pixman's and "ratio" the device's time over
 // pixman's. Five repetitions; the median row is the figure to read. Pin it
 // to one core (taskset -c N) for steady figures. TOVIK_SPAN_PATH=pixel,
-// scalar, sse2 or avx2 measures that span path instead of the processor's
+// scalar, sse2, avx2 or avx512 measures that span path instead of the processor's
 // best.
 
 #include "bench/d3d8/DeviceSpriteScene.h"
@@ -30,7 +30,7 @@ namespace
         if (!asked)
             return true;
         for (const d3d8::SpanPath path : {d3d8::SpanPath::Pixel, d3d8::SpanPath::Scalar, d3d8::SpanPath::Sse2,
-                                          d3d8::SpanPath::Avx2})
+                                          d3d8::SpanPath::Avx2, d3d8::SpanPath::Avx512})
             if (std::strcmp(asked, d3d8::SpanPaths::name(path)) == 0 && d3d8::SpanPaths::use(path))
                 return true;
         state.SkipWithError("TOVIK_SPAN_PATH names no path this processor has");

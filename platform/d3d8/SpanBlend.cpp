@@ -91,6 +91,7 @@ namespace d3d8
     {
         switch (path)
         {
+        case SpanPath::Avx512: return avx512();
         case SpanPath::Avx2: return avx2();
         case SpanPath::Sse2: return sse2();
         default: return scalar();
@@ -144,7 +145,9 @@ namespace d3d8
         s.row = kernels.rows[modulated][generalTest][blend][masked];
         s.rect = kernels.rects[modulated][generalTest][blend][masked];
         s.shiftedRect = kernels.shiftedRects[modulated][generalTest][blend][masked];
-        const SpanKernels& narrower = SpanKernelTables::of(path == SpanPath::Avx2 ? SpanPath::Sse2 : SpanPath::Scalar);
+        // The rows of the AVX-512 path are AVX2's, eight pixels a step.
+        const bool eight = path == SpanPath::Avx2 || path == SpanPath::Avx512;
+        const SpanKernels& narrower = SpanKernelTables::of(eight ? SpanPath::Sse2 : SpanPath::Scalar);
         s.narrowRow = narrower.rows[modulated][generalTest][blend][masked];
         s.scalarRow = SpanKernelTables::scalar().rows[modulated][generalTest][blend][masked];
     }

@@ -47,6 +47,9 @@ namespace d3d8
         const SpanKernels& scalar();
         const SpanKernels& sse2();
         const SpanKernels& avx2();   // only where the processor has AVX2
+        // AVX2's with sprites between pixels sixteen pixels a step: only
+        // where the processor has AVX-512 (byte and word instructions).
+        const SpanKernels& avx512();
 
         // The loops of `path` (Pixel: the scalar ones).
         const SpanKernels& of(SpanPath path);

@@ -26,9 +26,24 @@ namespace
         using V = __m256i;
         static constexpr int N = 8;
         static constexpr bool s_permutes = true;
+        static constexpr bool s_bytes = true;   // byte shuffles and byte multiply-adds
+        // Rectangles narrower than a vector take the pixel pipeline's sampler.
+        static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
+
 
         static V load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+        // Four pixels from each of two places, p's in the low half.
+        static V loadHalves(const std::uint32_t* p, const std::uint32_t* q)
+        {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+        }
+        static void storeHalves(std::uint32_t* p, std::uint32_t* q, V v)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_extracti128_si256(v, 1));
+        }
         static V zero() { return _mm256_setzero_si256(); }
         static V set8(char v) { return _mm256_set1_epi8(v); }
         static V set16(short v) { return _mm256_set1_epi16(v); }
@@ -49,6 +64,16 @@ namespace
         static V unpacklo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
         static V unpackhi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
         static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+        static V packs16(V a, V b) { return _mm256_packs_epi16(a, b); }
+        static V add8(V a, V b) { return _mm256_add_epi8(a, b); }
+
+        // Unsigned bytes of a times signed bytes of b, pairs summed into 16 bits.
+        static V maddubs16(V a, V b) { return _mm256_maddubs_epi16(a, b); }
+        // Arithmetic shift of 16-bit lanes by the count in the low 64 bits of `count`.
+        static V sra16(V a, V count) { return _mm256_sra_epi16(a, _mm256_castsi256_si128(count)); }
+        static V shuffle8(V a, V lanes) { return _mm256_shuffle_epi8(a, lanes); }
+        // Whether every bit of `mask` is set in a.
+        static bool allSet(V a, V mask) { return _mm256_testc_si256(a, mask) != 0; }
 
         static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
         static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
@@ -99,6 +124,22 @@ namespace
             const char z = static_cast<char>(0x80);
             return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z,
                                                                 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z));
+        }
+
+        // Each pixel's alpha a and 255 - a as byte pairs, one pair for each
+        // channel of the pixels unpacklo8 (alphaPairsLo) or unpackhi8 widens.
+        static V alphaPairsLo(V packed)
+        {
+            const V picked = _mm256_shuffle_epi8(packed, _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3,
+                                                                          3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+            return _mm256_xor_si256(picked, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+        }
+        static V alphaPairsHi(V packed)
+        {
+            const V picked = _mm256_shuffle_epi8(packed, _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15,
+                                                                          15, 15, 11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15,
+                                                                          15, 15, 15, 15, 15));
+            return _mm256_xor_si256(picked, _mm256_set1_epi16(static_cast<short>(0xFF00)));
         }
 
         static __m128i pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }

@@ -18,9 +18,22 @@ namespace
         using V = __m128i;
         static constexpr int N = 4;
         static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
+        static constexpr bool s_bytes = false;      // nor byte shuffles or byte multiply-adds
+        static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
 
         static V load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+        // Two pixels from each of two places, p's in the low half.
+        static V loadHalves(const std::uint32_t* p, const std::uint32_t* q)
+        {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+        }
+        static void storeHalves(std::uint32_t* p, std::uint32_t* q, V v)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(q), _mm_unpackhi_epi64(v, v));
+        }
         static V zero() { return _mm_setzero_si128(); }
         static V set8(char v) { return _mm_set1_epi8(v); }
         static V set16(short v) { return _mm_set1_epi16(v); }
@@ -70,6 +83,7 @@ namespace
         static V cmpgt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
         static V cmpeq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
         static int movemask32(V a) { return _mm_movemask_ps(_mm_castsi128_ps(a)); }
+        static bool allSet(V a, V mask) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), mask)) == 0xFFFF; }
 
         static int sum32(V a)
         {

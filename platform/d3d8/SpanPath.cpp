@@ -16,16 +16,20 @@ namespace d3d8
 
     bool SpanPaths::available(SpanPath path)
     {
-        if (path == SpanPath::Avx2)
+        if (path == SpanPath::Avx2 || path == SpanPath::Avx512)
         {
             __builtin_cpu_init();   // may run before the library's own constructor
-            return __builtin_cpu_supports("avx2");
+            if (!__builtin_cpu_supports("avx2"))
+                return false;
+            return path == SpanPath::Avx2 || (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
         }
         return true;
     }
 
     SpanPath SpanPaths::best()
     {
+        if (available(SpanPath::Avx512))
+            return SpanPath::Avx512;
         return available(SpanPath::Avx2) ? SpanPath::Avx2 : SpanPath::Sse2;
     }
 
@@ -49,6 +53,7 @@ namespace d3d8
         case SpanPath::Pixel: return "pixel";
         case SpanPath::Scalar: return "scalar";
         case SpanPath::Sse2: return "sse2";
+        case SpanPath::Avx512: return "avx512";
         default: return "avx2";
         }
     }

@@ -12,6 +12,7 @@ namespace d3d8
         Scalar,   // rows of pixels, portable loops
         Sse2,     // rows, four pixels at a time (every x86-64 processor)
         Avx2,     // rows, eight pixels at a time
+        Avx512,   // AVX2's, with sprites between pixels sixteen pixels at a time
     };
 
     namespace SpanPaths

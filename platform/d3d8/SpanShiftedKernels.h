@@ -24,22 +24,66 @@ namespace
 
         static inline int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
-        // lerp(a, b, f) of N pixels, f repeated in every 16-bit lane.
-        static inline V mix(V a, V b, V f)
+        // A weight f (0..255) as the mixes take it. With byte multiply-adds,
+        // a + floor((b - a) * g / 256) in 16-bit lanes, from (a, b) byte pairs
+        // times (-g, g): the pipeline's lerp, a * 256 + (b - a) * f over 256,
+        // with the whole a taken out of the floor. The weights must fit a
+        // signed byte: above 128 the mix runs from b to a by 256 - f (the
+        // same sum), and 128 itself is (-64, 64) over 128. The step added
+        // to a lies in -128..127, so it is packed to signed bytes and added
+        // to a's bytes, which end on the exact value.
+        struct Weight
         {
-            const V zero = O::zero();
-            return O::packus16(K::lerp16(O::unpacklo8(a, zero), O::unpacklo8(b, zero), f),
-                               K::lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), f));
+            V w, shift;
+            bool swap;   // the mix runs from the second texel to the first
+        };
+
+        static inline Weight weightFor(std::uint32_t f)
+        {
+            Weight r;
+            if constexpr (O::s_bytes)
+            {
+                r.swap = f > 128;
+                const int g = static_cast<int>(r.swap ? 256 - f : f), h = g == 128 ? 64 : g;
+                r.w = O::set16(static_cast<short>(((h & 0xFF) << 8) | (-h & 0xFF)));
+                r.shift = O::set64(g == 128 ? 7 : 8);
+            }
+            else
+            {
+                r.swap = false;
+                r.w = O::set16(static_cast<short>(f));
+                r.shift = O::zero();
+            }
+            return r;
         }
 
-        // out[i] = lerp(row[clamp(x + i)], row[clamp(x + i + 1)], f) | alphaOr
-        // for i below `count` (a vector or more), where too few pairs of
-        // texels lie inside the row for a vector: a sprite as wide as its
-        // texture that starts or ends half a texel outside it, as particles
-        // do. Two texels clamped to one mix to that texel, and the alpha
-        // bits come out as they went in, as across's fills give.
+        // lerp(a, b, f) of N pixels, a and b swapped by the caller where the weight says so.
+        static inline V mix(V a, V b, const Weight& w)
+        {
+            if constexpr (O::s_bytes)
+            {
+                const V lo = O::sra16(O::maddubs16(O::unpacklo8(a, b), w.w), w.shift);
+                const V hi = O::sra16(O::maddubs16(O::unpackhi8(a, b), w.w), w.shift);
+                return O::add8(a, O::packs16(lo, hi));
+            }
+            else
+            {
+                const V zero = O::zero();
+                return O::packus16(K::lerp16(O::unpacklo8(a, zero), O::unpacklo8(b, zero), w.w),
+                                   K::lerp16(O::unpackhi8(a, zero), O::unpackhi8(b, zero), w.w));
+            }
+        }
+
+        // lerp(a, b, f), swapping a and b itself.
+        static inline V mixInOrder(V a, V b, const Weight& w) { return w.swap ? mix(b, a, w) : mix(a, b, w); }
+
+        // out[i] = lerp(row[clamp(x + i)], row[clamp(x + i + 1)], f) for i
+        // below `count` (a vector or more), where too few pairs of texels lie
+        // inside the row for a vector: a sprite as wide as its texture that
+        // starts or ends half a texel outside it, as particles do. Two
+        // texels clamped to one mix to that texel, as across's fills give.
         static inline __attribute__((always_inline)) void acrossClamped(const std::uint32_t* row, int x, int count, int width,
-                                                                      V weight, V alpha, std::uint32_t* out)
+                                                                      const Weight& weight, std::uint32_t* out)
         {
             if constexpr (O::s_permutes)
             {
@@ -56,7 +100,7 @@ namespace
                         const int baseRight = firstRight < width - N ? firstRight : width - N;
                         const V a = O::permute(O::load(row + baseLeft), O::sub32(left, O::set32(baseLeft)));
                         const V b = O::permute(O::load(row + baseRight), O::sub32(right, O::set32(baseRight)));
-                        O::store(out + i, O::or_(mix(a, b, weight), alpha));
+                        O::store(out + i, mixInOrder(a, b, weight));
                     };
                     int i = 0;
                     for (; i + N <= count; i += N)
@@ -84,61 +128,71 @@ namespace
                 padded[k] = row[width - 1];
             k = 0;
             for (; k + N <= count; k += N)
-                O::store(out + k, O::or_(mix(O::load(padded + k), O::load(padded + k + 1), weight), alpha));
+                O::store(out + k, mixInOrder(O::load(padded + k), O::load(padded + k + 1), weight));
             if (k < count)
-                O::store(out + count - N, O::or_(mix(O::load(padded + count - N), O::load(padded + count - N + 1), weight), alpha));
+                O::store(out + count - N, mixInOrder(O::load(padded + count - N), O::load(padded + count - N + 1), weight));
         }
 
-        // out[i] = lerp(row[x + i], row[x + i + 1], f) | alphaOr for i below
-        // `count`, the indices clamped to the row's `width` texels. Where
-        // both clamp to the same texel (off either end), the lerp of a texel
-        // with itself is that texel. Every texel row of a strip splits the
-        // same way, so the split is made once, for all of them.
+        // out[i] = lerp(row[x + i], row[x + i + 1], f) for i below `count`,
+        // the indices clamped to the row's `width` texels. Where both clamp
+        // to the same texel (off either end), the lerp of a texel with itself
+        // is that texel. Every texel row of a strip splits the same way, so
+        // the split is made once, for all of them. The texture's alpha bits
+        // are left to the colour's (rect): mixed with themselves they stay set.
         struct Across
         {
             int x, count, width;
-            std::uint32_t alphaOr;
             int first, end;      // the columns whose texels both lie inside the row
             int vectorEnd;       // the end of the whole vectors from `first`
-            V weight, alpha;
+            int a, b;            // the offsets of the texels mixed from and to
+            Weight weight;
 
-            Across(int x_, int count_, int width_, std::uint32_t f, std::uint32_t alphaOr_)
-                : x(x_), count(count_), width(width_), alphaOr(alphaOr_)
+            Across(int x_, int count_, int width_, std::uint32_t f) : x(x_), count(count_), width(width_)
             {
                 first = x < 0 ? -x : 0;
                 first = first < count ? first : count;
                 end = width - 1 - x;
                 end = end < first ? first : (end > count ? count : end);
                 vectorEnd = first + (end - first) / N * N;
-                weight = O::set16(static_cast<short>(f));
-                alpha = O::set32(static_cast<int>(alphaOr));
+                weight = weightFor(f);
+                a = weight.swap ? 1 : 0;
+                b = 1 - a;
             }
 
             inline __attribute__((always_inline)) void operator()(const std::uint32_t* row, std::uint32_t* out) const
             {
                 if (end - first < N)
                 {
-                    acrossClamped(row, x, count, width, weight, alpha, out);
+                    acrossClamped(row, x, count, width, weight, out);
                     return;
                 }
+                // Edges of a vector or less in one store each, the right one
+                // into the vector of room past the row (rect's rows), the
+                // left one under the mixes that follow.
                 if (first > 0)
                 {
-                    const std::uint32_t left = row[0] | alphaOr;
-                    for (int i = 0; i < first; ++i)
-                        out[i] = left;
+                    const std::uint32_t left = row[0];
+                    if (first <= N)
+                        O::store(out, O::set32(static_cast<int>(left)));
+                    else
+                        for (int i = 0; i < first; ++i)
+                            out[i] = left;
                 }
                 if (end < count)
                 {
-                    const std::uint32_t right = row[width - 1] | alphaOr;
-                    for (int i = end; i < count; ++i)
-                        out[i] = right;
+                    const std::uint32_t right = row[width - 1];
+                    if (count - end <= N)
+                        O::store(out + end, O::set32(static_cast<int>(right)));
+                    else
+                        for (int i = end; i < count; ++i)
+                            out[i] = right;
                 }
                 const std::uint32_t* from = row + x;
                 for (int i = first; i < vectorEnd; i += N)
-                    O::store(out + i, O::or_(mix(O::load(from + i), O::load(from + i + 1), weight), alpha));
+                    O::store(out + i, mix(O::load(from + a + i), O::load(from + b + i), weight));
                 // The last vector overlaps the one before: the same samples again.
                 if (vectorEnd < end)
-                    O::store(out + end - N, O::or_(mix(O::load(from + end - N), O::load(from + end - N + 1), weight), alpha));
+                    O::store(out + end - N, mix(O::load(from + a + end - N), O::load(from + b + end - N), weight));
             }
         };
 
@@ -149,25 +203,55 @@ namespace
             V operator()(int x) const { return O::load(row + x); }
         };
 
-        // A pixel row's samples: two mixed rows mixed down.
+        // A pixel row's samples: two mixed rows mixed down, `from` the top
+        // one unless the weight swaps them.
         struct MixLoad
         {
-            const std::uint32_t* top;
-            const std::uint32_t* bottom;
-            V weight;
-            V operator()(int x) const { return mix(O::load(top + x), O::load(bottom + x), weight); }
+            const std::uint32_t* from;
+            const std::uint32_t* to;
+            const Weight& weight;
+            V operator()(int x) const { return mix(O::load(from + x), O::load(to + x), weight); }
         };
+
+        // The ends of two pixel rows, each the last half vector of its row,
+        // worked out as one vector: the mixed rows of the top one are `a`
+        // and `b`, of the bottom one `b` and `c`. As the rows' own last
+        // vectors are, from the untouched target, so the pixels they share
+        // with the vectors before come out alike; only the last `rest`
+        // pixels of each half are counted.
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
+        static inline __attribute__((always_inline)) V pairedEnds(const typename K::Constants& c, const Weight& weight,
+                                                                  bool mixDown, const std::uint32_t* a,
+                                                                  const std::uint32_t* b, const std::uint32_t* c2,
+                                                                  std::uint32_t* top, std::uint32_t* bottom, int rest,
+                                                                  V* counted)
+        {
+            const V upper = O::loadHalves(a, b);
+            V samples = upper;
+            if (mixDown)
+            {
+                const V lower = O::loadHalves(b, c2);
+                samples = weight.swap ? mix(lower, upper, weight) : mix(upper, lower, weight);
+            }
+            const V col = K::template colour<Modulated>(c, samples);
+            const V pass = K::template passes<GeneralTest>(c, col);
+            const V lanes = O::and_(O::laneIndex(), O::set32(N / 2 - 1));
+            *counted = O::add32(*counted, O::and_(pass, O::cmpgt32(lanes, O::set32(N / 2 - 1 - rest))));
+            return K::template finish<B, Masked>(c, col, O::loadHalves(top, bottom), pass);
+        }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
         static std::uint64_t rect(const SpanBlend::Settings& s, const SpanBlend::ShiftedRect& r)
         {
             if (r.width < N)
-                return SpanShifted::rowByRow(s, r);
+                return SpanKernelTables::of(O::s_narrower).shiftedRects[Modulated][GeneralTest][static_cast<int>(B)][Masked](s, r);
             const RasterTexture& t = *r.texture;
-            const typename K::Constants c = K::template constantsFor<B>(s);
-            const V weight = O::set16(static_cast<short>(r.fy));
+            typename K::Constants c = K::template constantsFor<B>(s);
+            // The texture's alpha bits, left out of the mixes, set with the colour's.
+            c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(t.alphaOr)));
+            const Weight weight = weightFor(r.fy);
             const int strips = (r.width + s_strip - 1) / s_strip;
-            alignas(32) std::uint32_t mixed[2][s_strip];
+            alignas(32) std::uint32_t mixed[3][s_strip + N];
             V counted = c.zero;
             for (int k = 0; k < strips; ++k)
             {
@@ -176,7 +260,11 @@ namespace
                 const int width = static_cast<int>(static_cast<std::int64_t>(r.width) * (k + 1) / strips) - from;
                 const int x = r.x + from;
                 const int lastLine = (width * 4 - 1) & ~63;
-                const Across across(x, width, t.width, r.fx, t.alphaOr);
+                // A row a few pixels longer than whole vectors ends on half a
+                // vector, two rows' ends making one.
+                const int rest = width % N, whole = width - rest, end = width - N / 2;
+                const bool paired = rest != 0 && rest <= N / 2;
+                const Across across(x, width, t.width, r.fx);
                 // The first rows are fetched at once, their misses
                 // overlapping (a small sprite has no others); each later one
                 // is fetched that many rows ahead.
@@ -187,39 +275,71 @@ namespace
                         __builtin_prefetch(line + b, 1);
                     __builtin_prefetch(line + width * 4 - 1, 1);
                 }
+                auto prefetch = [&](const std::uint32_t* row) __attribute__((always_inline)) {
+                    // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
+                    const char* ahead = reinterpret_cast<const char*>(row + static_cast<std::ptrdiff_t>(K::s_prefetchRows) * r.targetPitch);
+                    for (int b = 0; b < lastLine; b += 64)
+                        __builtin_prefetch(ahead + b, 1);
+                    __builtin_prefetch(ahead + width * 4 - 1, 1);
+                };
                 // The texel row clamped into the texture, stepped down with
                 // the pixel rows while it lies inside.
                 int texelY = r.y;
                 const std::uint32_t* texelRow = t.texels + static_cast<std::ptrdiff_t>(clampIndex(texelY, t.height)) * t.pitch;
-                std::uint32_t* top = mixed[0];
-                std::uint32_t* next = mixed[1];
+                // The mixed rows of this pixel row's top, its bottom (the
+                // next one's top) and the next one's bottom.
+                std::uint32_t* rows[3] = {mixed[0], mixed[1], mixed[2]};
                 std::uint32_t* target = r.target + from;
-                across(texelRow, top);
-                for (int j = 0; j < r.height; ++j)
-                {
-                    // The next texel row: below this pixel row's, and on top of the next one's.
+                // The next texel row: below the last one mixed, into `out`
+                // if pixel row j needs it.
+                auto mixNext = [&](int j, std::uint32_t* out) __attribute__((always_inline)) {
                     ++texelY;
                     if (texelY > 0 && texelY < t.height)
                         texelRow += t.pitch;
                     if (r.fy != 0 || j + 1 < r.height)
-                        across(texelRow, next);
-                    if (j + K::s_prefetchRows < r.height)
-                    {
-                        // As the rectangle loop does: rows far apart are not fetched ahead by the hardware.
-                        const char* ahead = reinterpret_cast<const char*>(target + static_cast<std::ptrdiff_t>(K::s_prefetchRows) * r.targetPitch);
-                        for (int b = 0; b < lastLine; b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                        __builtin_prefetch(ahead + width * 4 - 1, 1);
-                    }
+                        across(texelRow, out);
+                };
+                auto rowBody = [&](int count, const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* to) __attribute__((always_inline)) {
                     if (r.fy == 0)
-                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{top}, target, width, counted);
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, RowLoad{upper}, to, count, counted);
                     else
-                        counted = K::template body<Modulated, GeneralTest, B, Masked>(c, MixLoad{top, next, weight}, target,
-                                                                                     width, counted);
+                        counted = K::template body<Modulated, GeneralTest, B, Masked>(
+                            c, MixLoad{weight.swap ? lower : upper, weight.swap ? upper : lower, weight}, to, count, counted);
+                };
+                across(texelRow, rows[0]);
+                for (int j = 0; j < r.height;)
+                {
+                    if (paired && j + 1 < r.height)
+                    {
+                        mixNext(j, rows[1]);
+                        mixNext(j + 1, rows[2]);
+                        std::uint32_t* const below = target + r.targetPitch;
+                        if (j + K::s_prefetchRows < r.height)
+                            prefetch(target);
+                        if (j + 1 + K::s_prefetchRows < r.height)
+                            prefetch(below);
+                        const V ends = pairedEnds<Modulated, GeneralTest, B, Masked>(
+                            c, weight, r.fy != 0, rows[0] + end, rows[1] + end, rows[2] + end, target + end, below + end,
+                            rest, &counted);
+                        rowBody(whole, rows[0], rows[1], target);
+                        rowBody(whole, rows[1], rows[2], below);
+                        O::storeHalves(target + end, below + end, ends);
+                        std::uint32_t* const done = rows[0];   // by hand: no standard library here (SpanVectorKernels.h)
+                        rows[0] = rows[2];
+                        rows[2] = done;
+                        target += 2 * static_cast<std::ptrdiff_t>(r.targetPitch);
+                        j += 2;
+                        continue;
+                    }
+                    mixNext(j, rows[1]);
+                    if (j + K::s_prefetchRows < r.height)
+                        prefetch(target);
+                    rowBody(width, rows[0], rows[1], target);
+                    std::uint32_t* const done = rows[0];
+                    rows[0] = rows[1];
+                    rows[1] = done;
                     target += r.targetPitch;
-                    std::uint32_t* const done = top;   // by hand: no standard library here (SpanVectorKernels.h)
-                    top = next;
-                    next = done;
+                    ++j;
                 }
             }
             return static_cast<std::uint32_t>(-O::sum32(counted));

@@ -29,7 +29,7 @@ namespace
         struct Constants
         {
             V zero, texelOr, k, alphaOr, low, high, invert, writeMask;
-            V half, m257, round, ff16, alphaLanes, bias510, opaqueBelow;
+            V half, m257, round, ff16, alphaLanes, bias510, alphaMask, flip16;
             Factor source, destination;
             int op;          // 0 add, 1 subtract, 2 reverse subtract, 3 min, 4 max
             bool saturate;   // a factor uses SRCALPHASAT
@@ -77,7 +77,8 @@ namespace
             c.ff16 = O::set16(0xFF);
             c.alphaLanes = O::set64(static_cast<long long>(0x00FF000000000000ull));
             c.bias510 = O::set16(510);
-            c.opaqueBelow = O::set32(254);
+            c.alphaMask = O::set32(static_cast<int>(0xFF000000u));
+            c.flip16 = O::set16(static_cast<short>(0x8000));
             const RasterState& st = *s.state;
             c.source = B == BlendKind::General ? factorFor(st.srcBlend) : Factor{};
             c.destination = B == BlendKind::General ? factorFor(st.destBlend) : Factor{};
@@ -90,6 +91,10 @@ namespace
             case D3DBLENDOP_MAX: c.op = 4; break;
             default: c.op = 0; break;
             }
+            // Short of registers, the compiler makes known constants again
+            // each time they are used, three instructions where loading
+            // them from the stack as an operand takes none.
+            __asm__("" : "+x"(c.half), "+x"(c.m257), "+x"(c.alphaMask), "+x"(c.flip16));
             return c;
         }
 
@@ -144,6 +149,17 @@ namespace
         {
             if (B == BlendKind::Off)
                 return colour;
+            if constexpr (B == BlendKind::SrcAlphaInvSrcAlpha && O::s_bytes)
+            {
+                // src * a + dst * (255 - a) + 128 as one byte multiply-add of
+                // (a, 255 - a) with (src - 128, dst - 128), which lies in
+                // -32640..32385, plus 128 * 255 + 128 = 32768: the top bit
+                // flipped. The sum lies in 128..65153, as below.
+                const V s = O::xor_(colour, c.half), d = O::xor_(dst, c.half);
+                const V lo = O::maddubs16(O::alphaPairsLo(colour), O::unpacklo8(s, d));
+                const V hi = O::maddubs16(O::alphaPairsHi(colour), O::unpackhi8(s, d));
+                return O::packus16(O::mulhi16u(O::xor_(lo, c.flip16), c.m257), O::mulhi16u(O::xor_(hi, c.flip16), c.m257));
+            }
             if (B == BlendKind::SrcAlphaInvSrcAlpha)
             {
                 // src * a + dst * (255 - a) + 128 as dst * 256 + 128 - dst +
@@ -214,14 +230,17 @@ namespace
                 if (m == 0)
                     continue;   // the alpha test leaves the target as it is
                 passed = O::add32(passed, pass);
-                if (!Masked && m == s_full &&
-                    (B == BlendKind::Off ||
-                     (B == BlendKind::SrcAlphaInvSrcAlpha &&
-                      O::movemask32(O::cmpgt32(O::srli32(col, 24), c.opaqueBelow)) == s_full)))
+                if (!Masked && m == s_full)
                 {
-                    // Written as they are: no blend, or the source-alpha blend
-                    // of opaque pixels (src * 255 / 255, exactly).
-                    O::store(target + x, O::or_(col, c.alphaOr));
+                    if (B == BlendKind::Off || (B == BlendKind::SrcAlphaInvSrcAlpha && O::allSet(col, c.alphaMask)))
+                    {
+                        // Written as they are: no blend, or the source-alpha blend
+                        // of opaque pixels (src * 255 / 255, exactly).
+                        O::store(target + x, O::or_(col, c.alphaOr));
+                        continue;
+                    }
+                    // Every pixel passes: finish's pick of old pixels would pick none.
+                    O::store(target + x, O::or_(blend<B>(c, col, O::or_(O::load(target + x), c.alphaOr)), c.alphaOr));
                     continue;
                 }
                 O::store(target + x, finish<B, Masked>(c, col, O::load(target + x), pass));
@@ -526,6 +545,31 @@ namespace
             fillMasks<Modulated, GeneralTest, 0>(k);
             fillMasks<Modulated, GeneralTest, 1>(k);
             fillMasks<Modulated, GeneralTest, 2>(k);
+        }
+
+        template <bool Modulated, bool GeneralTest, int B>
+        static void fillRects(SpanKernels& k)
+        {
+            k.rects[Modulated][GeneralTest][B][0] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), false>;
+            k.rects[Modulated][GeneralTest][B][1] = &rect<Modulated, GeneralTest, static_cast<BlendKind>(B), true>;
+        }
+
+        template <bool Modulated, bool GeneralTest>
+        static void fillRectBlends(SpanKernels& k)
+        {
+            fillRects<Modulated, GeneralTest, 0>(k);
+            fillRects<Modulated, GeneralTest, 1>(k);
+            fillRects<Modulated, GeneralTest, 2>(k);
+        }
+
+        // `k` with these rectangle loops in place of its own.
+        static SpanKernels withRects(SpanKernels k)
+        {
+            fillRectBlends<false, false>(k);
+            fillRectBlends<false, true>(k);
+            fillRectBlends<true, false>(k);
+            fillRectBlends<true, true>(k);
+            return k;
         }
 
         static SpanKernels table()

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -473,6 +474,116 @@ TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
 
 namespace
 {
+    // A rectangle of shifted samples drawn with no alpha test and no blend
+    // onto a target with alpha: the target ends as the samples.
+    std::vector<std::uint32_t> s_shiftedSamples(SpanPath path, const RasterTexture& t, int width, int height,
+                                                std::uint32_t fx, std::uint32_t fy)
+    {
+        RasterState st;
+        st.target.format = D3DFMT_A8R8G8B8;
+        const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), path);
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height, 0x12345678u);
+        SpanBlend::ShiftedRect rect;
+        rect.texture = &t;
+        rect.fx = fx;
+        rect.fy = fy;
+        rect.target = target.data();
+        rect.targetPitch = width;
+        rect.width = width;
+        rect.height = height;
+        EXPECT_EQ(std::uint64_t(width) * height, settings.shiftedRect(settings, rect));
+        return target;
+    }
+}
+
+TEST_P(SpanPathTest, ShiftedSamplesMixEveryPairOfChannelsByEveryWeight)
+{
+    // Every pair of channel values (a, b), four pairs a texel pair, mixed
+    // across by every weight in a row whose even texels hold a and odd ones
+    // b, and mixed down by every weight from a row of a over a row of b.
+    constexpr int pairs = 65536 / 4;
+    std::vector<std::uint32_t> across(2 * pairs + 1), down(2 * (pairs + 1));
+    for (int p = 0; p < pairs; ++p)
+    {
+        std::uint32_t a = 0, b = 0;
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int q = 4 * p + ch;
+            a |= static_cast<std::uint32_t>(q >> 8) << (8 * ch);
+            b |= static_cast<std::uint32_t>(q & 0xFF) << (8 * ch);
+        }
+        across[2 * p] = a;
+        across[2 * p + 1] = b;
+        down[p] = a;
+        down[pairs + 1 + p] = b;
+    }
+    across[2 * pairs] = across[0];
+    down[pairs] = down[0];
+    down[2 * pairs + 1] = down[pairs + 1];
+    RasterTexture rows[2];
+    rows[0].texels = across.data();
+    rows[0].width = rows[0].pitch = 2 * pairs + 1;
+    rows[0].height = 1;
+    rows[1].texels = down.data();
+    rows[1].width = rows[1].pitch = pairs + 1;
+    rows[1].height = 2;
+    for (std::uint32_t f = 0; f < 256; ++f)
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            const RasterTexture& t = rows[axis];
+            const int width = t.width - 1;
+            const std::uint32_t fx = axis == 0 ? f : 0, fy = axis == 0 ? 0 : f;
+            const std::vector<std::uint32_t> drawn = s_shiftedSamples(GetParam(), t, width, 1, fx, fy);
+            for (int i = 0; i < width; ++i)
+            {
+                const std::uint32_t expected =
+                    PixelPipeline::sampleLinear(t, std::int64_t(i) * 65536 + fx * 256, fy * 256, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+                ASSERT_EQ(expected, drawn[i]) << (axis == 0 ? "across" : "down") << ", weight " << f << ", texel " << i;
+            }
+        }
+}
+
+TEST_P(SpanPathTest, ShiftedSamplesBlendEverySourceOverEveryTargetByEveryAlpha)
+{
+    // Source alpha over inverse source alpha, the sprites' blend, of every
+    // alpha (a texel row each) and source value (a column each, in every
+    // colour channel) onto every target value (three a target, one in each
+    // colour channel), with samples on texels; on targets with alpha and
+    // without.
+    std::vector<std::uint32_t> texels(256 * 256);
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t v = 0; v < 256; ++v)
+            texels[a * 256 + v] = (a << 24) | (v << 16) | (v << 8) | v;
+    RasterTexture t;
+    t.texels = texels.data();
+    t.width = t.height = t.pitch = 256;
+    std::vector<std::uint32_t> target(256 * 256), expected(256 * 256);
+    for (std::uint32_t d = 0; d < 256; d += 3)
+    {
+        RasterState st;
+        st.target.format = d % 2 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+        st.blend = true;
+        st.srcBlend = D3DBLEND_SRCALPHA;
+        st.destBlend = D3DBLEND_INVSRCALPHA;
+        const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+        const std::uint32_t old = ((255 - d) << 24) | (d << 16) | (std::min(d + 1, 255u) << 8) | std::min(d + 2, 255u);
+        std::fill(target.begin(), target.end(), old);
+        std::fill(expected.begin(), expected.end(), old);
+        for (int row = 0; row < 256; ++row)
+            s_reference(st, texels.data() + row * 256, expected.data() + row * 256, 256);
+        SpanBlend::ShiftedRect rect;
+        rect.texture = &t;
+        rect.target = target.data();
+        rect.targetPitch = 256;
+        rect.width = rect.height = 256;
+        ASSERT_EQ(256u * 256u, settings.shiftedRect(settings, rect)) << "target " << d;
+        for (int i = 0; i < 256 * 256; ++i)
+            ASSERT_EQ(expected[i], target[i]) << "target " << d << ", alpha " << i / 256 << ", source " << i % 256;
+    }
+}
+
+namespace
+{
     // A sprite unscaled and unturned: its top-left corner in target pixels
     // (texels lie on pixels at half pixels), its size, the part of the
     // texture it shows and the texture's size.
@@ -621,5 +732,6 @@ TEST_P(SpanPathTest, ParticleFieldsDrawAsThePixelPathDrawsThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, SpanPathTest, ::testing::Values(SpanPath::Scalar, SpanPath::Sse2, SpanPath::Avx2),
+INSTANTIATE_TEST_SUITE_P(EveryPath, SpanPathTest, ::testing::Values(SpanPath::Scalar, SpanPath::Sse2, SpanPath::Avx2,
+                                                                      SpanPath::Avx512),
                          s_pathName);
