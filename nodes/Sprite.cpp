@@ -409,6 +409,12 @@ namespace Tovik
 
     void Sprite::_update( float _timing )
     {
+        // A sprite that changes nothing over time calls no script here, and
+        // most sprites of a scene are such.
+        if( hasTimedChanges_() == false && m_colorTween.running == false && m_percentCallback == nullptr )
+        {
+            return;
+        }
         // Every event and callback may destroy the node.
         DeathWatch watch( this );
         Node::_update( _timing );
@@ -465,19 +471,23 @@ namespace Tovik
 
     void Sprite::_invalidateWorldMatrix()
     {
+        // The node's own part flags this box and its ancestors' stale.
         Node::_invalidateWorldMatrix();
-        invalidateBoundingBox();
         m_invalidateVertices = true;
     }
 
     void Sprite::_updateBoundingBox( mt::box2f & _box )
     {
+        // Built in a local box: the compiler then keeps it in registers
+        // rather than storing every step through the reference.
         const mt::vec2f * vertices = getVertices();
-        mt::reset_box2f( _box, vertices[0] );
+        mt::box2f box;
+        mt::reset_box2f( box, vertices[0] );
         for( int i = 1; i != 4; ++i )
         {
-            mt::add_internal_point( _box, vertices[i] );
+            mt::add_internal_point( box, vertices[i] );
         }
+        _box = box;
     }
 
     void Sprite::_setListener()

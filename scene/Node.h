@@ -145,6 +145,9 @@ namespace Tovik
         virtual void _setListener();
         // Advances the timed changes: move, colour, angle, scale.
         virtual void _update( float _timing );
+        // A move, colour change, turn or scaling waits for an update: only
+        // then can the update raise an event or call back.
+        bool hasTimedChanges_() const;
         // A box of zero size at the world position.
         void _updateBoundingBox( mt::box2f & _box ) override;
 
@@ -367,15 +370,66 @@ namespace Tovik
     inline void Node::prefetchNode_( const Node * _node )
     {
         const char * bytes = reinterpret_cast<const char *>( _node );
+        // Written out: the loop's own steps would cost as much as its
+        // prefetches.
+#pragma GCC unroll 32
         for( size_t offset = 0; offset < sizeof( Node ) + 320; offset += 64 )
         {
             __builtin_prefetch( bytes + offset );
         }
     }
 
+    // The watches sit on every update and walk: inline, they cost a few
+    // stores.
+    // The node keeps the address only while the watch lives: the
+    // destructor puts the outer one back.
+#if defined( __GNUC__ ) && !defined( __clang__ )
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+    inline Node::DeathWatch::DeathWatch( Node * _node )
+        : m_node( _node )
+        , m_previous( _node->m_deathWatch )
+        , m_dead( false )
+    {
+        _node->m_deathWatch = &m_dead;
+    }
+#if defined( __GNUC__ ) && !defined( __clang__ )
+#pragma GCC diagnostic pop
+#endif
+
+    inline Node::DeathWatch::~DeathWatch()
+    {
+        if( m_dead == true )
+        {
+            if( m_previous != nullptr )
+            {
+                *m_previous = true;
+            }
+            return;
+        }
+        m_node->m_deathWatch = m_previous;
+    }
+
+    inline bool Node::DeathWatch::dead() const
+    {
+        return m_dead;
+    }
+
+    inline bool Node::hasTimedChanges_() const
+    {
+        return m_moveChange.running == true || m_colorChange.running == true
+            || m_angleCallback != nullptr || m_scaleCallback != nullptr;
+    }
+
     template<class F>
     inline bool Node::walkChildren_( F _visit )
     {
+        // Most nodes of a scene are leaves: no visit, nothing to watch.
+        if( m_children.empty() == true )
+        {
+            return true;
+        }
         DeathWatch watch( this );
         ChildCursor cursor;
         cursor.outer = m_childCursors;
