@@ -166,11 +166,6 @@ namespace Tovik
         return m_worldMatrix;
     }
 
-    bool Allocator2D::isInvalidateWorldMatrix() const
-    {
-        return m_invalidateWorldMatrix;
-    }
-
     void Allocator2D::setFixedRotation( bool _fixed )
     {
         m_fixedRotation = _fixed;

@@ -94,4 +94,9 @@ namespace Tovik
     {
         m_invalidateWorldMatrix = true;
     }
+
+    inline bool Allocator2D::isInvalidateWorldMatrix() const
+    {
+        return m_invalidateWorldMatrix;
+    }
 }

@@ -416,6 +416,11 @@ namespace Tovik
         return m_dead;
     }
 
+    inline bool Node::isRenderable() const
+    {
+        return m_enabled == true && m_active == true && m_hidden == false;
+    }
+
     inline bool Node::hasTimedChanges_() const
     {
         return m_moveChange.running == true || m_colorChange.running == true

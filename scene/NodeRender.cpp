@@ -196,11 +196,6 @@ namespace Tovik
         return m_hidden;
     }
 
-    bool Node::isRenderable() const
-    {
-        return m_enabled == true && m_active == true && m_hidden == false;
-    }
-
     bool Node::isVisible() const
     {
         return m_visible;
