@@ -122,6 +122,19 @@ namespace Tovik
         return object;
     }
 
+    // A quad's, the bulk of most frames.
+    static constexpr size_t s_quadVertices = 4;
+    static constexpr size_t s_quadIndices = 6;
+
+    // 16-bit arithmetic, as the index buffer holds them.
+    static inline void s_shiftIndices( uint16_t * _to, const uint16_t * _from, size_t _count, uint16_t _shift )
+    {
+        for( size_t i = 0; i != _count; ++i )
+        {
+            _to[i] = static_cast<uint16_t>( _from[i] + _shift );
+        }
+    }
+
     static bool s_hasStateChange( const RenderObject * _object )
     {
         // Bitwise: the flags lie side by side, and are read together.
@@ -132,6 +145,11 @@ namespace Tovik
     static bool s_sameColour( const ColourValue & _a, const ColourValue & _b )
     {
         return _a.getR() == _b.getR() && _a.getG() == _b.getG() && _a.getB() == _b.getB() && _a.getA() == _b.getA();
+    }
+
+    static bool s_sameStage( const TextureStage & _a, const TextureStage & _b )
+    {
+        return _a.image == _b.image && _a.frame == _b.frame && _a.addressU == _b.addressU && _a.addressV == _b.addressV;
     }
 
     bool RenderQueue::checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const
@@ -183,13 +201,16 @@ namespace Tovik
             return false;
         }
 
+        if( a.textureStages == 1 )
+        {
+            // Most passes: one texture.
+            return s_sameStage( a.textureStage[0], b.textureStage[0] );
+        }
+
         unsigned int stages = std::min( a.textureStages, RenderPass::MAX_TEXTURE_STAGES );
         for( unsigned int s = 0; s != stages; ++s )
         {
-            const TextureStage & sa = a.textureStage[s];
-            const TextureStage & sb = b.textureStage[s];
-
-            if( sa.image != sb.image || sa.frame != sb.frame || sa.addressU != sb.addressU || sa.addressV != sb.addressV )
+            if( s_sameStage( a.textureStage[s], b.textureStage[s] ) == false )
             {
                 return false;
             }
@@ -246,7 +267,6 @@ namespace Tovik
             {
                 RenderPass & pass = _object->passes.front();
 
-                // 16-bit arithmetic, as the index buffer holds them.
                 const uint16_t shift = static_cast<uint16_t>( m_batchHead->verticesNum );
 
                 const size_t count = pass.indices.size();
@@ -256,9 +276,14 @@ namespace Tovik
                 }
                 const uint16_t * from = pass.indices.data();
                 uint16_t * to = pass.batchIndices.data();
-                for( size_t i = 0; i != count; ++i )
+                if( count == s_quadIndices )
                 {
-                    to[i] = static_cast<uint16_t>( from[i] + shift );
+                    // A quad's: a fixed count, which the compiler writes out.
+                    s_shiftIndices( to, from, s_quadIndices, shift );
+                }
+                else
+                {
+                    s_shiftIndices( to, from, count, shift );
                 }
 
                 m_batchHead->passes.front().indexCount += static_cast<unsigned int>( count );
@@ -315,10 +340,6 @@ namespace Tovik
             }
         }
     }
-
-    // A quad's, the bulk of most frames.
-    static constexpr size_t s_quadVertices = 4;
-    static constexpr size_t s_quadIndices = 6;
 
     // The common count copies as a fixed size, which the compiler writes
     // out inline; any other goes through the library's copy.
