@@ -286,7 +286,7 @@ namespace Tovik
         template<class F>
         bool walkChildren_( F _visit );
 
-        // Asks the cache for the node's memory while its elder sibling is
+        // Asks the cache for the node's memory while its elder siblings are
         // visited: a walk over many children waits on memory otherwise, as
         // each node lies in lines of its own.
         static void prefetchNode_( const Node * _node );
@@ -439,12 +439,23 @@ namespace Tovik
         ChildCursor cursor;
         cursor.outer = m_childCursors;
         m_childCursors = &cursor;
-        for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = cursor.next )
+        // The node two ahead is asked for: a visit that does little is over
+        // before the next one would arrive.
+        const std::list<Node *>::iterator end = m_children.end();
+        if( std::next( m_children.begin() ) != end )
+        {
+            prefetchNode_( *std::next( m_children.begin() ) );
+        }
+        for( std::list<Node *>::iterator it = m_children.begin(); it != end; it = cursor.next )
         {
             cursor.next = std::next( it );
-            if( cursor.next != m_children.end() )
+            if( cursor.next != end )
             {
-                prefetchNode_( *cursor.next );
+                const std::list<Node *>::iterator after = std::next( cursor.next );
+                if( after != end )
+                {
+                    prefetchNode_( *after );
+                }
             }
             _visit( *it );
             if( watch.dead() == true )
