@@ -152,7 +152,8 @@ namespace Tovik
         return _a.image == _b.image && _a.frame == _b.frame && _a.addressU == _b.addressU && _a.addressV == _b.addressV;
     }
 
-    bool RenderQueue::checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const
+    // Inline into push, its one caller, which runs for every object.
+    [[gnu::always_inline]] inline bool RenderQueue::checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const
     {
         if( _prev == nullptr || _current == nullptr )
         {

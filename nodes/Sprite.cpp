@@ -478,16 +478,12 @@ namespace Tovik
 
     void Sprite::_updateBoundingBox( mt::box2f & _box )
     {
-        // Built in a local box: the compiler then keeps it in registers
-        // rather than storing every step through the reference.
         const mt::vec2f * vertices = getVertices();
-        mt::box2f box;
-        mt::reset_box2f( box, vertices[0] );
+        mt::reset_box2f( _box, vertices[0] );
         for( int i = 1; i != 4; ++i )
         {
-            mt::add_internal_point( box, vertices[i] );
+            mt::add_internal_point( _box, vertices[i] );
         }
-        _box = box;
     }
 
     void Sprite::_setListener()

@@ -314,6 +314,8 @@ namespace Tovik
         void destroyReleased_();
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
+        // Recomputes the stale world colour and answers it.
+        const ColourValue & updateWorldColor_();
         void createDebugRenderObject_();
         void releaseDebugRenderObject_();
 
@@ -414,6 +416,42 @@ namespace Tovik
     inline bool Node::DeathWatch::dead() const
     {
         return m_dead;
+    }
+
+    // Inline, as every move of every node comes through both.
+    inline void Node::invalidateBoundingBox()
+    {
+        // A stale ancestor has stale ancestors above it, as far as any box
+        // that holds it goes: a box is recomputed only with those of its
+        // renderable children, and a child that becomes renderable marks
+        // its parent. So the walk ends there, and invalidating a whole
+        // subtree (its destruction, say) costs no walk to the root a node.
+        this->BoundingBox::invalidateBoundingBox = true;
+        for( Node * node = m_parent; node != nullptr && node->BoundingBox::invalidateBoundingBox == false; node = node->m_parent )
+        {
+            node->BoundingBox::invalidateBoundingBox = true;
+        }
+    }
+
+    inline void Node::_invalidateWorldMatrix()
+    {
+        Allocator2D::_invalidateWorldMatrix();
+        BoundingBox::invalidateBoundingBox = true;
+        if( m_parent != nullptr )
+        {
+            m_parent->invalidateBoundingBox();
+        }
+    }
+
+    // Inline: every drawing node asks for it every frame, and it is
+    // rarely stale.
+    inline const ColourValue & Node::getWorldColor()
+    {
+        if( m_invalidateColor == false )
+        {
+            return m_colorWorld;
+        }
+        return updateWorldColor_();
     }
 
     inline bool Node::isRenderable() const
