@@ -59,11 +59,10 @@ namespace mt
         return !( _a == _b );
     }
 
-    // _out = _a x _b: the ordinary product, out[i][j] = sum of a[i][k] b[k][j].
-    // With row vectors, _a is applied first and _b after it. _out may be
-    // either operand.
-    // Written out by rows: the indexed form costs the compiler its member
-    // pointers on every entry. Each entry is summed in the order above.
+    // _out = _a x _b: the ordinary product, out[i][j] = sum of a[i][k] b[k][j],
+    // summed in that order. With row vectors, _a is applied first and _b
+    // after it. _out may be either operand. Written out by rows: indexing
+    // through the member pointers would cost every entry its lookups.
     inline void mul_m3_m3( mat3f & _out, const mat3f & _a, const mat3f & _b )
     {
         auto row = [&_b]( const vec3f & _r )
