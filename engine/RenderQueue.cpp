@@ -122,39 +122,45 @@ namespace Tovik
         return object;
     }
 
-    static bool s_hasStateChange( const RenderObject * _object )
+    // A quad's, the bulk of most frames.
+    static constexpr size_t s_quadVertices = 4;
+    static constexpr size_t s_quadIndices = 6;
+
+    // 16-bit arithmetic, as the index buffer holds them.
+    static inline void s_shiftIndices( uint16_t * _to, const uint16_t * _from, size_t _count, uint16_t _shift )
     {
-        return _object->setWorldTransform || _object->setViewTransform || _object->setProjTransform
-            || _object->setRenderArea || _object->setRenderTarget;
+        for( size_t i = 0; i != _count; ++i )
+        {
+            _to[i] = static_cast<uint16_t>( _from[i] + _shift );
+        }
     }
 
-    bool RenderQueue::checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const
+    static bool s_hasStateChange( const RenderObject * _object )
+    {
+        // Bitwise: the flags lie side by side, and are read together.
+        return ( _object->setWorldTransform | _object->setViewTransform | _object->setProjTransform
+            | _object->setRenderArea | _object->setRenderTarget ) != 0;
+    }
+
+    static bool s_sameColour( const ColourValue & _a, const ColourValue & _b )
+    {
+        return _a.getR() == _b.getR() && _a.getG() == _b.getG() && _a.getB() == _b.getB() && _a.getA() == _b.getA();
+    }
+
+    static bool s_sameStage( const TextureStage & _a, const TextureStage & _b )
+    {
+        return _a.image == _b.image && _a.frame == _b.frame && _a.addressU == _b.addressU && _a.addressV == _b.addressV;
+    }
+
+    // Inline into push, its one caller, which runs for every object.
+    [[gnu::always_inline]] inline bool RenderQueue::checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const
     {
         if( _prev == nullptr || _current == nullptr )
         {
             return false;
         }
 
-        if( _prev->passes.size() > 1 )
-        {
-            return false;
-        }
-
-        if( _prev->passes.empty() == false )
-        {
-            // Another object's primitives would join the strip or fan.
-            EPrimitiveType type = _prev->passes.front().primitiveType;
-            if( type == PT_LINESTRIP || type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN )
-            {
-                return false;
-            }
-        }
-
-        if( _prev->passes.size() != _current->passes.size() )
-        {
-            return false;
-        }
-
+        // What lies in the objects themselves first; the passes lie apart.
         if( _prev->vbHandle != _current->vbHandle || _prev->ibHandle != _current->ibHandle )
         {
             return false;
@@ -165,27 +171,47 @@ namespace Tovik
             return false;
         }
 
-        if( _current->passes.empty() == true )
+        const size_t count = _current->passes.size();
+        if( _prev->passes.size() != count )
+        {
+            return false;
+        }
+
+        if( count == 0 )
         {
             return true;
+        }
+
+        if( count > 1 )
+        {
+            return false;
         }
 
         const RenderPass & a = _prev->passes.front();
         const RenderPass & b = _current->passes.front();
 
-        if( a.primitiveType != b.primitiveType || a.blendSrc != b.blendSrc || a.blendDst != b.blendDst
-            || a.textureStages != b.textureStages || !( a.color == b.color ) )
+        // Another object's primitives would join the strip or fan.
+        if( a.primitiveType == PT_LINESTRIP || a.primitiveType == PT_TRIANGLESTRIP || a.primitiveType == PT_TRIANGLEFAN )
         {
             return false;
+        }
+
+        if( a.primitiveType != b.primitiveType || a.blendSrc != b.blendSrc || a.blendDst != b.blendDst
+            || a.textureStages != b.textureStages || s_sameColour( a.color, b.color ) == false )
+        {
+            return false;
+        }
+
+        if( a.textureStages == 1 )
+        {
+            // Most passes: one texture.
+            return s_sameStage( a.textureStage[0], b.textureStage[0] );
         }
 
         unsigned int stages = std::min( a.textureStages, RenderPass::MAX_TEXTURE_STAGES );
         for( unsigned int s = 0; s != stages; ++s )
         {
-            const TextureStage & sa = a.textureStage[s];
-            const TextureStage & sb = b.textureStage[s];
-
-            if( sa.image != sb.image || sa.frame != sb.frame || sa.addressU != sb.addressU || sa.addressV != sb.addressV )
+            if( s_sameStage( a.textureStage[s], b.textureStage[s] ) == false )
             {
                 return false;
             }
@@ -242,16 +268,26 @@ namespace Tovik
             {
                 RenderPass & pass = _object->passes.front();
 
-                // 16-bit arithmetic, as the index buffer holds them.
-                uint16_t shift = static_cast<uint16_t>( m_batchHead->verticesNum );
+                const uint16_t shift = static_cast<uint16_t>( m_batchHead->verticesNum );
 
-                pass.batchIndices.resize( pass.indices.size() );
-                for( size_t i = 0; i != pass.indices.size(); ++i )
+                const size_t count = pass.indices.size();
+                if( pass.batchIndices.size() != count )
                 {
-                    pass.batchIndices[i] = static_cast<uint16_t>( pass.indices[i] + shift );
+                    pass.batchIndices.resize( count );
+                }
+                const uint16_t * from = pass.indices.data();
+                uint16_t * to = pass.batchIndices.data();
+                if( count == s_quadIndices )
+                {
+                    // A quad's: a fixed count, which the compiler writes out.
+                    s_shiftIndices( to, from, s_quadIndices, shift );
+                }
+                else
+                {
+                    s_shiftIndices( to, from, count, shift );
                 }
 
-                m_batchHead->passes.front().indexCount += static_cast<unsigned int>( pass.indices.size() );
+                m_batchHead->passes.front().indexCount += static_cast<unsigned int>( count );
             }
 
             m_batchHead->verticesNum += static_cast<unsigned int>( _object->vertices.size() );
@@ -306,6 +342,74 @@ namespace Tovik
         }
     }
 
+    // The common count copies as a fixed size, which the compiler writes
+    // out inline; any other goes through the library's copy.
+    template<size_t Common, class T>
+    static void s_copy( T * _to, const T * _from, size_t _count )
+    {
+        if( _count == Common )
+        {
+            std::memcpy( _to, _from, Common * sizeof( T ) );
+        }
+        else
+        {
+            std::memcpy( _to, _from, _count * sizeof( T ) );
+        }
+    }
+
+    bool RenderQueue::fillPasses_( RenderObject * _object, RenderObject * _head, uint16_t * _indices, unsigned int & _indexCount, unsigned int _vertexEnd )
+    {
+        // Which passes' indices fit.
+        size_t fitted = 0;
+        unsigned int indexCount = _indexCount;
+
+        for( RenderPass & pass : _object->passes )
+        {
+            pass.startIndex = indexCount;
+
+            const std::vector<uint16_t> & list = _object->batched ? pass.batchIndices : pass.indices;
+            unsigned int length = pass.indices.empty() ? 0 : static_cast<unsigned int>( list.size() );
+
+            if( indexCount + length > MAX_BUFFER_USE )
+            {
+                LoggerOperator( __FILE__, 0 )( "Warning: IndexBuffer overflow" );
+                break;
+            }
+
+            indexCount += length;
+            ++fitted;
+        }
+
+        if( _object->vertices.empty() == false && _vertexEnd > MAX_BUFFER_USE )
+        {
+            LoggerOperator( __FILE__, 0 )( "Warning: VertexBuffer overflow" );
+            return false;
+        }
+
+        for( size_t i = 0; i != _object->passes.size(); ++i )
+        {
+            RenderPass & pass = _object->passes[i];
+            const std::vector<uint16_t> & list = _object->batched ? pass.batchIndices : pass.indices;
+            unsigned int length = ( i < fitted && pass.indices.empty() == false ) ? static_cast<unsigned int>( list.size() ) : 0;
+
+            if( length != 0 )
+            {
+                s_copy<s_quadIndices>( _indices + _indexCount, list.data(), length );
+                _indexCount += length;
+            }
+
+            if( _object->batched == true )
+            {
+                _head->passes.front().indexCount += length;
+            }
+            else
+            {
+                pass.indexCount = length;
+            }
+        }
+        return true;
+    }
+
     void RenderQueue::fillBuffers( RenderSystemInterface * _interface
         , unsigned int _vertexBuffer2D, unsigned int _indexBuffer2D
         , unsigned int _vertexBuffer3D, unsigned int _indexBuffer3D )
@@ -345,50 +449,40 @@ namespace Tovik
 
             object->startVertex = fill.vertexCount;
 
-            // Which passes' indices fit.
-            size_t fitted = 0;
-            unsigned int indexCount = fill.indexCount;
+            const unsigned int vertexNum = static_cast<unsigned int>( object->vertices.size() );
+            const bool batched = object->batched;
 
-            for( RenderPass & pass : object->passes )
+            if( object->passes.size() == 1 )
             {
-                pass.startIndex = indexCount;
+                // Nearly every object has one pass: the same steps as the
+                // loops below, without them.
+                RenderPass & pass = object->passes.front();
+                pass.startIndex = fill.indexCount;
 
-                const std::vector<uint16_t> & list = object->batched ? pass.batchIndices : pass.indices;
+                const std::vector<uint16_t> & list = batched ? pass.batchIndices : pass.indices;
                 unsigned int length = pass.indices.empty() ? 0 : static_cast<unsigned int>( list.size() );
 
-                if( indexCount + length > MAX_BUFFER_USE )
+                if( fill.indexCount + length > MAX_BUFFER_USE )
                 {
                     LoggerOperator( __FILE__, 0 )( "Warning: IndexBuffer overflow" );
-                    break;
+                    length = 0;
                 }
 
-                indexCount += length;
-                ++fitted;
-            }
-
-            unsigned int vertexNum = static_cast<unsigned int>( object->vertices.size() );
-
-            if( vertexNum != 0 && fill.vertexCount + vertexNum > MAX_BUFFER_USE )
-            {
-                LoggerOperator( __FILE__, 0 )( "Warning: VertexBuffer overflow" );
-                stopped = true;
-                s_dropFromFrame( object );
-                continue;
-            }
-
-            for( size_t i = 0; i != object->passes.size(); ++i )
-            {
-                RenderPass & pass = object->passes[i];
-                const std::vector<uint16_t> & list = object->batched ? pass.batchIndices : pass.indices;
-                unsigned int length = ( i < fitted && pass.indices.empty() == false ) ? static_cast<unsigned int>( list.size() ) : 0;
+                if( vertexNum != 0 && fill.vertexCount + vertexNum > MAX_BUFFER_USE )
+                {
+                    LoggerOperator( __FILE__, 0 )( "Warning: VertexBuffer overflow" );
+                    stopped = true;
+                    s_dropFromFrame( object );
+                    continue;
+                }
 
                 if( length != 0 )
                 {
-                    std::memcpy( fill.indices + fill.indexCount, list.data(), length * sizeof( uint16_t ) );
+                    s_copy<s_quadIndices>( fill.indices + fill.indexCount, list.data(), length );
                     fill.indexCount += length;
                 }
 
-                if( object->batched == true )
+                if( batched == true )
                 {
                     head->passes.front().indexCount += length;
                 }
@@ -397,14 +491,20 @@ namespace Tovik
                     pass.indexCount = length;
                 }
             }
+            else if( this->fillPasses_( object, head, fill.indices, fill.indexCount, fill.vertexCount + vertexNum ) == false )
+            {
+                stopped = true;
+                s_dropFromFrame( object );
+                continue;
+            }
 
             if( vertexNum != 0 )
             {
-                std::memcpy( fill.vertices + fill.vertexCount, object->vertices.data(), vertexNum * sizeof( _tVertex ) );
+                s_copy<s_quadVertices>( fill.vertices + fill.vertexCount, object->vertices.data(), vertexNum );
                 fill.vertexCount += vertexNum;
             }
 
-            if( object->batched == true )
+            if( batched == true )
             {
                 head->verticesNum += vertexNum;
             }

@@ -61,6 +61,10 @@ namespace Tovik
 
     private:
         bool checkForBatch_( const RenderObject * _prev, const RenderObject * _current ) const;
+        // Copies the indices of an object of any number of passes, as many
+        // passes as fit, and settles its counts (or its batch head's); false,
+        // copying nothing, when its vertices, ending at _vertexEnd, do not fit.
+        bool fillPasses_( RenderObject * _object, RenderObject * _head, uint16_t * _indices, unsigned int & _indexCount, unsigned int _vertexEnd );
 
     private:
         std::vector<RenderObject *> m_renderObjects;

@@ -59,19 +59,20 @@ namespace mt
         return !( _a == _b );
     }
 
-    // _out = _a x _b: the ordinary product, out[i][j] = sum of a[i][k] b[k][j].
-    // With row vectors, _a is applied first and _b after it. _out may be
-    // either operand.
+    // _out = _a x _b: the ordinary product, out[i][j] = sum of a[i][k] b[k][j],
+    // summed in that order. With row vectors, _a is applied first and _b
+    // after it. _out may be either operand. Written out by rows: indexing
+    // through the member pointers would cost every entry its lookups.
     inline void mul_m3_m3( mat3f & _out, const mat3f & _a, const mat3f & _b )
     {
-        mat3f r;
-        for( int i = 0; i != 3; ++i )
+        auto row = [&_b]( const vec3f & _r )
         {
-            for( int j = 0; j != 3; ++j )
-            {
-                r[i][j] = _a[i][0] * _b[0][j] + _a[i][1] * _b[1][j] + _a[i][2] * _b[2][j];
-            }
-        }
+            return vec3f(
+                _r.x * _b.v0.x + _r.y * _b.v1.x + _r.z * _b.v2.x,
+                _r.x * _b.v0.y + _r.y * _b.v1.y + _r.z * _b.v2.y,
+                _r.x * _b.v0.z + _r.y * _b.v1.z + _r.z * _b.v2.z );
+        };
+        const mat3f r( row( _a.v0 ), row( _a.v1 ), row( _a.v2 ) );
         _out = r;
     }
 

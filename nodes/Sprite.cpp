@@ -409,6 +409,12 @@ namespace Tovik
 
     void Sprite::_update( float _timing )
     {
+        // A sprite that changes nothing over time calls no script here, and
+        // most sprites of a scene are such.
+        if( hasTimedChanges_() == false && m_colorTween.running == false && m_percentCallback == nullptr )
+        {
+            return;
+        }
         // Every event and callback may destroy the node.
         DeathWatch watch( this );
         Node::_update( _timing );
@@ -465,8 +471,8 @@ namespace Tovik
 
     void Sprite::_invalidateWorldMatrix()
     {
+        // The node's own part flags this box and its ancestors' stale.
         Node::_invalidateWorldMatrix();
-        invalidateBoundingBox();
         m_invalidateVertices = true;
     }
 

@@ -117,6 +117,19 @@ namespace Tovik
         this->invalidateWorldMatrix();
     }
 
+    // Inline into its two callers here, the world matrix's rebuild the hot one.
+    inline void Allocator2D::updateLocalMatrix_()
+    {
+        const float dx = m_direction.x;
+        const float dy = m_direction.y;
+
+        m_localMatrix.v0 = mt::vec3f( m_scale.x * dx, m_scale.x * dy, 0.f );
+        m_localMatrix.v1 = mt::vec3f( -m_scale.y * dy, m_scale.y * dx, 0.f );
+        m_localMatrix.v2.x = -m_origin.x * m_scale.x * dx + m_origin.y * m_scale.y * dy + m_position.x;
+        m_localMatrix.v2.y = -m_origin.x * m_scale.x * dy - m_origin.y * m_scale.y * dx + m_position.y;
+        m_localMatrix.v2.z = 1.f;
+    }
+
     const mt::mat3f & Allocator2D::getLocalMatrix()
     {
         if( m_invalidateWorldMatrix == true )
@@ -153,11 +166,6 @@ namespace Tovik
         return m_worldMatrix;
     }
 
-    bool Allocator2D::isInvalidateWorldMatrix() const
-    {
-        return m_invalidateWorldMatrix;
-    }
-
     void Allocator2D::setFixedRotation( bool _fixed )
     {
         m_fixedRotation = _fixed;
@@ -179,31 +187,9 @@ namespace Tovik
         return m_worldDirection;
     }
 
-    void Allocator2D::invalidateWorldMatrix()
-    {
-        this->_invalidateWorldMatrix();
-    }
-
-    void Allocator2D::_invalidateWorldMatrix()
-    {
-        m_invalidateWorldMatrix = true;
-    }
-
     void Allocator2D::_updateMatrix( const mt::mat3f & _parent )
     {
         (void)_parent;
-    }
-
-    void Allocator2D::updateLocalMatrix_()
-    {
-        const float dx = m_direction.x;
-        const float dy = m_direction.y;
-
-        m_localMatrix.v0 = mt::vec3f( m_scale.x * dx, m_scale.x * dy, 0.f );
-        m_localMatrix.v1 = mt::vec3f( -m_scale.y * dy, m_scale.y * dx, 0.f );
-        m_localMatrix.v2.x = -m_origin.x * m_scale.x * dx + m_origin.y * m_scale.y * dy + m_position.x;
-        m_localMatrix.v2.y = -m_origin.x * m_scale.x * dy - m_origin.y * m_scale.y * dx + m_position.y;
-        m_localMatrix.v2.z = 1.f;
     }
 
     void Allocator2D::loader( XmlElement * _element )

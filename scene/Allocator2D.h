@@ -82,4 +82,21 @@ namespace Tovik
         // reference.
         mt::vec2f m_worldDirection;
     };
+
+    // Inline: every setter of every kind goes through them, and the kinds
+    // call them by name.
+    inline void Allocator2D::invalidateWorldMatrix()
+    {
+        this->_invalidateWorldMatrix();
+    }
+
+    inline void Allocator2D::_invalidateWorldMatrix()
+    {
+        m_invalidateWorldMatrix = true;
+    }
+
+    inline bool Allocator2D::isInvalidateWorldMatrix() const
+    {
+        return m_invalidateWorldMatrix;
+    }
 }

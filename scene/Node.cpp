@@ -172,32 +172,6 @@ namespace Tovik
         walkChildren_( [_timing]( Node * _child ) { _child->update( _timing ); } );
     }
 
-    Node::DeathWatch::DeathWatch( Node * _node )
-        : m_node( _node )
-        , m_previous( _node->m_deathWatch )
-        , m_dead( false )
-    {
-        _node->m_deathWatch = &m_dead;
-    }
-
-    Node::DeathWatch::~DeathWatch()
-    {
-        if( m_dead == true )
-        {
-            if( m_previous != nullptr )
-            {
-                *m_previous = true;
-            }
-            return;
-        }
-        m_node->m_deathWatch = m_previous;
-    }
-
-    bool Node::DeathWatch::dead() const
-    {
-        return m_dead;
-    }
-
     void Node::loader( XmlElement * _element )
     {
         if( _element == nullptr )
@@ -270,6 +244,10 @@ namespace Tovik
 
     void Node::_update( float _timing )
     {
+        if( hasTimedChanges_() == false )
+        {
+            return;
+        }
         updateTimedChanges_( _timing );
     }
 

@@ -145,6 +145,9 @@ namespace Tovik
         virtual void _setListener();
         // Advances the timed changes: move, colour, angle, scale.
         virtual void _update( float _timing );
+        // A move, colour change, turn or scaling waits for an update: only
+        // then can the update raise an event or call back.
+        bool hasTimedChanges_() const;
         // A box of zero size at the world position.
         void _updateBoundingBox( mt::box2f & _box ) override;
 
@@ -283,7 +286,7 @@ namespace Tovik
         template<class F>
         bool walkChildren_( F _visit );
 
-        // Asks the cache for the node's memory while its elder sibling is
+        // Asks the cache for the node's memory while its elder siblings are
         // visited: a walk over many children waits on memory otherwise, as
         // each node lies in lines of its own.
         static void prefetchNode_( const Node * _node );
@@ -311,6 +314,8 @@ namespace Tovik
         void destroyReleased_();
         void updateTimedChanges_( float _timing );
         void applyLocalColor_( const ColourValue & _color );
+        // Recomputes the stale world colour and answers it.
+        const ColourValue & updateWorldColor_();
         void createDebugRenderObject_();
         void releaseDebugRenderObject_();
 
@@ -367,25 +372,128 @@ namespace Tovik
     inline void Node::prefetchNode_( const Node * _node )
     {
         const char * bytes = reinterpret_cast<const char *>( _node );
+        // Written out: the loop's own steps would cost as much as its
+        // prefetches.
+#pragma GCC unroll 32
         for( size_t offset = 0; offset < sizeof( Node ) + 320; offset += 64 )
         {
             __builtin_prefetch( bytes + offset );
         }
     }
 
+    // The watches sit on every update and walk: inline, they cost a few
+    // stores.
+    // The node keeps the address only while the watch lives: the
+    // destructor puts the outer one back.
+#if defined( __GNUC__ ) && !defined( __clang__ )
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+    inline Node::DeathWatch::DeathWatch( Node * _node )
+        : m_node( _node )
+        , m_previous( _node->m_deathWatch )
+        , m_dead( false )
+    {
+        _node->m_deathWatch = &m_dead;
+    }
+#if defined( __GNUC__ ) && !defined( __clang__ )
+#pragma GCC diagnostic pop
+#endif
+
+    inline Node::DeathWatch::~DeathWatch()
+    {
+        if( m_dead == true )
+        {
+            if( m_previous != nullptr )
+            {
+                *m_previous = true;
+            }
+            return;
+        }
+        m_node->m_deathWatch = m_previous;
+    }
+
+    inline bool Node::DeathWatch::dead() const
+    {
+        return m_dead;
+    }
+
+    // Inline, as every move of every node comes through both.
+    inline void Node::invalidateBoundingBox()
+    {
+        // A stale ancestor has stale ancestors above it, as far as any box
+        // that holds it goes: a box is recomputed only with those of its
+        // renderable children, and a child that becomes renderable marks
+        // its parent. So the walk ends there, and invalidating a whole
+        // subtree (its destruction, say) costs no walk to the root a node.
+        this->BoundingBox::invalidateBoundingBox = true;
+        for( Node * node = m_parent; node != nullptr && node->BoundingBox::invalidateBoundingBox == false; node = node->m_parent )
+        {
+            node->BoundingBox::invalidateBoundingBox = true;
+        }
+    }
+
+    inline void Node::_invalidateWorldMatrix()
+    {
+        Allocator2D::_invalidateWorldMatrix();
+        BoundingBox::invalidateBoundingBox = true;
+        if( m_parent != nullptr )
+        {
+            m_parent->invalidateBoundingBox();
+        }
+    }
+
+    // Inline: every drawing node asks for it every frame, and it is
+    // rarely stale.
+    inline const ColourValue & Node::getWorldColor()
+    {
+        if( m_invalidateColor == false )
+        {
+            return m_colorWorld;
+        }
+        return updateWorldColor_();
+    }
+
+    inline bool Node::isRenderable() const
+    {
+        return m_enabled == true && m_active == true && m_hidden == false;
+    }
+
+    inline bool Node::hasTimedChanges_() const
+    {
+        return m_moveChange.running == true || m_colorChange.running == true
+            || m_angleCallback != nullptr || m_scaleCallback != nullptr;
+    }
+
     template<class F>
     inline bool Node::walkChildren_( F _visit )
     {
+        // Most nodes of a scene are leaves: no visit, nothing to watch.
+        if( m_children.empty() == true )
+        {
+            return true;
+        }
         DeathWatch watch( this );
         ChildCursor cursor;
         cursor.outer = m_childCursors;
         m_childCursors = &cursor;
-        for( std::list<Node *>::iterator it = m_children.begin(); it != m_children.end(); it = cursor.next )
+        // The node two ahead is asked for: a visit that does little is over
+        // before the next one would arrive.
+        const std::list<Node *>::iterator end = m_children.end();
+        if( std::next( m_children.begin() ) != end )
+        {
+            prefetchNode_( *std::next( m_children.begin() ) );
+        }
+        for( std::list<Node *>::iterator it = m_children.begin(); it != end; it = cursor.next )
         {
             cursor.next = std::next( it );
-            if( cursor.next != m_children.end() )
+            if( cursor.next != end )
             {
-                prefetchNode_( *cursor.next );
+                const std::list<Node *>::iterator after = std::next( cursor.next );
+                if( after != end )
+                {
+                    prefetchNode_( *after );
+                }
             }
             _visit( *it );
             if( watch.dead() == true )

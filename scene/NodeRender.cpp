@@ -49,16 +49,6 @@ namespace Tovik
         }
     }
 
-    void Node::_invalidateWorldMatrix()
-    {
-        Allocator2D::_invalidateWorldMatrix();
-        BoundingBox::invalidateBoundingBox = true;
-        if( m_parent != nullptr )
-        {
-            m_parent->invalidateBoundingBox();
-        }
-    }
-
     void Node::render( unsigned int _debugMask )
     {
         if( isRenderable() == false )
@@ -196,11 +186,6 @@ namespace Tovik
         return m_hidden;
     }
 
-    bool Node::isRenderable() const
-    {
-        return m_enabled == true && m_active == true && m_hidden == false;
-    }
-
     bool Node::isVisible() const
     {
         return m_visible;
@@ -210,20 +195,6 @@ namespace Tovik
     {
         m_worldPosition = this->getWorldMatrix().v2.to_vec2f();
         return m_worldPosition;
-    }
-
-    void Node::invalidateBoundingBox()
-    {
-        // A stale ancestor has stale ancestors above it, as far as any box
-        // that holds it goes: a box is recomputed only with those of its
-        // renderable children, and a child that becomes renderable marks
-        // its parent. So the walk ends there, and invalidating a whole
-        // subtree (its destruction, say) costs no walk to the root a node.
-        this->BoundingBox::invalidateBoundingBox = true;
-        for( Node * node = m_parent; node != nullptr && node->BoundingBox::invalidateBoundingBox == false; node = node->m_parent )
-        {
-            node->BoundingBox::invalidateBoundingBox = true;
-        }
     }
 
     const mt::box2f & Node::getBoundingBox()

@@ -44,12 +44,8 @@ namespace Tovik
         }
     }
 
-    const ColourValue & Node::getWorldColor()
+    const ColourValue & Node::updateWorldColor_()
     {
-        if( m_invalidateColor == false )
-        {
-            return m_colorWorld;
-        }
         m_colorWorld = m_colorLocal;
         if( m_parent != nullptr )
         {

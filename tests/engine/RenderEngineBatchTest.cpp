@@ -321,6 +321,45 @@ namespace
         EXPECT_EQ( system.draws()[0].verticesNum, 8u );
     }
 
+    TEST_F( RenderBatching, PassesOfOneObjectFollowEachOtherAndOnlyThoseThatFitAreDrawn )
+    {
+        // The second pass draws the quad's other diagonal as lines.
+        RenderObject * twoPass = this->makeObject();
+        RenderPass lines = twoPass->passes[0];
+        lines.primitiveType = PT_LINELIST;
+        lines.indices = { 0, 3, 1, 2 };
+        twoPass->passes.push_back( lines );
+
+        this->renderFrame( { twoPass } );
+
+        ASSERT_EQ( system.draws().size(), 2u ) << system.dump();
+        EXPECT_EQ( system.draws()[0].startIndex, 0u );
+        EXPECT_EQ( system.draws()[0].indexCount, 6u );
+        EXPECT_EQ( system.draws()[1].type, PT_LINELIST );
+        EXPECT_EQ( system.draws()[1].startIndex, 6u );
+        EXPECT_EQ( system.draws()[1].indexCount, 4u );
+        EXPECT_EQ( std::vector<uint16_t>( system.indexBuffer( 2 ).begin() + 6, system.indexBuffer( 2 ).begin() + 10 ), ( std::vector<uint16_t>{ 0, 3, 1, 2 } ) );
+        EXPECT_FALSE( log.hasWritten( "overflow" ) );
+
+        // Behind an object that leaves room for the first pass only: the
+        // second is cut with one warning, the vertices are still copied.
+        RenderObject * filler = this->makeObject( 1, PT_POINTLIST );
+        filler->passes[0].indices.assign( 49999 - 6, 0 );
+        twoPass->vertices[3].pos[0] = 7.f;
+
+        system.clearCalls();
+        this->renderFrame( { filler, twoPass } );
+
+        ASSERT_EQ( log.written().size(), 1u );
+        EXPECT_EQ( log.written()[0].text, "Warning: IndexBuffer overflow\n" );
+        ASSERT_EQ( system.draws().size(), 2u ) << system.dump();
+        EXPECT_EQ( system.draws()[1].type, PT_TRIANGLELIST );
+        EXPECT_EQ( system.draws()[1].startIndex, 49999u - 6u );
+        EXPECT_EQ( system.draws()[1].indexCount, 6u );
+        EXPECT_EQ( system.draws()[1].baseVertex, 1u );
+        EXPECT_EQ( system.vertexBuffer( 1 )[4].pos[0], 7.f );
+    }
+
     TEST_F( RenderBatching, VertexOverflowStopsTheFrameAndStillUnlocksEveryBuffer )
     {
         RenderObject * full = this->makeObject( 49999, PT_POINTLIST );
