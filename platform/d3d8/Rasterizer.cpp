@@ -565,14 +565,12 @@ namespace d3d8
         return perspective;
     }
 
-    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3])
+    inline __attribute__((always_inline)) bool Rasterizer::windClockwise_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3],
+                                                                        std::int64_t (&Y)[3], std::int64_t& area) const
     {
-        std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        if (area == 0)
-            return;
         // Positive area is clockwise on the screen (y grows downwards).
         if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
-            return;
+            return false;
         if (area < 0)
         {
             std::swap(v[1], v[2]);
@@ -580,6 +578,16 @@ namespace d3d8
             std::swap(Y[1], Y[2]);
             area = -area;
         }
+        return true;
+    }
+
+    void Rasterizer::rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3])
+    {
+        std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0)
+            return;
+        if (!windClockwise_(v, X, Y, area))
+            return;
 
         const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
@@ -659,16 +667,8 @@ namespace d3d8
     inline __attribute__((always_inline)) void Rasterizer::drawSnappedRect_(
         const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3], std::int64_t area, const PixelRect& rect)
     {
-        // Positive area is clockwise on the screen (y grows downwards).
-        if ((state_.cull == D3DCULL_CCW && area < 0) || (state_.cull == D3DCULL_CW && area > 0))
+        if (!windClockwise_(v, X, Y, area))
             return;
-        if (area < 0)
-        {
-            std::swap(v[1], v[2]);
-            std::swap(X[1], X[2]);
-            std::swap(Y[1], Y[2]);
-            area = -area;
-        }
         const std::int64_t left = std::max<std::int64_t>(state_.clipLeft, rect.left);
         const std::int64_t right = std::min<std::int64_t>(state_.clipRight - 1, rect.right);
         const std::int64_t top = std::max<std::int64_t>(state_.clipTop, rect.top);
