@@ -178,9 +178,8 @@ namespace pyshim
         // script object.
         base_( const char * _name, newfunc _new, destructor _dealloc, PyObject * _module, bool _value = false )
         {
-            class_type_scope * record = class_core::create_new_type_scope( class_info<T>(), _name, _module, _new, _dealloc
+            class_core::create_new_type_scope( class_info<T>(), _name, _module, _new, _dealloc
                 , _value == true ? sizeof( T ) : 0, alignof( T ) );
-            (void)record;
             setup_bases();
             setup_method_from_base();
         }
