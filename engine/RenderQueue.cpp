@@ -450,48 +450,8 @@ namespace Tovik
             object->startVertex = fill.vertexCount;
 
             const unsigned int vertexNum = static_cast<unsigned int>( object->vertices.size() );
-            const bool batched = object->batched;
 
-            if( object->passes.size() == 1 )
-            {
-                // Nearly every object has one pass: the same steps as the
-                // loops below, without them.
-                RenderPass & pass = object->passes.front();
-                pass.startIndex = fill.indexCount;
-
-                const std::vector<uint16_t> & list = batched ? pass.batchIndices : pass.indices;
-                unsigned int length = pass.indices.empty() ? 0 : static_cast<unsigned int>( list.size() );
-
-                if( fill.indexCount + length > MAX_BUFFER_USE )
-                {
-                    LoggerOperator( __FILE__, 0 )( "Warning: IndexBuffer overflow" );
-                    length = 0;
-                }
-
-                if( vertexNum != 0 && fill.vertexCount + vertexNum > MAX_BUFFER_USE )
-                {
-                    LoggerOperator( __FILE__, 0 )( "Warning: VertexBuffer overflow" );
-                    stopped = true;
-                    s_dropFromFrame( object );
-                    continue;
-                }
-
-                if( length != 0 )
-                {
-                    s_copy<s_quadIndices>( fill.indices + fill.indexCount, list.data(), length );
-                    fill.indexCount += length;
-                }
-
-                if( batched == true )
-                {
-                    head->passes.front().indexCount += length;
-                }
-                else
-                {
-                    pass.indexCount = length;
-                }
-            }
-            else if( this->fillPasses_( object, head, fill.indices, fill.indexCount, fill.vertexCount + vertexNum ) == false )
+            if( fillPasses_( object, head, fill.indices, fill.indexCount, fill.vertexCount + vertexNum ) == false )
             {
                 stopped = true;
                 s_dropFromFrame( object );
@@ -504,7 +464,7 @@ namespace Tovik
                 fill.vertexCount += vertexNum;
             }
 
-            if( batched == true )
+            if( object->batched == true )
             {
                 head->verticesNum += vertexNum;
             }
