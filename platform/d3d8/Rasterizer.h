@@ -60,10 +60,10 @@ namespace d3d8
 
         void rasterizeTriangle_(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
         // The same with the positions already snapped to 1/256 pixel (X, Y).
+        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3]);
         // Culls a triangle of the wrong winding (false) or turns it clockwise.
         bool windClockwise_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
                             std::int64_t& area) const;
-        void rasterizeSnapped_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3]);
         // The attribute planes and filter of a snapped triangle of doubled
         // area `area` (positive, clockwise): what every span of it reads.
         bool setUpTriangle_(SpanContext& ctx, const ScreenVertex* const (&v)[3], const std::int64_t (&X)[3],
