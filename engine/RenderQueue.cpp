@@ -309,17 +309,19 @@ namespace Tovik
     // The objects of a frame lie apart in memory, each with its vertices and
     // indices apart again: the copy asks for each part a few objects ahead,
     // the later parts once the earlier ones, which point to them, arrived.
-    static void s_prefetchAhead( const std::vector<RenderObject *> & _queue, size_t _n )
+    // Forced inline: as a call of its own, the compiler finds it has no
+    // effect and drops it, prefetches and all.
+    [[gnu::always_inline]] static inline void s_prefetchAhead( const std::vector<RenderObject *> & _queue, size_t _n )
     {
-        if( _n + 6 < _queue.size() )
+        if( _n + 16 < _queue.size() )
         {
-            const char * object = reinterpret_cast<const char *>( _queue[_n + 6] );
+            const char * object = reinterpret_cast<const char *>( _queue[_n + 16] );
             __builtin_prefetch( object );
             __builtin_prefetch( object + 64 );
         }
-        if( _n + 3 < _queue.size() )
+        if( _n + 10 < _queue.size() )
         {
-            const RenderObject * object = _queue[_n + 3];
+            const RenderObject * object = _queue[_n + 10];
             if( object->vertices.empty() == false )
             {
                 const char * vertices = reinterpret_cast<const char *>( object->vertices.data() );
@@ -331,9 +333,9 @@ namespace Tovik
                 __builtin_prefetch( object->passes.data() );
             }
         }
-        if( _n + 1 < _queue.size() )
+        if( _n + 4 < _queue.size() )
         {
-            const RenderObject * object = _queue[_n + 1];
+            const RenderObject * object = _queue[_n + 4];
             if( object->passes.empty() == false )
             {
                 const RenderPass & pass = object->passes.front();

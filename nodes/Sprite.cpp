@@ -469,6 +469,52 @@ namespace Tovik
         renderEngine->renderObject( m_renderObject );
     }
 
+    void Sprite::_prefetchRender( unsigned int _step ) const
+    {
+        // The render object, then its pass and vertices, then the pass's
+        // indices: what _render and the render queue read of it.
+        const RenderObject * object = m_renderObject;
+        if( object == nullptr )
+        {
+            return;
+        }
+        if( _step == 2 )
+        {
+            const char * bytes = reinterpret_cast<const char *>( object );
+            __builtin_prefetch( bytes );
+            __builtin_prefetch( bytes + 64 );
+            return;
+        }
+        if( object->passes.empty() == true )
+        {
+            return;
+        }
+        const RenderPass & pass = object->passes.front();
+        if( _step == 1 )
+        {
+            // The pass's fields up to its first texture stage.
+            const char * bytes = reinterpret_cast<const char *>( &pass );
+            __builtin_prefetch( bytes );
+            __builtin_prefetch( bytes + 64 );
+            __builtin_prefetch( reinterpret_cast<const char *>( &pass.textureStage[1] ) - 1 );
+            if( object->vertices.empty() == false )
+            {
+                const char * vertices = reinterpret_cast<const char *>( object->vertices.data() );
+                __builtin_prefetch( vertices );
+                __builtin_prefetch( vertices + object->vertices.size() * sizeof( _tVertex ) - 1 );
+            }
+            return;
+        }
+        if( pass.indices.empty() == false )
+        {
+            __builtin_prefetch( pass.indices.data() );
+        }
+        if( pass.batchIndices.empty() == false )
+        {
+            __builtin_prefetch( pass.batchIndices.data() );
+        }
+    }
+
     void Sprite::_invalidateWorldMatrix()
     {
         // The node's own part flags this box and its ancestors' stale.

@@ -86,6 +86,7 @@ namespace Tovik
         void _deactivate() override;
         void _update( float _timing ) override;
         void _render( unsigned int _debugMask ) override;
+        void _prefetchRender( unsigned int _step ) const override;
         void _invalidateWorldMatrix() override;
         void _updateBoundingBox( mt::box2f & _box ) override;
         void _setListener() override;

@@ -70,7 +70,7 @@ namespace Tovik
         }
 
         VisitorRenderLayer2D visitor( _debugMask );
-        visitChildren( &visitor );
+        visitChildrenToRender_( &visitor );
 
         if( camera != nullptr )
         {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <vector>
 
 class XmlElement;
 
@@ -285,11 +286,28 @@ namespace Tovik
         // node, this one included. False when this node was destroyed.
         template<class F>
         bool walkChildren_( F _visit );
+        // The same, and _ahead( node, step ) is called for each of the next
+        // children while they wait their turn: step 2 six children before
+        // its visit, 1 four before, 0 two before.
+        template<class F, class A>
+        bool walkChildren_( F _visit, A _ahead );
+
+        // The render walk's visit of the children: each is asked for what it
+        // draws from (_prefetchRender) a few children before it is drawn.
+        void visitChildrenToRender_( Visitor * _visitor );
+
+        // Asks the cache for the memory the node's render reads, which lies
+        // apart from the node: at step 2 what the node itself points to, at
+        // 1 what that points to, at 0 the next level, each step after the
+        // one before it arrived. Nothing by default.
+        virtual void _prefetchRender( unsigned int _step ) const;
 
         // Asks the cache for the node's memory while its elder siblings are
         // visited: a walk over many children waits on memory otherwise, as
         // each node lies in lines of its own.
         static void prefetchNode_( const Node * _node );
+        // The same for the list's entry that holds the node pointer.
+        static void prefetchListEntry_( const Node * const * _entry );
 
     private:
         // A walk over the children in progress: the child it goes to next.
@@ -299,6 +317,17 @@ namespace Tovik
         {
             std::list<Node *>::iterator next;
             ChildCursor * outer;
+        };
+
+        // Where a child's list entry and the child lay at that place of the
+        // last walk: the walk asks the cache for them far ahead, where the
+        // list itself can be followed only one entry a memory wait. A hint
+        // that a change of the list made stale costs a useless prefetch, no
+        // more: it is never read through.
+        struct ChildHint
+        {
+            const void * entry;
+            const void * node;
         };
 
         bool insertChildren_( Node * _node, bool _front );
@@ -365,6 +394,8 @@ namespace Tovik
         bool * m_deathWatch;
         // The innermost walk over the children, or null.
         ChildCursor * m_childCursors;
+        // One a child, in list order, rewritten by every walk.
+        std::vector<ChildHint> m_childHints;
         // Set once destroy began; a later call leaves the work to it.
         bool m_destroying;
     };
@@ -468,6 +499,21 @@ namespace Tovik
     template<class F>
     inline bool Node::walkChildren_( F _visit )
     {
+        return walkChildren_( _visit, []( const Node *, unsigned int ) {} );
+    }
+
+    inline void Node::prefetchListEntry_( const Node * const * _entry )
+    {
+        // The entry's links lie just before its value, in the line before
+        // when they straddle one.
+        const char * bytes = reinterpret_cast<const char *>( _entry );
+        __builtin_prefetch( bytes );
+        __builtin_prefetch( bytes - 2 * sizeof( void * ) );
+    }
+
+    template<class F, class A>
+    inline bool Node::walkChildren_( F _visit, A _ahead )
+    {
         // Most nodes of a scene are leaves: no visit, nothing to watch.
         if( m_children.empty() == true )
         {
@@ -477,29 +523,60 @@ namespace Tovik
         ChildCursor cursor;
         cursor.outer = m_childCursors;
         m_childCursors = &cursor;
-        // The node two ahead is asked for: a visit that does little is over
-        // before the next one would arrive.
+        // The list's entries, the nodes and what the nodes point to each lie
+        // apart, and each is found only through the one before: the entry
+        // sixteen places ahead and the node twelve ahead are asked for from
+        // the last walk's hints, then what the nodes six, four and two ahead
+        // point to, each level two steps after the level it reads from. The
+        // places ahead are found again from the cursor every step, as a
+        // visit may remove any child.
         const std::list<Node *>::iterator end = m_children.end();
-        if( std::next( m_children.begin() ) != end )
+        for( size_t n = 0; n != 12 && n < m_childHints.size(); ++n )
         {
-            prefetchNode_( *std::next( m_children.begin() ) );
+            prefetchNode_( static_cast<const Node *>( m_childHints[n].node ) );
         }
-        for( std::list<Node *>::iterator it = m_children.begin(); it != end; it = cursor.next )
+        size_t place = 0;
+        for( std::list<Node *>::iterator it = m_children.begin(); it != end; it = cursor.next, ++place )
         {
             cursor.next = std::next( it );
-            if( cursor.next != end )
+
+            const size_t hinted = m_childHints.size();
+            if( place + 16 < hinted )
             {
-                const std::list<Node *>::iterator after = std::next( cursor.next );
-                if( after != end )
+                prefetchListEntry_( static_cast<const Node * const *>( m_childHints[place + 16].entry ) );
+            }
+            if( place + 12 < hinted )
+            {
+                prefetchNode_( static_cast<const Node *>( m_childHints[place + 12].node ) );
+            }
+            const ChildHint hint = { &*it, *it };
+            if( place < hinted )
+            {
+                m_childHints[place] = hint;
+            }
+            else
+            {
+                m_childHints.push_back( hint );
+            }
+
+            std::list<Node *>::iterator ahead = cursor.next;
+            for( unsigned int places = 1; places != 8 && ahead != end; ++places, ++ahead )
+            {
+                if( ( places & 1 ) == 0 )
                 {
-                    prefetchNode_( *after );
+                    _ahead( *ahead, places / 2 - 1 );
                 }
             }
+
             _visit( *it );
             if( watch.dead() == true )
             {
                 return false;
             }
+        }
+        if( place < m_childHints.size() )
+        {
+            m_childHints.resize( place );
         }
         m_childCursors = cursor.outer;
         return true;

@@ -101,6 +101,17 @@ namespace Tovik
         walkChildren_( [_visitor]( Node * _child ) { _child->visit( _visitor ); } );
     }
 
+    void Node::visitChildrenToRender_( Visitor * _visitor )
+    {
+        walkChildren_( [_visitor]( Node * _child ) { _child->visit( _visitor ); }
+            , []( const Node * _child, unsigned int _step ) { _child->_prefetchRender( _step ); } );
+    }
+
+    void Node::_prefetchRender( unsigned int _step ) const
+    {
+        (void)_step;
+    }
+
     const mt::mat3f & Node::getWorldMatrix()
     {
         if( m_parent == nullptr )

@@ -5,6 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace TovikTest;
 using ::testing::ElementsAre;
 
@@ -209,4 +214,139 @@ TEST_F( LayerTest, MainMakesTheMainLayerWhateverItsValue )
     layer->setOffsetPosition( mt::vec2f( 7.f, 8.f ) );
     EXPECT_EQ( layer->getLocalPosition(), mt::vec2f( 7.f, 8.f ) );
     layer->destroy();
+}
+
+namespace
+{
+    // Notes when it is drawn and when the render walk asks it ahead of its
+    // turn for what it draws from; drawn, it may change its siblings.
+    class AheadNode
+        : public Tovik::Node
+    {
+    public:
+        AheadNode( const std::string & _name, std::vector<std::string> & _journal )
+            : m_journal( _journal )
+        {
+            setName( _name );
+        }
+
+        ~AheadNode() override
+        {
+            m_journal.push_back( "gone " + getName() );
+        }
+
+        std::function<void()> onRender;
+
+    protected:
+        bool _checkVisibility( const Tovik::Viewport & ) override
+        {
+            return true;
+        }
+
+        void _render( unsigned int ) override
+        {
+            m_journal.push_back( "draw " + getName() );
+            if( onRender )
+            {
+                std::function<void()> action = onRender;
+                onRender = nullptr;
+                action();
+            }
+        }
+
+        void _prefetchRender( unsigned int _step ) const override
+        {
+            m_journal.push_back( "ask " + getName() + " " + std::to_string( _step ) );
+        }
+
+    private:
+        std::vector<std::string> & m_journal;
+    };
+}
+
+TEST_F( LayerTest, TheRenderWalkAsksAheadOnlyForLiveNodesAndDrawsWhatTheListHoldsInOrder )
+{
+    Tovik::Scene scene;
+    scene.setName( "scene" );
+    Tovik::Layer2D * layer = makeLayer();
+    scene.addChildren( layer );
+
+    std::vector<std::string> journal;
+    std::vector<AheadNode *> nodes;
+    for( int i = 0; i != 24; ++i )
+    {
+        nodes.push_back( new AheadNode( "n" + std::to_string( i ), journal ) );
+        layer->addChildren( nodes.back() );
+    }
+    ASSERT_TRUE( scene.activate() );
+
+    auto drawn = [&journal]() {
+        std::vector<std::string> names;
+        for( const std::string & entry : journal )
+        {
+            if( entry.rfind( "draw ", 0 ) == 0 )
+            {
+                names.push_back( entry.substr( 5 ) );
+            }
+        }
+        return names;
+    };
+
+    layer->render( 0 );
+    std::vector<std::string> all;
+    for( int i = 0; i != 24; ++i )
+    {
+        all.push_back( "n" + std::to_string( i ) );
+    }
+    EXPECT_EQ( drawn(), all );
+    // Past the first few, each node is asked at every step, farthest first,
+    // before it is drawn.
+    for( int i = 8; i != 24; ++i )
+    {
+        const std::string name = "n" + std::to_string( i );
+        const auto draw = std::find( journal.begin(), journal.end(), "draw " + name );
+        const auto two = std::find( journal.begin(), journal.end(), "ask " + name + " 2" );
+        const auto one = std::find( journal.begin(), journal.end(), "ask " + name + " 1" );
+        const auto zero = std::find( journal.begin(), journal.end(), "ask " + name + " 0" );
+        EXPECT_TRUE( two < one && one < zero && zero < draw ) << name;
+    }
+
+    // The next frame, one node takes out nodes the walk has already looked
+    // ahead at and adds one at the end: the walk, and the next one after it
+    // (whose record of the list is stale then), draw the list as it is.
+    AheadNode * added = new AheadNode( "added", journal );
+    nodes[3]->onRender = [&]() {
+        nodes[4]->destroy();
+        layer->removeChildren( nodes[5] );
+        nodes[6]->destroy();
+        nodes[9]->destroy();
+        nodes[20]->destroy();
+        layer->addChildren( added );
+        added->activate();
+    };
+    std::vector<std::string> left;
+    for( int i = 0; i != 24; ++i )
+    {
+        if( i != 4 && i != 5 && i != 6 && i != 9 && i != 20 )
+        {
+            left.push_back( "n" + std::to_string( i ) );
+        }
+    }
+    left.push_back( "added" );
+    for( int frame = 0; frame != 2; ++frame )
+    {
+        journal.clear();
+        layer->render( 0 );
+        EXPECT_EQ( drawn(), left ) << frame;
+        // Nothing is asked of a node once it is gone.
+        for( const char * name : { "n4", "n6", "n9", "n20" } )
+        {
+            const auto gone = std::find( journal.begin(), journal.end(), std::string( "gone " ) + name );
+            EXPECT_TRUE( std::none_of( gone, journal.end(), [name]( const std::string & _entry ) {
+                return _entry.rfind( std::string( "ask " ) + name + " ", 0 ) == 0; } ) ) << name;
+        }
+    }
+
+    nodes[5]->destroy();
+    destroyChildren( scene );
 }
