@@ -1,7 +1,8 @@
 // The rectangle loop of sprites laid unscaled and unturned between pixels on
 // its own, as the game benchmark's frame calls it: N round 32 x 32 sprites
-// (33 x 33 pixels each) blended by source alpha, with the engine's alpha
-// test, onto a 640 x 480 target at deterministic places and weights.
+// (32 x 32 pixels each, from half a texel before or after their texture's
+// corner) blended by source alpha, with the engine's alpha test, onto a
+// 640 x 480 target at deterministic places and weights.
 // TOVIK_SPAN_PATH=scalar, sse2, avx2 or avx512 measures that path instead
 // of the processor's best; "ns_per_pixel" is the time over the pixels drawn.
 
@@ -94,12 +95,13 @@ namespace
             const int left = static_cast<int>(next() % (spread ? s_width - s_side : 16));
             const int top = static_cast<int>(next() % (spread ? s_height - s_side : 16));
             r.texture = &t;
-            r.x = r.y = -1;
+            r.x = -static_cast<int>(next() % 2);
+            r.y = -static_cast<int>(next() % 2);
             r.fx = 1 + next() % 255;
             r.fy = 1 + next() % 255;
             r.target = target.data() + static_cast<std::ptrdiff_t>(top) * s_width + left;
             r.targetPitch = s_width;
-            r.width = r.height = s_side + 1;
+            r.width = r.height = s_side;
         }
         std::uint64_t pixels = 0;
         for (auto _ : state)
@@ -109,7 +111,7 @@ namespace
             benchmark::DoNotOptimize(target.data());
             benchmark::ClobberMemory();
         }
-        const double drawn = static_cast<double>(count) * (s_side + 1) * (s_side + 1) * static_cast<double>(state.iterations());
+        const double drawn = static_cast<double>(count) * s_side * s_side * static_cast<double>(state.iterations());
         state.counters["ns_per_pixel"] = benchmark::Counter(drawn, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["passed"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
     }

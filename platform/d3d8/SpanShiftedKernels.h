@@ -272,7 +272,7 @@ namespace
             V tail;       // the last N columns
         };
 
-        template <int Whole>
+        template <int Whole, bool Ends>
         struct SmallRect
         {
             Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
@@ -283,7 +283,7 @@ namespace
             {
                 const RasterTexture& t = *r.texture;
                 first = pickFor(r.x, 0, t.width);
-                last = pickFor(r.x, r.width - N, t.width);
+                last = pickFor(r.x, r.width - N, t.width);   // the last whole vector's without ends
                 if (across.swap)
                 {
                     first = swapped(first);
@@ -301,28 +301,33 @@ namespace
                 m.v[0] = mix(O::permute(O::load(row + first.baseLeft), first.left),
                              O::permute(O::load(row + first.baseRight), first.right), across);
 #pragma GCC unroll 4
-                for (int w = 1; w < Whole; ++w)
+                for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
                     m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
-                m.tail = mix(O::permute(O::load(row + last.baseLeft), last.left),
-                             O::permute(O::load(row + last.baseRight), last.right), across);
+                const V end = mix(O::permute(O::load(row + last.baseLeft), last.left),
+                                  O::permute(O::load(row + last.baseRight), last.right), across);
+                if (Ends)
+                    m.tail = end;
+                else if (Whole > 1)
+                    m.v[Whole - 1] = end;
                 return m;
             }
         };
 
         // Whether the rectangle is a small sprite's of `Whole` vectors.
-        template <int Whole>
+        template <int Whole, bool Ends>
         static inline bool isSmall(const SpanBlend::ShiftedRect& r)
         {
             const int rest = r.width - Whole * N, width = r.texture->width;
-            return rest >= 1 && rest <= N / 2 && r.fy != 0 && width >= N &&
-                   (Whole == 1 || (r.x + N >= 0 && r.x + Whole * N <= width - 1));
+            const int middle = Ends ? Whole : Whole - 1;   // the vectors from 1 up to this one are loaded
+            return (Ends ? rest >= 1 && rest <= N / 2 : rest == 0) && r.fy != 0 && width >= N &&
+                   (middle <= 1 || (r.x + N >= 0 && r.x + middle * N <= width - 1));
         }
 
-        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool SwapDown>
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends, bool SwapDown>
         static inline __attribute__((always_inline)) V small(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
         {
             const RasterTexture& t = *r.texture;
-            const SmallRect<Whole> rect(r);
+            const SmallRect<Whole, Ends> rect(r);
             const Weight down = weightFor(r.fy);
             const int rest = r.width - Whole * N, end = r.width - N / 2, last = r.width - N;
             const std::ptrdiff_t pitch = r.targetPitch;
@@ -358,6 +363,20 @@ namespace
             MixedRow<Whole> top = rect.mixed(texelRow(0), r.x);
             std::uint32_t* target = r.target;
             int j = 0;
+            if (!Ends)
+            {
+                // Whole vectors alone: a row at a time.
+                for (; j < r.height; ++j)
+                {
+                    const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), r.x);
+                    if (j + K::s_prefetchRows < r.height)
+                        fetch(target + K::s_prefetchRows * pitch);
+                    pixels(top, bottom, target);
+                    top = bottom;
+                    target += pitch;
+                }
+                return counted;
+            }
             for (; j + 1 < r.height; j += 2)
             {
                 const MixedRow<Whole> middle = rect.mixed(texelRow(j + 1), r.x);
@@ -393,11 +412,11 @@ namespace
             return counted;
         }
 
-        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole>
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends>
         static V smallEither(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
         {
-            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, true>(c, r)
-                              : small<Modulated, GeneralTest, B, Masked, Whole, false>(c, r);
+            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, r)
+                              : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, r);
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
@@ -408,21 +427,30 @@ namespace
             if constexpr (O::s_permutes)
             {
                 const int whole = r.width / N;
-                const bool fits = whole == 1   ? isSmall<1>(r)
-                                  : whole == 2 ? isSmall<2>(r)
-                                  : whole == 3 ? isSmall<3>(r)
-                                               : whole == 4 && isSmall<4>(r);
+                const bool ends = r.width % N != 0;
+                const bool fits = ends ? (whole == 1   ? isSmall<1, true>(r)
+                                          : whole == 2 ? isSmall<2, true>(r)
+                                          : whole == 3 ? isSmall<3, true>(r)
+                                                       : whole == 4 && isSmall<4, true>(r))
+                                       : (whole == 1   ? isSmall<1, false>(r)
+                                          : whole == 2 ? isSmall<2, false>(r)
+                                          : whole == 3 ? isSmall<3, false>(r)
+                                                       : whole == 4 && isSmall<4, false>(r));
                 if (fits)
                 {
                     typename K::Constants c = K::template constantsFor<B>(s);
                     c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(r.texture->alphaOr)));
                     V counted;
-                    switch (whole)
+                    switch (whole * 2 + ends)
                     {
-                    case 1: counted = smallEither<Modulated, GeneralTest, B, Masked, 1>(c, r); break;
-                    case 2: counted = smallEither<Modulated, GeneralTest, B, Masked, 2>(c, r); break;
-                    case 3: counted = smallEither<Modulated, GeneralTest, B, Masked, 3>(c, r); break;
-                    default: counted = smallEither<Modulated, GeneralTest, B, Masked, 4>(c, r); break;
+                    case 2: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, false>(c, r); break;
+                    case 3: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, true>(c, r); break;
+                    case 4: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, false>(c, r); break;
+                    case 5: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, true>(c, r); break;
+                    case 6: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, false>(c, r); break;
+                    case 7: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, true>(c, r); break;
+                    case 8: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, false>(c, r); break;
+                    default: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, true>(c, r); break;
                     }
                     return static_cast<std::uint32_t>(-O::sum32(counted));
                 }

@@ -488,18 +488,19 @@ TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
 
 TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
 {
-    // Rectangles as sprites lay them, a few vectors wide and a few columns
-    // more (as wide as their texture plus one, or a part of a wider one), so
-    // that a row is whole vectors of eight or sixteen and a half vector or
-    // less: every such width, at the texture's edges and inside it, an even
-    // and an odd number of rows, the weights on either side of a half.
+    // Rectangles as sprites lay them, a few vectors wide or a few columns
+    // more (as wide as their texture, or one more, or a part of a wider
+    // one), so that a row is whole vectors of eight or sixteen and no more
+    // than half a vector: every such width, at the texture's edges and
+    // inside it, an even and an odd number of rows, the weights on either
+    // side of a half.
     Random r(0x5eed0009u);
     const std::vector<Blend> blends = s_everyBlend();
     const std::uint32_t weights[] = {1, 127, 128, 129, 255};
     int index = 0;
     for (const int vector : {8, 16})
         for (int whole = 1; whole <= 5; ++whole)
-            for (int rest = 1; rest <= vector / 2; ++rest, ++index)
+            for (int rest = 0; rest <= vector / 2; ++rest, ++index)
             {
                 const Blend& b = index % 3 == 0 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
                 RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
@@ -508,7 +509,7 @@ TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
                 rect.width = whole * vector + rest;
                 RasterTexture t;
                 const bool atlas = index % 2 == 1;
-                t.width = atlas ? rect.width + 8 + r.below(20) : rect.width - 1;
+                t.width = atlas ? rect.width + 8 + r.below(20) : rect.width - r.below(2);
                 t.height = 4 + r.below(30);
                 t.pitch = t.width + r.below(3);
                 t.alphaOr = st.texture.alphaOr;
