@@ -44,6 +44,8 @@ namespace
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_extracti128_si256(v, 1));
         }
+        // The high halves of a and b, a's in the low half.
+        static V highHalves(V a, V b) { return _mm256_permute2x128_si256(a, b, 0x31); }
         static V zero() { return _mm256_setzero_si256(); }
         static V set8(char v) { return _mm256_set1_epi8(v); }
         static V set16(short v) { return _mm256_set1_epi16(v); }

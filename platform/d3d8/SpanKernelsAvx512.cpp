@@ -56,6 +56,8 @@ namespace
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(v));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm512_extracti64x4_epi64(v, 1));
         }
+        // The high halves of a and b, a's in the low half.
+        static V highHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(3, 2, 3, 2)); }
 
         static V zero() { return _mm512_setzero_si512(); }
         static V set8(char v) { return _mm512_set1_epi8(v); }

@@ -77,6 +77,35 @@ namespace
         // lerp(a, b, f), swapping a and b itself.
         static inline V mixInOrder(V a, V b, const Weight& w) { return w.swap ? mix(b, a, w) : mix(a, b, w); }
 
+        // Where the N columns from p sample their texels, the row at least a
+        // vector wide: each vector's texels, clamped, lie within a vector of
+        // the row's from its first, picked lane by lane from one load. Two
+        // texels clamped to one mix to that texel, as the pipeline's clamped
+        // sample gives.
+        struct Pick
+        {
+            V left, right;             // the lanes picked
+            int baseLeft, baseRight;   // from the vectors of texels from these
+        };
+
+        static inline __attribute__((always_inline)) Pick pickFor(int x, int p, int width)
+        {
+            const V xs = O::add32(O::set32(x + p), O::laneIndex()), last = O::set32(width - 1);
+            const int firstLeft = clampIndex(x + p, width), firstRight = clampIndex(x + p + 1, width);
+            Pick r;
+            r.baseLeft = firstLeft < width - N ? firstLeft : width - N;
+            r.baseRight = firstRight < width - N ? firstRight : width - N;
+            r.left = O::sub32(O::clamp32(xs, last), O::set32(r.baseLeft));
+            r.right = O::sub32(O::clamp32(O::add32(xs, O::set32(1)), last), O::set32(r.baseRight));
+            return r;
+        }
+
+        static inline __attribute__((always_inline)) V picked(const std::uint32_t* row, const Pick& p, const Weight& weight)
+        {
+            return mixInOrder(O::permute(O::load(row + p.baseLeft), p.left), O::permute(O::load(row + p.baseRight), p.right),
+                              weight);
+        }
+
         // out[i] = lerp(row[clamp(x + i)], row[clamp(x + i + 1)], f) for i
         // below `count` (a vector or more), where too few pairs of texels lie
         // inside the row for a vector: a sprite as wide as its texture that
@@ -89,19 +118,7 @@ namespace
             {
                 if (width >= N)
                 {
-                    // Each vector's texels, clamped, lie within a vector of
-                    // the row's from its first, picked lane by lane from one load.
-                    const V lanes = K::laneSteps(1), one = O::set32(1), last = O::set32(width - 1);
-                    auto vectorAt = [&](int i) {
-                        const V xs = O::add32(O::set32(x + i), lanes);
-                        const V left = O::clamp32(xs, last), right = O::clamp32(O::add32(xs, one), last);
-                        const int firstLeft = clampIndex(x + i, width), firstRight = clampIndex(x + i + 1, width);
-                        const int baseLeft = firstLeft < width - N ? firstLeft : width - N;
-                        const int baseRight = firstRight < width - N ? firstRight : width - N;
-                        const V a = O::permute(O::load(row + baseLeft), O::sub32(left, O::set32(baseLeft)));
-                        const V b = O::permute(O::load(row + baseRight), O::sub32(right, O::set32(baseRight)));
-                        O::store(out + i, mixInOrder(a, b, weight));
-                    };
+                    auto vectorAt = [&](int i) { O::store(out + i, picked(row, pickFor(x, i, width), weight)); };
                     int i = 0;
                     for (; i + N <= count; i += N)
                         vectorAt(i);
@@ -240,11 +257,204 @@ namespace
             return K::template finish<B, Masked>(c, col, O::loadHalves(top, bottom), pass);
         }
 
+        // The rectangle of a small sprite: a row of `Whole` vectors plus
+        // `rest` (1 to N / 2) columns, mixed down (fy is not 0), every vector
+        // but the first and the last inside its texel row. Each texel row is
+        // mixed across once into registers (its whole vectors and the vector
+        // of its last N columns) and the pixel rows are worked in pairs, the
+        // last half vectors of a pair as one vector (pairedEnds), with no
+        // branch on the pixels: the alpha test picks, lane by lane, the new
+        // pixels or the old. The same operations as rect's, so the same pixels.
+        template <int Whole>
+        struct MixedRow
+        {
+            V v[Whole];   // the columns from w * N
+            V tail;       // the last N columns
+        };
+
+        template <int Whole, bool Ends>
+        struct SmallRect
+        {
+            Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
+            int a, b;
+            Weight across;
+
+            SmallRect(const SpanBlend::ShiftedRect& r) : across(weightFor(r.fx))
+            {
+                const RasterTexture& t = *r.texture;
+                first = pickFor(r.x, 0, t.width);
+                last = pickFor(r.x, r.width - N, t.width);   // the last whole vector's without ends
+                if (across.swap)
+                {
+                    first = swapped(first);
+                    last = swapped(last);
+                }
+                a = across.swap ? 1 : 0;
+                b = 1 - a;
+            }
+
+            static Pick swapped(const Pick& p) { return {p.right, p.left, p.baseRight, p.baseLeft}; }
+
+            inline __attribute__((always_inline)) MixedRow<Whole> mixed(const std::uint32_t* row, int x) const
+            {
+                MixedRow<Whole> m;
+                m.v[0] = mix(O::permute(O::load(row + first.baseLeft), first.left),
+                             O::permute(O::load(row + first.baseRight), first.right), across);
+#pragma GCC unroll 4
+                for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
+                    m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
+                const V end = mix(O::permute(O::load(row + last.baseLeft), last.left),
+                                  O::permute(O::load(row + last.baseRight), last.right), across);
+                if (Ends)
+                    m.tail = end;
+                else if (Whole > 1)
+                    m.v[Whole - 1] = end;
+                return m;
+            }
+        };
+
+        // Whether the rectangle is a small sprite's of `Whole` vectors.
+        template <int Whole, bool Ends>
+        static inline bool isSmall(const SpanBlend::ShiftedRect& r)
+        {
+            const int rest = r.width - Whole * N, width = r.texture->width;
+            const int middle = Ends ? Whole : Whole - 1;   // the vectors from 1 up to this one are loaded
+            return (Ends ? rest >= 1 && rest <= N / 2 : rest == 0) && r.fy != 0 && width >= N &&
+                   (middle <= 1 || (r.x + N >= 0 && r.x + middle * N <= width - 1));
+        }
+
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends, bool SwapDown>
+        static inline __attribute__((always_inline)) V small(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
+        {
+            const RasterTexture& t = *r.texture;
+            const SmallRect<Whole, Ends> rect(r);
+            const Weight down = weightFor(r.fy);
+            const int rest = r.width - Whole * N, end = r.width - N / 2, last = r.width - N;
+            const std::ptrdiff_t pitch = r.targetPitch;
+            const int lastLine = (r.width * 4 - 1) & ~63;
+            auto texelRow = [&](int k) {
+                return t.texels + static_cast<std::ptrdiff_t>(clampIndex(r.y + k, t.height)) * t.pitch;
+            };
+            auto mixDown = [&](V upper, V lower) { return SwapDown ? mix(lower, upper, down) : mix(upper, lower, down); };
+            auto fetch = [&](const std::uint32_t* row) {
+                const char* line = reinterpret_cast<const char*>(row);
+                for (int b = 0; b < lastLine; b += 64)
+                    __builtin_prefetch(line + b, 1);
+                __builtin_prefetch(line + r.width * 4 - 1, 1);
+            };
+            // The first rows at once, their misses overlapping; each later
+            // one that many rows ahead.
+            for (int j = 0; j < r.height && j < K::s_prefetchRows; ++j)
+                fetch(r.target + j * pitch);
+            V counted = c.zero;
+            // The vectors of one pixel row from its two mixed rows.
+            auto pixels = [&](const MixedRow<Whole>& upper, const MixedRow<Whole>& lower,
+                              std::uint32_t* target) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+                for (int w = 0; w < Whole; ++w)
+                {
+                    const V col = K::template colour<Modulated>(c, mixDown(upper.v[w], lower.v[w]));
+                    const V pass = K::template passes<GeneralTest>(c, col);
+                    counted = O::add32(counted, pass);
+                    O::store(target + w * N, K::template finish<B, Masked>(c, col, O::load(target + w * N), pass));
+                }
+            };
+            const V endLanes = O::cmpgt32(O::and_(O::laneIndex(), O::set32(N / 2 - 1)), O::set32(N / 2 - 1 - rest));
+            MixedRow<Whole> top = rect.mixed(texelRow(0), r.x);
+            std::uint32_t* target = r.target;
+            int j = 0;
+            if (!Ends)
+            {
+                // Whole vectors alone: a row at a time.
+                for (; j < r.height; ++j)
+                {
+                    const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), r.x);
+                    if (j + K::s_prefetchRows < r.height)
+                        fetch(target + K::s_prefetchRows * pitch);
+                    pixels(top, bottom, target);
+                    top = bottom;
+                    target += pitch;
+                }
+                return counted;
+            }
+            for (; j + 1 < r.height; j += 2)
+            {
+                const MixedRow<Whole> middle = rect.mixed(texelRow(j + 1), r.x);
+                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 2), r.x);
+                std::uint32_t* const below = target + pitch;
+                if (j + K::s_prefetchRows < r.height)
+                    fetch(target + K::s_prefetchRows * pitch);
+                if (j + 1 + K::s_prefetchRows < r.height)
+                    fetch(below + K::s_prefetchRows * pitch);
+                // The two rows' ends, from the untouched target (pairedEnds).
+                const V endCol = K::template colour<Modulated>(
+                    c, mixDown(O::highHalves(top.tail, middle.tail), O::highHalves(middle.tail, bottom.tail)));
+                const V endPass = K::template passes<GeneralTest>(c, endCol);
+                counted = O::add32(counted, O::and_(endPass, endLanes));
+                const V ends = K::template finish<B, Masked>(c, endCol, O::loadHalves(target + end, below + end), endPass);
+                pixels(top, middle, target);
+                pixels(middle, bottom, below);
+                O::storeHalves(target + end, below + end, ends);
+                top = bottom;
+                target += 2 * pitch;
+            }
+            if (j < r.height)
+            {
+                // The last row alone: its tail, from the untouched target, overlaps the whole vectors.
+                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), r.x);
+                const V tailCol = K::template colour<Modulated>(c, mixDown(top.tail, bottom.tail));
+                const V tailPass = K::template passes<GeneralTest>(c, tailCol);
+                counted = O::add32(counted, O::and_(tailPass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest))));
+                const V tail = K::template finish<B, Masked>(c, tailCol, O::load(target + last), tailPass);
+                pixels(top, bottom, target);
+                O::store(target + last, tail);
+            }
+            return counted;
+        }
+
+        template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends>
+        static V smallEither(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
+        {
+            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, r)
+                              : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, r);
+        }
+
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
         static std::uint64_t rect(const SpanBlend::Settings& s, const SpanBlend::ShiftedRect& r)
         {
             if (r.width < N)
                 return SpanKernelTables::of(O::s_narrower).shiftedRects[Modulated][GeneralTest][static_cast<int>(B)][Masked](s, r);
+            if constexpr (O::s_permutes)
+            {
+                const int whole = r.width / N;
+                const bool ends = r.width % N != 0;
+                const bool fits = ends ? (whole == 1   ? isSmall<1, true>(r)
+                                          : whole == 2 ? isSmall<2, true>(r)
+                                          : whole == 3 ? isSmall<3, true>(r)
+                                                       : whole == 4 && isSmall<4, true>(r))
+                                       : (whole == 1   ? isSmall<1, false>(r)
+                                          : whole == 2 ? isSmall<2, false>(r)
+                                          : whole == 3 ? isSmall<3, false>(r)
+                                                       : whole == 4 && isSmall<4, false>(r));
+                if (fits)
+                {
+                    typename K::Constants c = K::template constantsFor<B>(s);
+                    c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(r.texture->alphaOr)));
+                    V counted;
+                    switch (whole * 2 + ends)
+                    {
+                    case 2: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, false>(c, r); break;
+                    case 3: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, true>(c, r); break;
+                    case 4: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, false>(c, r); break;
+                    case 5: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, true>(c, r); break;
+                    case 6: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, false>(c, r); break;
+                    case 7: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, true>(c, r); break;
+                    case 8: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, false>(c, r); break;
+                    default: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, true>(c, r); break;
+                    }
+                    return static_cast<std::uint32_t>(-O::sum32(counted));
+                }
+            }
             const RasterTexture& t = *r.texture;
             typename K::Constants c = K::template constantsFor<B>(s);
             // The texture's alpha bits, left out of the mixes, set with the colour's.

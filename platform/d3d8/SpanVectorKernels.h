@@ -80,8 +80,13 @@ namespace
             c.alphaMask = O::set32(static_cast<int>(0xFF000000u));
             c.flip16 = O::set16(static_cast<short>(0x8000));
             const RasterState& st = *s.state;
-            c.source = B == BlendKind::General ? factorFor(st.srcBlend) : Factor{};
-            c.destination = B == BlendKind::General ? factorFor(st.destBlend) : Factor{};
+            // Only the general blend reads its factors: left unset for the
+            // others, whose rectangles would otherwise clear them each call.
+            if (B == BlendKind::General)
+            {
+                c.source = factorFor(st.srcBlend);
+                c.destination = factorFor(st.destBlend);
+            }
             c.saturate = st.srcBlend == D3DBLEND_SRCALPHASAT || st.destBlend == D3DBLEND_SRCALPHASAT;
             switch (st.blendOp)
             {

@@ -416,6 +416,39 @@ TEST_P(SpanPathTest, SpritesDrawAsThePixelPathDrawsThem)
     }
 }
 
+namespace
+{
+    // Draws `rect` onto a target of random pixels, its pitch a few pixels
+    // more than its width, and expects the pixels and the count the pixel
+    // pipeline's bilinear samples give through the reference loop.
+    void s_expectShiftedRect(Random& r, const RasterState& st, const SpanBlend::Settings& settings, const RasterTexture& t,
+                             SpanBlend::ShiftedRect rect)
+    {
+        const int pitch = rect.width + r.below(5);
+        std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch) * rect.height), expected, samples(rect.width);
+        for (std::uint32_t& p : target)
+            p = r.next();
+        expected = target;
+        std::uint64_t passed = 0;
+        for (int j = 0; j < rect.height; ++j)
+        {
+            for (int i = 0; i < rect.width; ++i)
+                samples[i] = PixelPipeline::sampleLinear(t, (std::int64_t(rect.x) + i) * 65536 + rect.fx * 256,
+                                                         (std::int64_t(rect.y) + j) * 65536 + rect.fy * 256,
+                                                         D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+            passed += s_reference(st, samples.data(), expected.data() + j * pitch, rect.width);
+        }
+        rect.target = target.data();
+        rect.targetPitch = pitch;
+        const std::string what = s_describe(st, rect.width) + " height " + std::to_string(rect.height) + " texture " +
+                                 std::to_string(t.width) + "x" + std::to_string(t.height) + " at " +
+                                 std::to_string(rect.x) + "," + std::to_string(rect.y) + " weights " +
+                                 std::to_string(rect.fx) + "," + std::to_string(rect.fy);
+        ASSERT_EQ(passed, settings.shiftedRect(settings, rect)) << what;
+        ASSERT_EQ(expected, target) << what;
+    }
+}
+
 TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
 {
     // Rectangles of samples one texel apart with the same weights at every
@@ -447,29 +480,51 @@ TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
         rect.y = r.below(t.height + 6) - 3;
         rect.fx = r.oneIn(3) ? weights[r.below(4)] : r.below(256);
         rect.fy = r.oneIn(3) ? weights[r.below(4)] : r.below(256);
-        const int pitch = rect.width + r.below(5);
-        std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch) * rect.height), expected, samples(rect.width);
-        for (std::uint32_t& p : target)
-            p = r.next();
-        expected = target;
-        std::uint64_t passed = 0;
-        for (int j = 0; j < rect.height; ++j)
-        {
-            for (int i = 0; i < rect.width; ++i)
-                samples[i] = PixelPipeline::sampleLinear(t, (std::int64_t(rect.x) + i) * 65536 + rect.fx * 256,
-                                                         (std::int64_t(rect.y) + j) * 65536 + rect.fy * 256,
-                                                         D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
-            passed += s_reference(st, samples.data(), expected.data() + j * pitch, rect.width);
-        }
-        rect.target = target.data();
-        rect.targetPitch = pitch;
-        const std::string what = s_describe(st, rect.width) + " height " + std::to_string(rect.height) + " texture " +
-                                 std::to_string(t.width) + "x" + std::to_string(t.height) + " at " +
-                                 std::to_string(rect.x) + "," + std::to_string(rect.y) + " weights " +
-                                 std::to_string(rect.fx) + "," + std::to_string(rect.fy);
-        ASSERT_EQ(passed, settings.shiftedRect(settings, rect)) << what;
-        ASSERT_EQ(expected, target) << what;
+        s_expectShiftedRect(r, st, settings, t, rect);
+        if (HasFatalFailure())
+            return;
     }
+}
+
+TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
+{
+    // Rectangles as sprites lay them, a few vectors wide or a few columns
+    // more (as wide as their texture, or one more, or a part of a wider
+    // one), so that a row is whole vectors of eight or sixteen and no more
+    // than half a vector: every such width, at the texture's edges and
+    // inside it, an even and an odd number of rows, the weights on either
+    // side of a half.
+    Random r(0x5eed0009u);
+    const std::vector<Blend> blends = s_everyBlend();
+    const std::uint32_t weights[] = {1, 127, 128, 129, 255};
+    int index = 0;
+    for (const int vector : {8, 16})
+        for (int whole = 1; whole <= 5; ++whole)
+            for (int rest = 0; rest <= vector / 2; ++rest, ++index)
+            {
+                const Blend& b = index % 3 == 0 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
+                RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
+                const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+                SpanBlend::ShiftedRect rect;
+                rect.width = whole * vector + rest;
+                RasterTexture t;
+                const bool atlas = index % 2 == 1;
+                t.width = atlas ? rect.width + 8 + r.below(20) : rect.width - r.below(2);
+                t.height = 4 + r.below(30);
+                t.pitch = t.width + r.below(3);
+                t.alphaOr = st.texture.alphaOr;
+                const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
+                t.texels = texels.data();
+                rect.texture = &t;
+                rect.height = index % 4 < 2 ? t.height + 1 : 1 + r.below(t.height + 2);
+                rect.x = atlas ? r.below(t.width - rect.width + 3) - 1 : -1;
+                rect.y = index % 4 == 0 ? -1 : r.below(t.height) - 2;
+                rect.fx = weights[r.below(5)];
+                rect.fy = weights[index % 5];
+                s_expectShiftedRect(r, st, settings, t, rect);
+                if (HasFatalFailure())
+                    return;
+            }
 }
 
 namespace
