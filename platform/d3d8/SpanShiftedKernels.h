@@ -424,7 +424,11 @@ namespace
         {
             if (r.width < N)
                 return SpanKernelTables::of(O::s_narrower).shiftedRects[Modulated][GeneralTest][static_cast<int>(B)][Masked](s, r);
-            if constexpr (O::s_permutes)
+            // Sprites with a two-sided alpha test or a colour mask are rare
+            // and take the loop below: each state the small loop covers is
+            // sixteen inlined copies of it, and compiling them for every
+            // state made this the slowest file to build by far.
+            if constexpr (O::s_permutes && !GeneralTest && !Masked)
             {
                 const int whole = r.width / N;
                 const bool ends = r.width % N != 0;

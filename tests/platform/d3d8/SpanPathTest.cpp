@@ -504,6 +504,10 @@ TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
             {
                 const Blend& b = index % 3 == 0 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
                 RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, index);
+                // Mostly every channel written, as sprites are drawn; the
+                // masked ones take the general loop, which must agree too.
+                if (index % 4 != 3)
+                    st.writeMask = 0xFFFFFFFFu;
                 const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
                 SpanBlend::ShiftedRect rect;
                 rect.width = whole * vector + rest;
