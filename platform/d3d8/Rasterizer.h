@@ -72,6 +72,16 @@ namespace d3d8
         // planes (the triangle's doubled area `area` is not 0).
         void drawSnappedRect_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
                               std::int64_t area, const PixelRect& rect);
+        // drawRectangle for an indexed quad: the first triangle's three
+        // vertices and the fourth (`q`), the second triangle as indices
+        // into `q`, and the two vertices both triangles hold.
+        bool drawQuad_(const ClipVertex* const (&q)[4], const int (&second)[3], int repeatedA, int repeatedB);
+        // The rest of drawRectangle once the vertices form a rectangle:
+        // `byCode` holds its corners by code (2 on the right, 1 at the
+        // bottom), X and Y the first triangle's positions.
+        bool drawCorners_(const ClipVertex* const (&byCode)[4], const ScreenVertex (&sv)[3], const std::int64_t* X,
+                          const std::int64_t* Y, std::int64_t first, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                          std::int64_t y1);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
         // A sprite laid texel on pixel, one call for all its rows; false,
@@ -97,6 +107,7 @@ namespace d3d8
         const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
         SpanContext base_;   // baseContext_() for the state, made once
+        SpanContext rectContext_;   // drawSnappedRect_'s, from base_
 
         friend struct SpanContext;
     };
