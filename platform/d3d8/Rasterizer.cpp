@@ -13,12 +13,17 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
 namespace d3d8
 {
     using namespace PixelPipeline;
+
+    // Vertices are read and written four floats and two at a time.
+    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
+                  "x, y, z, w, u, v packed in that order");
 
     namespace
     {
@@ -215,7 +220,8 @@ namespace d3d8
             }
         };
 
-        inline Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
+        inline __attribute__((always_inline)) Plane s_plane(const double* xs, const double* ys, const double* values,
+                                                            double invArea)
         {
             Plane p;
             const double d1 = values[1] - values[0], d2 = values[2] - values[0];
@@ -807,7 +813,7 @@ namespace d3d8
             std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
             return false;
 
-        prefetchTarget_(x0 / s_subPixels, y0 / s_subPixels, x1 / s_subPixels, y1 / s_subPixels);
+        prefetchTarget_(x0, y0, x1, y1);
         // Left and top edges own their pixel centres, right and bottom not.
         const PixelRect rect = {s_ceilPixel(x0), s_ceilPixel(y0), s_ceilPixel(x1) - 1, s_ceilPixel(y1) - 1};
         const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
@@ -824,6 +830,7 @@ namespace d3d8
         std::int64_t X[4], Y[4];
         if (!s_projectCorners(q, state_, x, y, X, Y))
             return false;
+        // The row spans read no depth.
         const double rhw = 1.0 / q[0]->w;
         const double depthRange = state_.maxZ - state_.minZ;
         ScreenVertex sv[3];
@@ -831,7 +838,7 @@ namespace d3d8
         for (int i = 0; i < 3; ++i)
         {
             const ClipVertex& c = *q[i];
-            sv[i] = ScreenVertex{x[i], y[i], state_.minZ + c.z * rhw * depthRange, rhw, c.u, c.v};
+            sv[i] = ScreenVertex{x[i], y[i], rows_ ? 0.0 : state_.minZ + c.z * rhw * depthRange, rhw, c.u, c.v};
         }
         auto area = [&](int a, int b, int c) {
             return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);

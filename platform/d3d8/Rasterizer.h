@@ -88,8 +88,9 @@ namespace d3d8
         // with nothing drawn, where the row spans must draw it.
         bool drawTexelRect_(const SpanContext& context, bool rows, std::int64_t left, std::int64_t top,
                             std::int64_t right, std::int64_t bottom);
-        // Asks for the target's bytes under a small quad's bounds (pixels).
-        void prefetchTarget_(double minX, double minY, double maxX, double maxY) const;
+        // Asks for the target's bytes under a small quad's bounds (in 1/256
+        // pixels).
+        void prefetchTarget_(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) const;
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
         // What every span context of the state starts from.
         SpanContext baseContext_();
