@@ -240,6 +240,29 @@ namespace d3d8
         return true;
     }
 
+    // Inline: asked once a quad.
+    inline __attribute__((always_inline)) void IDirect3DDevice8::prefetchVertices_(const IndexSource& indices,
+                                                                                  UINT position) const
+    {
+        if (indices.data &&
+            indices.data + std::size_t(position + 1) * indices.size > indices_->bytes() + indices_->length())
+            return;
+        const std::uint64_t start = std::uint64_t(indices.at(position)) * stride_;
+        if (start >= stream_->length())
+            return;
+        // A quad's four vertices, as far as the buffer holds them.
+        const std::uint64_t end = std::min<std::uint64_t>(start + 4 * std::uint64_t(stride_), stream_->length());
+        const char* bytes = reinterpret_cast<const char*>(stream_->bytes());
+        for (std::uint64_t at = start; at < end; at += 64)
+            __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes + end - 1);
+    }
+
+    void IDirect3DDevice8::prefetchFollowing_(UINT count, const IndexSource& indices) const
+    {
+        prefetchVertices_(indices, 3 * count);
+    }
+
     // Inline: every vertex of every draw comes through here.
     inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
     {

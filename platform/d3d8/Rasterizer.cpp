@@ -107,8 +107,10 @@ namespace d3d8
         // operations, lane by lane; f - f is 0 exactly when f is finite),
         // and where they land on the target, as drawRectangle projects
         // them, snapped as s_snap does.
-        inline bool s_projectCorners(const ClipVertex* const (&q)[4], const RasterState& st, double (&x)[4],
-                                     double (&y)[4], std::int64_t (&X)[4], std::int64_t (&Y)[4])
+        inline __attribute__((always_inline)) bool s_projectCorners(const ClipVertex* const (&q)[4],
+                                                                    const RasterState& st, double (&x)[4],
+                                                                    double (&y)[4], std::int64_t (&X)[4],
+                                                                    std::int64_t (&Y)[4])
         {
             __m128 xs = _mm_loadu_ps(&q[0]->x), ys = _mm_loadu_ps(&q[1]->x);
             __m128 zs = _mm_loadu_ps(&q[2]->x), ws = _mm_loadu_ps(&q[3]->x);
@@ -143,8 +145,10 @@ namespace d3d8
             p[1] = _mm_cvtps_pd(_mm_movehl_ps(xs, xs));
             p[2] = _mm_cvtps_pd(ys);
             p[3] = _mm_cvtps_pd(_mm_movehl_ps(ys, ys));
+#pragma GCC unroll 4
             for (int k = 0; k < 2; ++k)
                 p[k] = _mm_add_pd(viewX, _mm_mul_pd(_mm_add_pd(one, _mm_mul_pd(p[k], rhw)), halfWidth));
+#pragma GCC unroll 4
             for (int k = 2; k < 4; ++k)
                 p[k] = _mm_add_pd(viewY, _mm_mul_pd(_mm_sub_pd(one, _mm_mul_pd(p[k], rhw)), halfHeight));
             _mm_storeu_pd(x, p[0]);
@@ -158,6 +162,7 @@ namespace d3d8
             const __m128d subPixels = _mm_set1_pd(s_subPixels), limit = _mm_set1_pd(1073741824.0);
             const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
             int fits = 3;
+#pragma GCC unroll 4
             for (__m128d& v : p)
             {
                 v = _mm_mul_pd(v, subPixels);
@@ -174,6 +179,7 @@ namespace d3d8
             }
             const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
             __m128i snapped[4];
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
             {
                 const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p[k]));
@@ -879,6 +885,13 @@ namespace d3d8
         // An indexed quad, as every sprite comes: the second triangle
         // repeats two different vertices of the first and adds the fourth
         // corner. Only those four are looked at.
+        // The engine's order first (0, 3, 1 and 1, 3, 2 over the corners):
+        // with the quad's shape known, its checks are worked out with it.
+        if (same[1] == 1 && same[2] == 2 && same[3] == 2 && same[4] == 1 && same[5] == 5)
+        {
+            const ClipVertex* const q[4] = {&t[0], &t[1], &t[2], &t[5]};
+            return drawQuad_(q, {2, 1, 3}, 2, 1);
+        }
         auto names = [&same](int i) { return same[i] >= 0 && same[i] < i; };
         if (!names(1) && !names(2))
         {
