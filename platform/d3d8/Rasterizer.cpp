@@ -783,11 +783,11 @@ namespace d3d8
         if (left > right || top > bottom)
             return;
 
-        // One w for the four corners: never perspective. The context
-        // is the state's rectangle context: what setUpTriangle_ leaves of
-        // base_ in it for a state (the depth plane on the row spans, the
-        // texture planes untextured, the 1/w plane) it leaves in every
-        // rectangle's, and it writes the rest anew each time.
+        // One w for the four corners: never perspective. The context is
+        // kept from rectangle to rectangle of a state instead of copied
+        // from base_: setUpTriangle_ writes anew, for every one, each field
+        // it writes for any (s, t, filter and offset when textured, z off
+        // the row spans; never w here), and the others stay base_'s.
         SpanContext& ctx = rectContext_;
         const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
         if (ctx.textured && !perspective && ctx.filter == SampleFilter::Point && toFixed(ctx.s.dx) == 65536 &&
@@ -829,7 +829,8 @@ namespace d3d8
     }
 
     inline __attribute__((always_inline)) bool Rasterizer::drawQuad_(const ClipVertex* const (&q)[4],
-                                                                    const int (&second)[3], int repeatedA, int repeatedB)
+                                                                    const int (&second)[3], int repeatedA,
+                                                                    int repeatedB)
     {
         // Perspective or clipping: the triangle path.
         double x[4], y[4];
