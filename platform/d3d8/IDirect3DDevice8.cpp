@@ -406,27 +406,6 @@ namespace d3d8
         return D3D_OK;
     }
 
-    void IDirect3DDevice8::prefetchFollowing_(UINT count, const IndexSource& indices) const
-    {
-        prefetchVertices_(indices, 3 * count);
-    }
-
-    void IDirect3DDevice8::prefetchVertices_(const IndexSource& indices, UINT position) const
-    {
-        if (indices.data &&
-            indices.data + std::size_t(position + 1) * indices.size > indices_->bytes() + indices_->length())
-            return;
-        const std::uint64_t start = std::uint64_t(indices.at(position)) * stride_;
-        if (start >= stream_->length())
-            return;
-        // A quad's four vertices, as far as the buffer holds them.
-        const std::uint64_t end = std::min<std::uint64_t>(start + 4 * std::uint64_t(stride_), stream_->length());
-        const char* bytes = reinterpret_cast<const char*>(stream_->bytes());
-        for (std::uint64_t at = start; at < end; at += 64)
-            __builtin_prefetch(bytes + at);
-        __builtin_prefetch(bytes + end - 1);
-    }
-
     HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
     {
         if (!matrix)

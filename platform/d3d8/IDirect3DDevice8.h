@@ -149,6 +149,13 @@ namespace d3d8
 
         bool prepareDraw_();
         bool fetchVertex_(UINT index, ClipVertex* out) const;
+        // The vertex at `p` in the stream, transformed.
+        void readVertex_(const BYTE* p, ClipVertex* out) const;
+        // Triangles p and p + 1 of a list into out[0..5], as fetchTriangle_
+        // gives the first and then the second with the first's vertices
+        // known; false, when a vertex is missing, for the caller to fetch
+        // them one at a time.
+        bool fetchPair_(const IndexSource& indices, UINT p, ClipVertex* out, UINT* outIndices, int* outSame) const;
         // Triangle p of a list into out[0..2] and its vertex numbers into
         // outIndices, copying vertices found among three known ones (outSame
         // names the known one, or is -1); false if a vertex is missing.
@@ -214,6 +221,7 @@ namespace d3d8
         bool stageColourTexel_ = false, stageAlphaTexel_ = false;
         UINT positionOffset_ = 0, uvOffset_ = 0;
         bool hasUv_ = false;
+        UINT vertexBytes_ = 12;   // of a vertex, up to the end of what is read of it
 
         friend class DeviceChild;
     };

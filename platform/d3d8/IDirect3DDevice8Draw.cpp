@@ -10,11 +10,18 @@
 #include "platform/d3d8/PixelFormat8.h"
 #include "platform/d3d8/PixelPipeline.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace d3d8
 {
+    // Vertices are read and written four floats and two at a time.
+    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
+                  "x, y, z, w, u, v packed in that order");
+
     namespace
     {
         struct StageResult
@@ -137,6 +144,7 @@ namespace d3d8
         positionOffset_ = 0;
         uvOffset_ = offset;
         hasUv_ = texCount > 0;
+        vertexBytes_ = hasUv_ ? uvOffset_ + 8 : 12;
         const UINT vertexSize = offset + texCount * 8;
         if (!stream_ || stride_ < vertexSize)
             return false;
@@ -232,38 +240,107 @@ namespace d3d8
         return true;
     }
 
+    // Inline: asked once a quad.
+    inline __attribute__((always_inline)) void IDirect3DDevice8::prefetchVertices_(const IndexSource& indices,
+                                                                                  UINT position) const
+    {
+        if (indices.data &&
+            indices.data + std::size_t(position + 1) * indices.size > indices_->bytes() + indices_->length())
+            return;
+        const std::uint64_t start = std::uint64_t(indices.at(position)) * stride_;
+        if (start >= stream_->length())
+            return;
+        // A quad's four vertices, as far as the buffer holds them.
+        const std::uint64_t end = std::min<std::uint64_t>(start + 4 * std::uint64_t(stride_), stream_->length());
+        const char* bytes = reinterpret_cast<const char*>(stream_->bytes());
+        for (std::uint64_t at = start; at < end; at += 64)
+            __builtin_prefetch(bytes + at);
+        __builtin_prefetch(bytes + end - 1);
+    }
+
+    void IDirect3DDevice8::prefetchFollowing_(UINT count, const IndexSource& indices) const
+    {
+        prefetchVertices_(indices, 3 * count);
+    }
+
     // Inline: every vertex of every draw comes through here.
     inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchVertex_(UINT index, ClipVertex* out) const
     {
         const std::uint64_t start = std::uint64_t(index) * stride_;
-        const UINT needed = hasUv_ ? uvOffset_ + 8 : 12;
-        if (start + needed > stream_->length())
+        if (start + vertexBytes_ > stream_->length())
             return false;
-        const BYTE* p = stream_->bytes() + start;
-        float pos[3], uv[2] = {0.0f, 0.0f};
-        std::memcpy(pos, p + positionOffset_, sizeof pos);
+        readVertex_(stream_->bytes() + start, out);
+        return true;
+    }
+
+    inline __attribute__((always_inline)) void IDirect3DDevice8::readVertex_(const BYTE* p, ClipVertex* out) const
+    {
+        auto read = [p](UINT offset) {
+            float value;
+            std::memcpy(&value, p + offset, sizeof value);
+            return value;
+        };
+        const float pos[3] = {read(positionOffset_), read(positionOffset_ + 4), read(positionOffset_ + 8)};
+        float uv[2] = {0.0f, 0.0f};
         if (hasUv_)
-            std::memcpy(uv, p + uvOffset_, sizeof uv);
-        // Worked out before the one store: stores through `out` could reach
-        // the matrices as far as the compiler knows, and would reload them.
+        {
+            uv[0] = read(uvOffset_);
+            uv[1] = read(uvOffset_ + 4);
+        }
+        // x, y, z and w in the lanes, each lane the sum
+        // ((x m0 + y m1) + z m2) + m3 of its column, in that order; u and v
+        // the same way through the texture transform. Worked out before the
+        // stores: stores through `out` could reach the matrices as far as
+        // the compiler knows, and would reload them.
         const float(*m)[4] = combined_;
-        ClipVertex v;
-        v.x = pos[0] * m[0][0] + pos[1] * m[1][0] + pos[2] * m[2][0] + m[3][0];
-        v.y = pos[0] * m[0][1] + pos[1] * m[1][1] + pos[2] * m[2][1] + m[3][1];
-        v.z = pos[0] * m[0][2] + pos[1] * m[1][2] + pos[2] * m[2][2] + m[3][2];
-        v.w = pos[0] * m[0][3] + pos[1] * m[1][3] + pos[2] * m[2][3] + m[3][3];
+        const __m128 position = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(pos[0]), _mm_loadu_ps(m[0])),
+                                  _mm_mul_ps(_mm_set1_ps(pos[1]), _mm_loadu_ps(m[1]))),
+                       _mm_mul_ps(_mm_set1_ps(pos[2]), _mm_loadu_ps(m[2]))),
+            _mm_loadu_ps(m[3]));
+        __m128 texture = _mm_setr_ps(uv[0], uv[1], 0.0f, 0.0f);
         if (textureTransform2D_)
         {
             const D3DMATRIX& t = textureTransforms_[0];
-            v.u = uv[0] * t.m[0][0] + uv[1] * t.m[1][0] + t.m[2][0];
-            v.v = uv[0] * t.m[0][1] + uv[1] * t.m[1][1] + t.m[2][1];
+            texture = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(uv[0]), _mm_loadu_ps(t.m[0])),
+                                            _mm_mul_ps(_mm_set1_ps(uv[1]), _mm_loadu_ps(t.m[1]))),
+                                 _mm_loadu_ps(t.m[2]));
         }
-        else
+        _mm_storeu_ps(&out->x, position);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&out->u), texture);
+    }
+
+    inline __attribute__((always_inline)) bool IDirect3DDevice8::fetchPair_(const IndexSource& indices, UINT p,
+                                                                           ClipVertex* out, UINT* outIndices,
+                                                                           int* outSame) const
+    {
+        UINT index[6];
+#pragma GCC unroll 6
+        for (UINT k = 0; k < 6; ++k)
+            index[k] = indices.at(3 * p + k);
+        // Every vertex is there when the last one is.
+        const UINT last = std::max(std::max(std::max(index[0], index[1]), std::max(index[2], index[3])),
+                                   std::max(index[4], index[5]));
+        if (std::uint64_t(last) * stride_ + vertexBytes_ > stream_->length())
+            return false;
+        const BYTE* bytes = stream_->bytes();
+#pragma GCC unroll 3
+        for (UINT k = 0; k < 3; ++k)
+            readVertex_(bytes + std::uint64_t(index[k]) * stride_, &out[k]);
+        // The first of the first triangle's vertices that each of the
+        // second's is, as fetchTriangle_ finds it.
+#pragma GCC unroll 3
+        for (UINT k = 0; k < 3; ++k)
         {
-            v.u = uv[0];
-            v.v = uv[1];
+            const UINT i = index[3 + k];
+            const int same = i == index[0] ? 0 : i == index[1] ? 1 : i == index[2] ? 2 : -1;
+            if (same >= 0)
+                out[3 + k] = out[same];
+            else
+                readVertex_(bytes + std::uint64_t(i) * stride_, &out[3 + k]);
+            outSame[k] = same;
         }
-        *out = v;
+        std::copy(index, index + 6, outIndices);
         return true;
     }
 
@@ -313,8 +390,18 @@ namespace d3d8
                 // is drawn.
                 if (p + s_trianglesAhead < count)
                     prefetchVertices_(indices, 3 * (p + s_trianglesAhead));
-                fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices, found);
-                held = 1;
+                if (p + 1 < count && fetchPair_(indices, p, pair, pairIndices, found))
+                {
+                    fetched[0] = fetched[1] = true;
+                    for (int k = 0; k < 3; ++k)
+                        same[3 + k] = found[k] >= 0 ? found[k] : 3 + k;
+                    held = 2;
+                }
+                else
+                {
+                    fetched[0] = fetchTriangle_(indices, p, nullptr, nullptr, pair, pairIndices, found);
+                    held = 1;
+                }
             }
             if (p + 1 < count)
             {

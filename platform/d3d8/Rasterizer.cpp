@@ -10,13 +10,20 @@
 #include "platform/d3d8/SpanSample.h"
 #include "platform/d3d8/SpanShifted.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
 namespace d3d8
 {
     using namespace PixelPipeline;
+
+    // Vertices are read and written four floats and two at a time.
+    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
+                  "x, y, z, w, u, v packed in that order");
 
     namespace
     {
@@ -95,6 +102,102 @@ namespace d3d8
                    band - v.y >= 0.0f && v.w - 1e-6f >= 0.0f;
         }
 
+        // A quad's four corners at once, lane i for corner i: whether each
+        // has the first one's w and passes s_finiteInside (the same float
+        // operations, lane by lane; f - f is 0 exactly when f is finite),
+        // and where they land on the target, as drawRectangle projects
+        // them, snapped as s_snap does.
+        inline __attribute__((always_inline)) bool s_projectCorners(const ClipVertex* const (&q)[4],
+                                                                    const RasterState& st, double (&x)[4],
+                                                                    double (&y)[4], std::int64_t (&X)[4],
+                                                                    std::int64_t (&Y)[4])
+        {
+            __m128 xs = _mm_loadu_ps(&q[0]->x), ys = _mm_loadu_ps(&q[1]->x);
+            __m128 zs = _mm_loadu_ps(&q[2]->x), ws = _mm_loadu_ps(&q[3]->x);
+            _MM_TRANSPOSE4_PS(xs, ys, zs, ws);
+            auto uv = [](const ClipVertex& a, const ClipVertex& b) {
+                return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&a.u)),
+                                    reinterpret_cast<const __m64*>(&b.u));
+            };
+            const __m128 uv01 = uv(*q[0], *q[1]), uv23 = uv(*q[2], *q[3]);
+            const __m128 us = _mm_shuffle_ps(uv01, uv23, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 vs = _mm_shuffle_ps(uv01, uv23, _MM_SHUFFLE(3, 1, 3, 1));
+
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 band = _mm_mul_ps(_mm_set1_ps(s_guard), ws);
+            const __m128 finite = _mm_add_ps(_mm_add_ps(_mm_sub_ps(ws, ws), _mm_sub_ps(us, us)), _mm_sub_ps(vs, vs));
+            __m128 inside = _mm_and_ps(_mm_cmpeq_ps(ws, _mm_shuffle_ps(ws, ws, 0)), _mm_cmpeq_ps(finite, zero));
+            inside = _mm_and_ps(inside, _mm_and_ps(_mm_cmpge_ps(zs, zero), _mm_cmpge_ps(_mm_sub_ps(ws, zs), zero)));
+            inside = _mm_and_ps(inside, _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(xs, band), zero),
+                                                   _mm_cmpge_ps(_mm_sub_ps(band, xs), zero)));
+            inside = _mm_and_ps(inside, _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(ys, band), zero),
+                                                   _mm_cmpge_ps(_mm_sub_ps(band, ys), zero)));
+            inside = _mm_and_ps(inside, _mm_cmpge_ps(_mm_sub_ps(ws, _mm_set1_ps(1e-6f)), zero));
+            if (_mm_movemask_ps(inside) != 0xF)
+                return false;
+
+            // x = viewX + (1 + x rhw) halfWidth, y = viewY + (1 - y rhw) halfHeight.
+            const __m128d rhw = _mm_set1_pd(1.0 / q[0]->w), one = _mm_set1_pd(1.0);
+            const __m128d viewX = _mm_set1_pd(st.viewX), viewY = _mm_set1_pd(st.viewY);
+            const __m128d halfWidth = _mm_set1_pd(st.viewWidth * 0.5), halfHeight = _mm_set1_pd(st.viewHeight * 0.5);
+            __m128d p[4];
+            p[0] = _mm_cvtps_pd(xs);
+            p[1] = _mm_cvtps_pd(_mm_movehl_ps(xs, xs));
+            p[2] = _mm_cvtps_pd(ys);
+            p[3] = _mm_cvtps_pd(_mm_movehl_ps(ys, ys));
+#pragma GCC unroll 4
+            for (int k = 0; k < 2; ++k)
+                p[k] = _mm_add_pd(viewX, _mm_mul_pd(_mm_add_pd(one, _mm_mul_pd(p[k], rhw)), halfWidth));
+#pragma GCC unroll 4
+            for (int k = 2; k < 4; ++k)
+                p[k] = _mm_add_pd(viewY, _mm_mul_pd(_mm_sub_pd(one, _mm_mul_pd(p[k], rhw)), halfHeight));
+            _mm_storeu_pd(x, p[0]);
+            _mm_storeu_pd(x + 2, p[1]);
+            _mm_storeu_pd(y, p[2]);
+            _mm_storeu_pd(y + 2, p[3]);
+
+            // Snapped in 32-bit lanes where every position fits them (as
+            // on any target): truncation, the rest and the rounding step
+            // are then s_snap's, exactly.
+            const __m128d subPixels = _mm_set1_pd(s_subPixels), limit = _mm_set1_pd(1073741824.0);
+            const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+            int fits = 3;
+#pragma GCC unroll 4
+            for (__m128d& v : p)
+            {
+                v = _mm_mul_pd(v, subPixels);
+                fits &= _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), limit));
+            }
+            if (fits != 3)
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    X[i] = s_snap(x[i]);
+                    Y[i] = s_snap(y[i]);
+                }
+                return true;
+            }
+            const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+            __m128i snapped[4];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p[k]));
+                const __m128d rest = _mm_sub_pd(p[k], whole);
+                const __m128d rounded = _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(rest, half), one)),
+                                                   _mm_and_pd(_mm_cmple_pd(rest, minusHalf), one));
+                snapped[k] = _mm_cvttpd_epi32(rounded);
+            }
+            const __m128i xi = _mm_unpacklo_epi64(snapped[0], snapped[1]);
+            const __m128i yi = _mm_unpacklo_epi64(snapped[2], snapped[3]);
+            const __m128i xSign = _mm_srai_epi32(xi, 31), ySign = _mm_srai_epi32(yi, 31);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(X), _mm_unpacklo_epi32(xi, xSign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(X + 2), _mm_unpackhi_epi32(xi, xSign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Y), _mm_unpacklo_epi32(yi, ySign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Y + 2), _mm_unpackhi_epi32(yi, ySign));
+            return true;
+        }
+
         // floor(n / d) for d > 0, kept exact from row to row while n changes
         // by a constant: a quotient and a remainder stepped instead of a
         // division each row.
@@ -123,7 +226,8 @@ namespace d3d8
             }
         };
 
-        inline Plane s_plane(const double* xs, const double* ys, const double* values, double invArea)
+        inline __attribute__((always_inline)) Plane s_plane(const double* xs, const double* ys, const double* values,
+                                                            double invArea)
         {
             Plane p;
             const double d1 = values[1] - values[0], d2 = values[2] - values[0];
@@ -360,6 +464,7 @@ namespace d3d8
         ctx.pixels = &pixelsWritten_;
         ctx.rows = &rowSettings_;
         ctx.kernels = kernels_;
+        ctx.shifted = rows_ && SpanShifted::fits(state_, &rowSettings_);
         return ctx;
     }
 
@@ -377,6 +482,7 @@ namespace d3d8
         drawable_ = state_.target.bits && state_.clipLeft < state_.clipRight && state_.clipTop < state_.clipBottom;
         rows_ = rowSpans_ && packed32_ && !state_.depth.bits;
         base_ = baseContext_();
+        rectContext_ = base_;
     }
 
     bool Rasterizer::drawTexelRect_(const SpanContext& ctx, bool rows, std::int64_t left, std::int64_t top,
@@ -552,10 +658,11 @@ namespace d3d8
 
             // Bilinear sampling that lands on texel centres at every pixel
             // (whole steps, whole start) reads one texel: point sampling
-            // gives the same result faster.
-            if (!perspective && ctx.filter == SampleFilter::Linear && s_isWhole(ctx.s.dx) &&
-                s_isWhole(ctx.s.dy) && s_isWhole(ctx.t.dx) && s_isWhole(ctx.t.dy) &&
-                s_isWhole(ctx.s.at(0, 0) - 0.5) && s_isWhole(ctx.t.at(0, 0) - 0.5))
+            // gives the same result faster. The start first: sprites
+            // between pixels miss there.
+            if (!perspective && ctx.filter == SampleFilter::Linear && s_isWhole(ctx.s.at(0, 0) - 0.5) &&
+                s_isWhole(ctx.t.at(0, 0) - 0.5) && s_isWhole(ctx.s.dx) && s_isWhole(ctx.s.dy) &&
+                s_isWhole(ctx.t.dx) && s_isWhole(ctx.t.dy))
             {
                 ctx.filter = SampleFilter::Point;
                 ctx.offset = 0.0;
@@ -676,8 +783,12 @@ namespace d3d8
         if (left > right || top > bottom)
             return;
 
-        // One w for the four corners: never perspective.
-        SpanContext ctx = base_;
+        // One w for the four corners: never perspective. The context is
+        // kept from rectangle to rectangle of a state instead of copied
+        // from base_: setUpTriangle_ writes anew, for every one, each field
+        // it writes for any (s, t, filter and offset when textured, z off
+        // the row spans; never w here), and the others stay base_'s.
+        SpanContext& ctx = rectContext_;
         const bool perspective = setUpTriangle_(ctx, v, X, Y, area);
         if (ctx.textured && !perspective && ctx.filter == SampleFilter::Point && toFixed(ctx.s.dx) == 65536 &&
             toFixed(ctx.t.dy) == 65536 && toFixed(ctx.s.dy) == 0 && toFixed(ctx.t.dx) == 0 &&
@@ -693,13 +804,118 @@ namespace d3d8
             span(ctx, static_cast<int>(py), static_cast<int>(left), static_cast<int>(right));
     }
 
+    inline __attribute__((always_inline)) bool Rasterizer::drawCorners_(
+        const ClipVertex* const (&byCode)[4], const ScreenVertex (&sv)[3], const std::int64_t* X, const std::int64_t* Y,
+        std::int64_t first, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+    {
+        // Affine attributes: the fourth corner lies on the planes of the
+        // other three (u, v and z change by the same amount along each side).
+        const ClipVertex& a = *byCode[0];
+        const ClipVertex& b = *byCode[2];
+        const ClipVertex& c = *byCode[3];
+        const ClipVertex& d = *byCode[1];
+        const float tolerance = 1e-6f;
+        if (std::fabs((b.u - a.u) - (c.u - d.u)) > tolerance || std::fabs((b.v - a.v) - (c.v - d.v)) > tolerance ||
+            std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
+            return false;
+
+        prefetchTarget_(x0, y0, x1, y1);
+        // Left and top edges own their pixel centres, right and bottom not.
+        const PixelRect rect = {s_ceilPixel(x0), s_ceilPixel(y0), s_ceilPixel(x1) - 1, s_ceilPixel(y1) - 1};
+        const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
+        std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
+        drawSnappedRect_(firstTriangle, firstX, firstY, first, rect);
+        return true;
+    }
+
+    inline __attribute__((always_inline)) bool Rasterizer::drawQuad_(const ClipVertex* const (&q)[4],
+                                                                    const int (&second)[3], int repeatedA,
+                                                                    int repeatedB)
+    {
+        // Perspective or clipping: the triangle path.
+        double x[4], y[4];
+        std::int64_t X[4], Y[4];
+        if (!s_projectCorners(q, state_, x, y, X, Y))
+            return false;
+        // The row spans read no depth.
+        const double rhw = 1.0 / q[0]->w;
+        const double depthRange = state_.maxZ - state_.minZ;
+        ScreenVertex sv[3];
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i)
+        {
+            const ClipVertex& c = *q[i];
+            sv[i] = ScreenVertex{x[i], y[i], rows_ ? 0.0 : state_.minZ + c.z * rhw * depthRange, rhw, c.u, c.v};
+        }
+        auto area = [&](int a, int b, int c) {
+            return (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
+        };
+        const std::int64_t first = area(0, 1, 2), other = area(second[0], second[1], second[2]);
+        if (first == 0 || other == 0 || (first > 0) != (other > 0))
+            return false;
+
+        const std::int64_t x0 = std::min(std::min(X[0], X[1]), X[2]), x1 = std::max(std::max(X[0], X[1]), X[2]);
+        const std::int64_t y0 = std::min(std::min(Y[0], Y[1]), Y[2]), y1 = std::max(std::max(Y[0], Y[1]), Y[2]);
+        // Corner codes as drawRectangle gives them. The first triangle is
+        // not flat, so its vertices sit on three different corners (two on
+        // one would make it flat): every corner is present when the fourth
+        // vertex sits on the one left, which also leaves it no attributes
+        // to compare. Each repeated vertex shares its own corner alone.
+        int code[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool right = X[i] == x1, bottom = Y[i] == y1;
+            if ((!right && X[i] != x0) || (!bottom && Y[i] != y0))
+                return false;
+            code[i] = (right ? 2 : 0) | (bottom ? 1 : 0);
+        }
+        if (code[3] != (code[0] ^ code[1] ^ code[2]) || (code[repeatedA] ^ code[repeatedB]) != 3)
+            return false;
+        const ClipVertex* byCode[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+            byCode[code[i]] = q[i];
+        return drawCorners_(byCode, sv, X, Y, first, x0, y0, x1, y1);
+    }
+
     bool Rasterizer::drawRectangle(const ClipVertex (&t)[6], const int (&same)[6])
     {
         if (!drawable_)
             return false;
-        // A quad's six vertices are four: each is projected once. Equal
-        // corners the caller did not name are projected again, to the same
-        // result. One w for all (else perspective), so one divide.
+        // An indexed quad, as every sprite comes: the second triangle
+        // repeats two different vertices of the first and adds the fourth
+        // corner. Only those four are looked at.
+        // The engine's order first (0, 3, 1 and 1, 3, 2 over the corners):
+        // with the quad's shape known, its checks are worked out with it.
+        if (same[1] == 1 && same[2] == 2 && same[3] == 2 && same[4] == 1 && same[5] == 5)
+        {
+            const ClipVertex* const q[4] = {&t[0], &t[1], &t[2], &t[5]};
+            return drawQuad_(q, {2, 1, 3}, 2, 1);
+        }
+        auto names = [&same](int i) { return same[i] >= 0 && same[i] < i; };
+        if (!names(1) && !names(2))
+        {
+            auto ofFirst = [](int j) { return static_cast<unsigned>(j) < 3u; };
+            const int s3 = same[3], s4 = same[4], s5 = same[5];
+            int fresh = -1, repeatedA = 0, repeatedB = 0;
+            if (ofFirst(s3) && ofFirst(s4) && !names(5))
+                fresh = 5, repeatedA = s3, repeatedB = s4;
+            else if (ofFirst(s3) && ofFirst(s5) && !names(4))
+                fresh = 4, repeatedA = s3, repeatedB = s5;
+            else if (ofFirst(s4) && ofFirst(s5) && !ofFirst(s3))
+                fresh = 3, repeatedA = s4, repeatedB = s5;
+            if (fresh >= 0 && repeatedA != repeatedB)
+            {
+                const ClipVertex* const q[4] = {&t[0], &t[1], &t[2], &t[fresh]};
+                const int second[3] = {fresh == 3 ? 3 : s3, fresh == 4 ? 3 : s4, fresh == 5 ? 3 : s5};
+                return drawQuad_(q, second, repeatedA, repeatedB);
+            }
+        }
+
+        // Any six vertices. Each is projected once; equal corners the
+        // caller did not name are projected again, to the same result. One
+        // w for all (else perspective), so one divide.
         const float w = t[0].w;
         const double rhw = 1.0 / w;
         const double halfWidth = state_.viewWidth * 0.5, halfHeight = state_.viewHeight * 0.5;
@@ -778,25 +994,8 @@ namespace d3d8
                     sharedCorners[shared++] = i;
         if (shared != 2 || (code[sharedCorners[0]] ^ code[sharedCorners[1]]) != 3)
             return false;
-
-        // Affine attributes: the fourth corner lies on the planes of the
-        // other three (u, v and z change by the same amount along each side).
-        const ClipVertex& a = t[corners[0]];
-        const ClipVertex& b = t[corners[2]];
-        const ClipVertex& c = t[corners[3]];
-        const ClipVertex& d = t[corners[1]];
-        const float tolerance = 1e-6f;
-        if (std::fabs((b.u - a.u) - (c.u - d.u)) > tolerance || std::fabs((b.v - a.v) - (c.v - d.v)) > tolerance ||
-            std::fabs((b.z - a.z) - (c.z - d.z)) > tolerance)
-            return false;
-
-        prefetchTarget_(x0 / s_subPixels, y0 / s_subPixels, x1 / s_subPixels, y1 / s_subPixels);
-        // Left and top edges own their pixel centres, right and bottom not.
-        const PixelRect rect = {s_ceilPixel(x0), s_ceilPixel(y0), s_ceilPixel(x1) - 1, s_ceilPixel(y1) - 1};
-        const ScreenVertex* firstTriangle[3] = {&sv[0], &sv[1], &sv[2]};
-        std::int64_t firstX[3] = {X[0], X[1], X[2]}, firstY[3] = {Y[0], Y[1], Y[2]};
-        drawSnappedRect_(firstTriangle, firstX, firstY, first, rect);
-        return true;
+        const ClipVertex* const byCode[4] = {&t[corners[0]], &t[corners[1]], &t[corners[2]], &t[corners[3]]};
+        return drawCorners_(byCode, sv, X, Y, first, x0, y0, x1, y1);
     }
 
     void Rasterizer::shadeSinglePixel_(int x, int y, double z, double u, double v)

@@ -72,14 +72,25 @@ namespace d3d8
         // planes (the triangle's doubled area `area` is not 0).
         void drawSnappedRect_(const ScreenVertex* (&v)[3], std::int64_t (&X)[3], std::int64_t (&Y)[3],
                               std::int64_t area, const PixelRect& rect);
+        // drawRectangle for an indexed quad: the first triangle's three
+        // vertices and the fourth (`q`), the second triangle as indices
+        // into `q`, and the two vertices both triangles hold.
+        bool drawQuad_(const ClipVertex* const (&q)[4], const int (&second)[3], int repeatedA, int repeatedB);
+        // The rest of drawRectangle once the vertices form a rectangle:
+        // `byCode` holds its corners by code (2 on the right, 1 at the
+        // bottom), X and Y the first triangle's positions.
+        bool drawCorners_(const ClipVertex* const (&byCode)[4], const ScreenVertex (&sv)[3], const std::int64_t* X,
+                          const std::int64_t* Y, std::int64_t first, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                          std::int64_t y1);
         ScreenVertex project_(const ClipVertex& v) const;
         bool insideClip_(const ClipVertex& v) const;
         // A sprite laid texel on pixel, one call for all its rows; false,
         // with nothing drawn, where the row spans must draw it.
         bool drawTexelRect_(const SpanContext& context, bool rows, std::int64_t left, std::int64_t top,
                             std::int64_t right, std::int64_t bottom);
-        // Asks for the target's bytes under a small quad's bounds (pixels).
-        void prefetchTarget_(double minX, double minY, double maxX, double maxY) const;
+        // Asks for the target's bytes under a small quad's bounds (in 1/256
+        // pixels).
+        void prefetchTarget_(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY) const;
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
         // What every span context of the state starts from.
         SpanContext baseContext_();
@@ -97,6 +108,7 @@ namespace d3d8
         const SpanKernels* kernels_ = nullptr;
         std::uint64_t pixelsWritten_ = 0;
         SpanContext base_;   // baseContext_() for the state, made once
+        SpanContext rectContext_;   // drawSnappedRect_'s, from base_
 
         friend struct SpanContext;
     };

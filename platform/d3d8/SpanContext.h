@@ -32,6 +32,7 @@ namespace d3d8
         std::uint64_t* pixels = nullptr;
         const SpanBlend::Settings* rows = nullptr;   // the row loops (row spans)
         const SpanKernels* kernels = nullptr;
+        bool shifted = false;   // SpanShifted::fits for the state and the row loops
     };
 
     // floor(value * 65536 + 0.5) without a library call: texel coordinates

@@ -3,7 +3,6 @@
 #include "platform/d3d8/PixelPipeline.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace d3d8
 {
@@ -37,17 +36,26 @@ namespace d3d8
         }
     }
 
+    bool SpanShifted::fits(const RasterState& st, const SpanBlend::Settings* rows)
+    {
+        const RasterTexture& tex = st.texture;
+        return tex.texels && rows && rows->shiftedRect && s_clamps(st.addressU) && s_clamps(st.addressV) &&
+               tex.width > 0 && tex.height > 0;
+    }
+
     bool SpanShifted::drawRect(const SpanContext& c, bool perspective, std::int64_t left, std::int64_t top,
                                std::int64_t right, std::int64_t bottom)
     {
+        if (!c.shifted || perspective || c.filter != SampleFilter::Linear)
+            return false;
         const RasterState& st = *c.state;
         const RasterTexture& tex = st.texture;
-        if (!c.textured || perspective || c.filter != SampleFilter::Linear || !c.rows || !c.rows->shiftedRect ||
-            !s_clamps(st.addressU) || !s_clamps(st.addressV) || tex.width <= 0 || tex.height <= 0)
-            return false;
         // One texel a pixel along the rows, none down them, as the row
-        // spans step.
-        if (toFixed(c.s.dx) != 65536 || toFixed(c.t.dx) != 0)
+        // spans step: toFixed(c.s.dx) == 65536 and toFixed(c.t.dx) == 0,
+        // its rounding asked of the sum it floors (past its clamps, and for
+        // a NaN, neither holds).
+        const double stepS = c.s.dx * 65536.0 + 0.5, stepT = c.t.dx * 65536.0 + 0.5;
+        if (!(stepS >= 65536.0 && stepS < 65537.0) || !(stepT >= 0.0 && stepT < 1.0))
             return false;
 
         // Each row span finds its first sample from the planes: every row
@@ -56,12 +64,14 @@ namespace d3d8
         // the first one's by the planes' departure from those steps, plus
         // rounding: far enough from the edge of a weight that cannot
         // matter, otherwise each row is asked.
-        const double x0 = static_cast<double>(left);
-        for (const double y : {static_cast<double>(top), static_cast<double>(bottom)})
-            if (!(std::fabs(c.s.at(x0, y)) < s_farthestTexel) || !(std::fabs(c.t.at(x0, y)) < s_farthestTexel))
-                return false;
-        const std::int64_t s0 = toFixed(c.s.at(x0, static_cast<double>(top)) - c.offset);
-        const std::int64_t t0 = toFixed(c.t.at(x0, static_cast<double>(top)) - c.offset);
+        const double x0 = static_cast<double>(left), firstRow = static_cast<double>(top);
+        const double lastRow = static_cast<double>(bottom);
+        const double sFirst = c.s.at(x0, firstRow), tFirst = c.t.at(x0, firstRow);
+        if (!(std::fabs(sFirst) < s_farthestTexel) || !(std::fabs(tFirst) < s_farthestTexel) ||
+            !(std::fabs(c.s.at(x0, lastRow)) < s_farthestTexel) || !(std::fabs(c.t.at(x0, lastRow)) < s_farthestTexel))
+            return false;
+        const std::int64_t s0 = toFixed(sFirst - c.offset);
+        const std::int64_t t0 = toFixed(tFirst - c.offset);
         const double rowsAfter = static_cast<double>(bottom - top);
         const double driftS = std::fabs(c.s.dy) * 65536.0 * rowsAfter + 4.0;
         const double driftT = std::fabs(c.t.dy - 1.0) * 65536.0 * rowsAfter + 4.0;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace d3d8test;
 
@@ -23,13 +25,16 @@ namespace
         std::uint64_t written = 0;
     };
 
-    Drawn s_draw(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices, bool wide)
+    Drawn s_draw(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices, bool wide,
+                 const D3DMATRIX* projection = nullptr)
     {
         TestDeviceOptions options;
         options.width = s_size;
         options.height = s_size;
         TestDevice t(options);
         t.setEngineState(true);
+        if (projection)
+            t.device()->SetTransform(D3DTS_PROJECTION, projection);
         t.clear(0xFF102030u);
         std::vector<std::uint32_t> texels(8 * 8);
         for (std::size_t i = 0; i < texels.size(); ++i)
@@ -133,4 +138,88 @@ TEST(IndexedQuad, SharedVerticesDrawAsTheirSixVertexForms)
             EXPECT_EQ(fromExpanded.written, fromShared.written) << c.name << (wide ? ", 32-bit" : ", 16-bit");
             EXPECT_EQ(fromExpanded.pixels, fromShared.pixels) << c.name << (wide ? ", 32-bit" : ", 16-bit");
         }
+}
+
+TEST(IndexedQuad, CornersAtEveryRoundingEdgeDrawAsTheirSixVertexForms)
+{
+    // Sprites drawn the engine's way (four corners, six indices) and as
+    // six vertices each: the indexed form checks and snaps its four corners
+    // together, the six-vertex form one vertex at a time, and both must
+    // take the same quads as rectangles and give the same pixels. Corners
+    // on and one float step either side of the 1/256-pixel halves where
+    // snapping rounds away from zero, at negative positions, off every
+    // edge, out of the guard band and the depth range, with a w of their
+    // own, and with values that are not numbers.
+    const float half = 1.0f / 512, nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto below = [](float v) { return std::nextafter(v, -1e9f); };
+    auto above = [](float v) { return std::nextafter(v, 1e9f); };
+    struct Case
+    {
+        const char* name;
+        float x, y, w, h;
+        int corner = -1;   // a corner given its own x, y, z, u (when not -1)
+        float cx = 0, cy = 0, cz = 0, cu = 0;
+    };
+    const Case cases[] = {
+        {"whole pixels", 3, 4, 16, 8},
+        {"between pixels", 3.3f, 4.7f, 16, 8},
+        {"on the halves", 3 + half, 4 + half, 16 + 2 * half, 8},
+        {"just below the halves", below(3 + half), below(4 + half), 16, 8},
+        {"just above the halves", above(3 + half), above(4 + half), 16, 8},
+        {"on the halves below zero", -2 - half, -3 - half, 16, 8},
+        {"just inside the halves below zero", above(-2 - half), above(-3 - half), 16, 8},
+        {"just outside the halves below zero", below(-2 - half), below(-3 - half), 16, 8},
+        {"off the right and bottom", 58.6f, 60.2f, 16, 8},
+        {"far off the left, inside the band", -250.3f, 10.1f, 260, 8},
+        {"out of the band", -300.3f, 10.1f, 320, 8},
+        {"one corner off by a 256th", 3.3f, 4.7f, 16, 8, 2, 19.3f + 1.0f / 256, 12.7f, 0, 1},
+        {"one corner past the far plane", 3.3f, 4.7f, 16, 8, 1, 19.3f, 4.7f, 1.5f, 1},
+        {"one corner in front of the eye", 3.3f, 4.7f, 16, 8, 3, 3.3f, 12.7f, -0.5f, 0},
+        {"one corner with another depth", 3.3f, 4.7f, 16, 8, 0, 3.3f, 4.7f, 0.25f, 0},
+        {"one x not a number", 3.3f, 4.7f, 16, 8, 1, nan, 4.7f, 0, 1},
+        {"one y infinite", 3.3f, 4.7f, 16, 8, 2, 19.3f, inf, 0, 1},
+        {"one u infinite", 3.3f, 4.7f, 16, 8, 3, 3.3f, 12.7f, 0, inf},
+        {"one u not a number", 3.3f, 4.7f, 16, 8, 0, 3.3f, 4.7f, 0, nan},
+    };
+    // The pixel projection, and one whose w grows with z: one w for all
+    // four corners unless a corner has a depth of its own.
+    D3DMATRIX m = {};
+    m.m[0][0] = 2.0f / s_size * 1.25f;
+    m.m[1][1] = -2.0f / s_size * 1.25f;
+    m.m[2][2] = 1.0f;
+    m.m[2][3] = 0.5f;
+    m.m[3][0] = -1.25f;
+    m.m[3][1] = 1.25f;
+    m.m[3][2] = 0.125f;
+    m.m[3][3] = 1.25f;
+    const D3DMATRIX* const deep = &m;
+    const std::vector<std::uint32_t> orders[] = {{0, 3, 1, 1, 3, 2}, {0, 1, 2, 0, 2, 3}};
+    for (const Case& c : cases)
+        for (const D3DMATRIX* projection : {static_cast<const D3DMATRIX*>(nullptr), deep})
+            for (const std::vector<std::uint32_t>& order : orders)
+            {
+                std::vector<Vertex> corners = s_corners(c.x, c.y, c.w, c.h);
+                if (c.corner >= 0)
+                {
+                    Vertex& v = corners[c.corner];
+                    v.x = c.cx;
+                    v.y = c.cy;
+                    v.z = c.cz;
+                    v.u = c.cu;
+                }
+                std::vector<Vertex> expanded;
+                std::vector<std::uint32_t> identity;
+                for (const std::uint32_t corner : order)
+                {
+                    identity.push_back(static_cast<std::uint32_t>(expanded.size()));
+                    expanded.push_back(corners[corner]);
+                }
+                const std::string what = std::string(c.name) + (projection ? ", deep" : "") + ", order " +
+                                         std::to_string(order[1]) + std::to_string(order[2]);
+                const Drawn fromShared = s_draw(corners, order, false, projection);
+                const Drawn fromExpanded = s_draw(expanded, identity, false, projection);
+                EXPECT_EQ(fromExpanded.written, fromShared.written) << what;
+                EXPECT_EQ(fromExpanded.pixels, fromShared.pixels) << what;
+            }
 }
