@@ -94,6 +94,8 @@ namespace d3d8
         void shadeSinglePixel_(int x, int y, double z, double u, double v);
         // What every span context of the state starts from.
         SpanContext baseContext_();
+        // The span function of a filter, projection, blend and row choice.
+        static SpanFunction pickSpan_(SampleFilter filter, bool perspective, BlendKind blend, bool rows);
 
         RasterState state_;
         // Settled with the state: whether anything can be drawn, and
