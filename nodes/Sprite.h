@@ -106,8 +106,9 @@ namespace Tovik
 
     private:
         // What the frame reads lies first, in the two lines after the
-        // node's part that the walks ask the cache for ahead.
-        RenderObject * m_renderObject;
+        // node's part that the walks ask the cache for ahead. Aligned: the
+        // compiler would start it in the node's tail padding otherwise.
+        alignas( 64 ) RenderObject * m_renderObject;
         // One reference held while a crop change waits for its end.
         PyObject * m_percentCallback;
     protected:

@@ -434,8 +434,9 @@ namespace Tovik
     {
         // The lines the walks read (the layout above): the table pointer,
         // the box and the placement, the node's own hot fields, and the
-        // first two lines of the kind's own part, where the kinds drawn in
-        // bulk keep what they read every frame.
+        // two lines after the node's size, where the kinds drawn in bulk
+        // keep what they read every frame (aligned there, or the compiler
+        // starts a kind's fields in the node's tail padding).
         const char * bytes = reinterpret_cast<const char *>( _node );
         __builtin_prefetch( bytes );
         const BoundingBox & box = *_node;
