@@ -359,8 +359,55 @@ namespace Tovik
         }
     }
 
+    // Copies the first _length of the pass's list after the _indexCount
+    // indices copied so far, and settles the pass's count, or its batch
+    // head's for a merged object.
+    static inline void s_copyPass( const RenderObject * _object, RenderObject * _head, RenderPass & _pass
+        , const std::vector<uint16_t> & _list, unsigned int _length, uint16_t * _indices, unsigned int & _indexCount )
+    {
+        if( _length != 0 )
+        {
+            s_copy<s_quadIndices>( _indices + _indexCount, _list.data(), _length );
+            _indexCount += _length;
+        }
+
+        if( _object->batched == true )
+        {
+            _head->passes.front().indexCount += _length;
+        }
+        else
+        {
+            _pass.indexCount = _length;
+        }
+    }
+
     bool RenderQueue::fillPasses_( RenderObject * _object, RenderObject * _head, uint16_t * _indices, unsigned int & _indexCount, unsigned int _vertexEnd )
     {
+        if( _object->passes.size() == 1 )
+        {
+            // Most objects: the loops below for one pass, written out.
+            RenderPass & pass = _object->passes.front();
+            pass.startIndex = _indexCount;
+
+            const std::vector<uint16_t> & list = _object->batched ? pass.batchIndices : pass.indices;
+            unsigned int length = pass.indices.empty() ? 0 : static_cast<unsigned int>( list.size() );
+
+            if( _indexCount + length > MAX_BUFFER_USE )
+            {
+                LoggerOperator( __FILE__, 0 )( "Warning: IndexBuffer overflow" );
+                length = 0;
+            }
+
+            if( _object->vertices.empty() == false && _vertexEnd > MAX_BUFFER_USE )
+            {
+                LoggerOperator( __FILE__, 0 )( "Warning: VertexBuffer overflow" );
+                return false;
+            }
+
+            s_copyPass( _object, _head, pass, list, length, _indices, _indexCount );
+            return true;
+        }
+
         // Which passes' indices fit.
         size_t fitted = 0;
         unsigned int indexCount = _indexCount;
@@ -394,20 +441,7 @@ namespace Tovik
             const std::vector<uint16_t> & list = _object->batched ? pass.batchIndices : pass.indices;
             unsigned int length = ( i < fitted && pass.indices.empty() == false ) ? static_cast<unsigned int>( list.size() ) : 0;
 
-            if( length != 0 )
-            {
-                s_copy<s_quadIndices>( _indices + _indexCount, list.data(), length );
-                _indexCount += length;
-            }
-
-            if( _object->batched == true )
-            {
-                _head->passes.front().indexCount += length;
-            }
-            else
-            {
-                pass.indexCount = length;
-            }
+            s_copyPass( _object, _head, pass, list, length, _indices, _indexCount );
         }
         return true;
     }

@@ -34,22 +34,22 @@ namespace Tovik
     }
 
     Sprite::Sprite()
-        : m_imageResource( nullptr )
+        : m_renderObject( nullptr )
+        , m_percentCallback( nullptr )
+        , m_imageResource( nullptr )
         , m_currentImageIndex( 0 )
+        , m_invalidateVertices( true )
+        , m_frameValid( false )
+        , m_size( 0.f, 0.f )
+        , m_offset( 0.f, 0.f )
         , m_centerAlign( false )
         , m_flipX( false )
         , m_flipY( false )
         , m_alignOffset( 0.f, 0.f )
-        , m_size( 0.f, 0.f )
-        , m_offset( 0.f, 0.f )
         , m_percent( 0.f, 0.f, 0.f, 0.f )
         , m_uv( 0.f, 0.f, 1.f, 1.f )
-        , m_invalidateVertices( true )
-        , m_frameValid( false )
         , m_blendSrc( BF_SOURCE_ALPHA )
         , m_blendDst( BF_ONE_MINUS_SOURCE_ALPHA )
-        , m_percentCallback( nullptr )
-        , m_renderObject( nullptr )
     {
     }
 

@@ -104,35 +104,40 @@ namespace Tovik
         // and gives its reference back.
         void finishPercentCallback_( bool _reached );
 
+    private:
+        // What the frame reads lies first, in the two lines after the
+        // node's part that the walks ask the cache for ahead. Aligned: the
+        // compiler would start it in the node's tail padding otherwise.
+        alignas( 64 ) RenderObject * m_renderObject;
+        // One reference held while a crop change waits for its end.
+        PyObject * m_percentCallback;
     protected:
         ResourceImage * m_imageResource;
-        std::string m_imageResourceName;
         unsigned int m_currentImageIndex;
+    private:
+        bool m_invalidateVertices;
+        // The frame the quad was built for exists in the image.
+        bool m_frameValid;
+        // Pixels.
+        mt::vec2f m_size;
+        mt::vec2f m_offset;
+        mt::vec2f m_vertices[4];
+        ColourValue m_color;
+        LinearTween<ColourValue> m_colorTween;
+
+    protected:
+        std::string m_imageResourceName;
 
     private:
         bool m_centerAlign;
         bool m_flipX;
         bool m_flipY;
-        // Pixels.
         mt::vec2f m_alignOffset;
-        mt::vec2f m_size;
-        mt::vec2f m_offset;
         // Left, top, right, bottom.
         mt::vec4f m_percent;
         mt::vec4f m_uv;
-        mt::vec2f m_vertices[4];
-        bool m_invalidateVertices;
-        // The frame the quad was built for exists in the image.
-        bool m_frameValid;
-
-        ColourValue m_color;
-        LinearTween<ColourValue> m_colorTween;
         EBlendFactor m_blendSrc;
         EBlendFactor m_blendDst;
         LinearTween<mt::vec4f> m_percentTween;
-        // One reference held while a crop change waits for its end.
-        PyObject * m_percentCallback;
-
-        RenderObject * m_renderObject;
     };
 }

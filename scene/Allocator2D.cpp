@@ -11,14 +11,14 @@
 namespace Tovik
 {
     Allocator2D::Allocator2D()
-        : m_localMatrix( mt::mat3f::identity() )
-        , m_worldMatrix( mt::mat3f::identity() )
-        , m_origin( 0.f, 0.f )
-        , m_position( 0.f, 0.f )
-        , m_scale( 1.f, 1.f )
-        , m_direction( 1.f, 0.f )
-        , m_fixedRotation( false )
+        : m_position( 0.f, 0.f )
         , m_invalidateWorldMatrix( true )
+        , m_fixedRotation( false )
+        , m_direction( 1.f, 0.f )
+        , m_scale( 1.f, 1.f )
+        , m_origin( 0.f, 0.f )
+        , m_localMatrix( mt::mat3f::identity() )
+        , m_worldMatrix( mt::mat3f::identity() )
         , m_worldDirection( 1.f, 0.f )
     {
     }

@@ -69,14 +69,17 @@ namespace Tovik
         void loaderTransformation_( XmlElement * _element );
 
     protected:
+        // What a setter writes lies first, beside the table pointer that
+        // its virtual call reads: a script moving many objects touches each
+        // one's memory there for the first time in the frame.
+        mt::vec2f m_position;
+        bool m_invalidateWorldMatrix;
+        bool m_fixedRotation;
+        mt::vec2f m_direction;
+        mt::vec2f m_scale;
+        mt::vec2f m_origin;
         mt::mat3f m_localMatrix;
         mt::mat3f m_worldMatrix;
-        mt::vec2f m_origin;
-        mt::vec2f m_position;
-        mt::vec2f m_scale;
-        mt::vec2f m_direction;
-        bool m_fixedRotation;
-        bool m_invalidateWorldMatrix;
 
         // Row 0 of the world matrix as a 2-D vector, for getWorldDirection's
         // reference.

@@ -19,23 +19,23 @@
 namespace Tovik
 {
     Node::Node()
-        : m_visible( false )
-        , m_layer( nullptr )
-        , m_parent( nullptr )
-        , m_listener( nullptr )
-        , m_hidden( false )
-        , m_active( false )
+        : m_childCursors( nullptr )
         , m_enabled( true )
+        , m_active( false )
+        , m_hidden( false )
         , m_updatable( true )
-        , m_moveCallback( nullptr )
-        , m_colorEndCallback( nullptr )
+        , m_visible( false )
+        , m_invalidateColor( true )
+        , m_parent( nullptr )
+        , m_deathWatch( nullptr )
         , m_angleCallback( nullptr )
         , m_scaleCallback( nullptr )
-        , m_invalidateColor( true )
         , m_debugRenderObject( nullptr )
+        , m_layer( nullptr )
+        , m_listener( nullptr )
+        , m_moveCallback( nullptr )
+        , m_colorEndCallback( nullptr )
         , m_debugImage( nullptr )
-        , m_deathWatch( nullptr )
-        , m_childCursors( nullptr )
         , m_destroying( false )
     {
     }
@@ -261,13 +261,32 @@ namespace Tovik
         return insertChildren_( _node, true );
     }
 
+    namespace
+    {
+        bool s_isAncestorOrSelf( const Node * _ancestor, const Node * _node )
+        {
+            for( const Node * node = _node; node != nullptr; node = node->getParent() )
+            {
+                if( node == _ancestor )
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+
     bool Node::insertChildren_( Node * _node, bool _front )
     {
         if( _node == nullptr )
         {
             return false;
         }
-        if( isChildren( _node, false ) == true )
+        // A child's parent pointer and the parent's list change together
+        // (here, in detachChildren_ and in the destructor): the pointers
+        // answer in a step what the lists answer in a walk, which made a
+        // scene of many children cost their square to build.
+        if( _node->m_parent == this )
         {
             LoggerOperator( __FILE__, 0 )( "Node \"%s\" type \"%s\" addChildren failed \"%s\" because type \"%s\" is already exist"
                 , getName().c_str(), getType().c_str(), _node->getName().c_str(), _node->getType().c_str() );
@@ -275,7 +294,7 @@ namespace Tovik
         }
         // A node inside its own subtree would make update, render and
         // destroy run forever.
-        if( _node == this || _node->isChildren( this, true ) == true )
+        if( s_isAncestorOrSelf( _node, this ) == true )
         {
             LoggerOperator( __FILE__, 0 )( "Node \"%s\" type \"%s\" addChildren failed \"%s\" because it is an ancestor"
                 , getName().c_str(), getType().c_str(), _node->getName().c_str() );

@@ -28,6 +28,20 @@ namespace Tovik
     class VisitorRenderLayer2DPool;
     struct RenderObject;
 
+    // Asks the cache for every line of [_begin, _end). Written out: the
+    // loop's own steps would cost as much as its prefetches.
+    [[gnu::always_inline]] inline void s_prefetchLines( const void * _begin, const void * _end )
+    {
+        const char * begin = static_cast<const char *>( _begin );
+        const char * end = static_cast<const char *>( _end );
+#pragma GCC unroll 8
+        for( const char * line = begin; line < end; line += 64 )
+        {
+            __builtin_prefetch( line );
+        }
+        __builtin_prefetch( end - 1 );
+    }
+
     // The base of every scene object. A node owns its children, lies in one
     // 2-D layer with its whole subtree, and visits its children in list
     // order, always before itself for activate, deactivate, compile and
@@ -357,31 +371,49 @@ namespace Tovik
         void fireCallback_( PyObject *& _slot, bool _withFlag );
 
     protected:
-        bool m_visible;
-        Layer2D * m_layer;
-        std::list<Node *> m_children;
-        Node * m_parent;
-        PyObject * m_listener;
-        bool m_hidden;
+        // The fields the frame's walks read lie first, a line each from
+        // the line boundary the class is aligned to: what the update and
+        // render test of every node, its links and the watch (one line), the
+        // flags of the changes that wait for an update (the next), the
+        // world colour and the outline (the one after). prefetchNode_ asks
+        // for exactly these lines, and the walk's record of its own cursor
+        // fills the bytes before the boundary.
+    private:
+        // The innermost walk over the children, or null.
+        ChildCursor * m_childCursors;
+    protected:
+        alignas( 64 ) bool m_enabled;
         bool m_active;
-        bool m_enabled;
+        bool m_hidden;
         bool m_updatable;
-
-        NodeLinearChange<mt::vec2f> m_moveChange;
-        NodeLinearChange<ColourValue> m_colorChange;
-        NodeLinearChange<float> m_angleChange;
-        NodeLinearChange<mt::vec2f> m_scaleChange;
+        bool m_visible;
+        bool m_invalidateColor;
+        Node * m_parent;
+        std::list<Node *> m_children;
+    private:
+        // The innermost DeathWatch on this node, or null.
+        bool * m_deathWatch;
+    protected:
         // Owned references; null when none is pending.
-        PyObject * m_moveCallback;
-        PyObject * m_colorEndCallback;
         PyObject * m_angleCallback;
         PyObject * m_scaleCallback;
 
-        ColourValue m_colorLocal;
-        ColourValue m_colorWorld;
-        bool m_invalidateColor;
+        NodeLinearChange<mt::vec2f> m_moveChange;
+        NodeLinearChange<ColourValue> m_colorChange;
 
+        ColourValue m_colorWorld;
         RenderObject * m_debugRenderObject;
+
+        // The rest is read when something changes.
+        Layer2D * m_layer;
+        PyObject * m_listener;
+        PyObject * m_moveCallback;
+        PyObject * m_colorEndCallback;
+        NodeLinearChange<float> m_angleChange;
+        NodeLinearChange<mt::vec2f> m_scaleChange;
+
+        ColourValue m_colorLocal;
+
         // "WhitePixel", held while the outline exists.
         ResourceImage * m_debugImage;
 
@@ -390,26 +422,29 @@ namespace Tovik
         mt::vec2f m_worldPosition;
 
     private:
-        // The innermost DeathWatch on this node, or null.
-        bool * m_deathWatch;
-        // The innermost walk over the children, or null.
-        ChildCursor * m_childCursors;
         // One a child, in list order, rewritten by every walk.
         std::vector<ChildHint> m_childHints;
         // Set once destroy began; a later call leaves the work to it.
         bool m_destroying;
     };
 
-    inline void Node::prefetchNode_( const Node * _node )
+    // Forced inline: as a call of its own, the compiler finds it has no
+    // effect and drops it, prefetches and all.
+    [[gnu::always_inline]] inline void Node::prefetchNode_( const Node * _node )
     {
+        // The lines the walks read (the layout above): the table pointer,
+        // the box and the placement, the node's own hot fields, and the
+        // two lines after the node's size, where the kinds drawn in bulk
+        // keep what they read every frame (aligned there, or the compiler
+        // starts a kind's fields in the node's tail padding).
         const char * bytes = reinterpret_cast<const char *>( _node );
-        // Written out: the loop's own steps would cost as much as its
-        // prefetches.
-#pragma GCC unroll 32
-        for( size_t offset = 0; offset < sizeof( Node ) + 320; offset += 64 )
-        {
-            __builtin_prefetch( bytes + offset );
-        }
+        __builtin_prefetch( bytes );
+        const BoundingBox & box = *_node;
+        const Allocator2D & placement = *_node;
+        s_prefetchLines( &box, reinterpret_cast<const char *>( &placement ) + sizeof( Allocator2D ) );
+        s_prefetchLines( &_node->m_enabled, &_node->m_debugRenderObject + 1 );
+        __builtin_prefetch( bytes + sizeof( Node ) );
+        __builtin_prefetch( bytes + sizeof( Node ) + 64 );
     }
 
     // The watches sit on every update and walk: inline, they cost a few

@@ -68,13 +68,15 @@ namespace Tovik
     template<class T>
     struct NodeLinearChange
     {
+        // First: the update of a node with nothing pending reads only this,
+        // and the node places its changes so that their flags share a line.
+        bool running = false;
         T start = T();
         T target = T();
         // Milliseconds; all 0 while idle.
         float elapsed = 0.f;
         float duration = 0.f;
         float inverse = 0.f;
-        bool running = false;
 
         // Idle, from the current value towards the target.
         void reset( const T & _current, const T & _target )

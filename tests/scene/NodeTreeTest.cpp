@@ -80,6 +80,29 @@ namespace
         EXPECT_EQ( scriptLog().written().size(), 2u );
     }
 
+    // The refusals read the parent pointers, so they must follow every
+    // move: up to a grandparent, back down, and out through removal.
+    TEST_F( NodeTree, RefusalsFollowTheChildAsItMoves )
+    {
+        RecordingNode root( "root", nullptr ), child( "child", nullptr ), grand( "grand", nullptr );
+        root.addChildren( &child );
+        child.addChildren( &grand );
+
+        EXPECT_TRUE( root.addChildren( &grand ) );
+        EXPECT_EQ( grand.getParent(), &root );
+        EXPECT_TRUE( child.getChildrenList().empty() );
+        EXPECT_FALSE( root.addChildren( &grand ) );
+        // No longer below child: child may now go under it.
+        EXPECT_TRUE( grand.addChildren( &child ) );
+        EXPECT_FALSE( child.addChildren( &root ) );
+        EXPECT_FALSE( child.addChildren( &grand ) );
+
+        grand.removeChildren( &child );
+        EXPECT_TRUE( grand.addChildrenFront( &child ) );
+        EXPECT_THAT( namesOf( grand.getChildrenList() ), ElementsAre( "child" ) );
+        EXPECT_EQ( scriptLog().written().size(), 3u );
+    }
+
     TEST_F( NodeTree, FindingIsDepthFirstInListOrder )
     {
         RecordingNode root( "root", nullptr ), first( "first", nullptr ), grand( "x", nullptr ), second( "x", nullptr );
