@@ -161,6 +161,27 @@ namespace
 
         static V permute(V a, V lanes) { return _mm256_permutevar8x32_epi32(a, lanes); }
 
+        // The alpha test of the small-sprite loop, on colours whose bytes
+        // have their top bits flipped (as its blend takes them): a lane
+        // passes (-1) where its alpha is above `low`.
+        using Mask = V;
+        static V flippedThreshold(int low) { return set32(low - 128); }
+        static Mask passesFlipped(V flipped, V threshold) { return cmpgt32(srai32(flipped, 24), threshold); }
+        static Mask maskOf(V lanes) { return lanes; }
+        static Mask maskAnd(Mask a, Mask b) { return and_(a, b); }
+        static V countPasses(V counted, Mask pass) { return add32(counted, pass); }
+        static V passSelect(Mask pass, V r, V alphaOr, V old) { return select(pass, or_(r, alphaOr), old); }
+        static V pickAlphaLo(V packed)
+        {
+            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3,
+                                                                3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+        }
+        static V pickAlphaHi(V packed)
+        {
+            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,
+                                                                11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15));
+        }
+
         // Eight pixels' texel pairs from the nine texels of a row starting at
         // `row` and the nine below, each pixel `offsets` (0 to 7) along.
         static void windowPairs(const std::uint32_t* row, int pitch, V offsets, V* a, V* b, V* c, V* d)
