@@ -276,18 +276,33 @@ namespace
         struct SmallRect
         {
             Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
+            // Whether each of those four picks is the vector as loaded (its
+            // texels all inside the row): most sprites clamp one texel a
+            // row, at one end, so three of the four permutes are skipped.
+            bool firstLeftPlain, firstRightPlain, lastLeftPlain, lastRightPlain;
             int a, b;
             Weight across;
 
             SmallRect(const SpanBlend::ShiftedRect& r) : across(weightFor(r.fx))
             {
                 const RasterTexture& t = *r.texture;
+                const int p = r.width - N;   // the last whole vector's without ends
                 first = pickFor(r.x, 0, t.width);
-                last = pickFor(r.x, r.width - N, t.width);   // the last whole vector's without ends
+                last = pickFor(r.x, p, t.width);
+                auto inside = [&](int from) { return from >= 0 && from + N <= t.width; };
+                firstLeftPlain = inside(r.x);
+                firstRightPlain = inside(r.x + 1);
+                lastLeftPlain = inside(r.x + p);
+                lastRightPlain = inside(r.x + p + 1);
                 if (across.swap)
                 {
                     first = swapped(first);
                     last = swapped(last);
+                    const bool f = firstLeftPlain, l = lastLeftPlain;
+                    firstLeftPlain = firstRightPlain;
+                    firstRightPlain = f;
+                    lastLeftPlain = lastRightPlain;
+                    lastRightPlain = l;
                 }
                 a = across.swap ? 1 : 0;
                 b = 1 - a;
@@ -295,16 +310,24 @@ namespace
 
             static Pick swapped(const Pick& p) { return {p.right, p.left, p.baseRight, p.baseLeft}; }
 
+            static inline __attribute__((always_inline)) V pickedFrom(const std::uint32_t* row, int base, V lanes, bool plain)
+            {
+                const V v = O::load(row + base);
+                if (plain)
+                    return v;
+                return O::permute(v, lanes);
+            }
+
             inline __attribute__((always_inline)) MixedRow<Whole> mixed(const std::uint32_t* row, int x) const
             {
                 MixedRow<Whole> m;
-                m.v[0] = mix(O::permute(O::load(row + first.baseLeft), first.left),
-                             O::permute(O::load(row + first.baseRight), first.right), across);
+                m.v[0] = mix(pickedFrom(row, first.baseLeft, first.left, firstLeftPlain),
+                             pickedFrom(row, first.baseRight, first.right, firstRightPlain), across);
 #pragma GCC unroll 4
                 for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
                     m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
-                const V end = mix(O::permute(O::load(row + last.baseLeft), last.left),
-                                  O::permute(O::load(row + last.baseRight), last.right), across);
+                const V end = mix(pickedFrom(row, last.baseLeft, last.left, lastLeftPlain),
+                                  pickedFrom(row, last.baseRight, last.right, lastRightPlain), across);
                 if (Ends)
                     m.tail = end;
                 else if (Whole > 1)
