@@ -171,15 +171,16 @@ namespace
         static Mask maskAnd(Mask a, Mask b) { return and_(a, b); }
         static V countPasses(V counted, Mask pass) { return add32(counted, pass); }
         static V passSelect(Mask pass, V r, V alphaOr, V old) { return select(pass, or_(r, alphaOr), old); }
-        static V pickAlphaLo(V packed)
+        // shuffle8's picks of each pixel's alpha byte for each channel that
+        // unpacklo8 (Lo) or unpackhi8 widens.
+        static V alphaPickLo()
         {
-            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3,
-                                                                3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+            return _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
         }
-        static V pickAlphaHi(V packed)
+        static V alphaPickHi()
         {
-            return _mm256_shuffle_epi8(packed, _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,
-                                                                11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15));
+            return _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11, 11, 11, 11, 11,
+                                    11, 15, 15, 15, 15, 15, 15, 15, 15);
         }
 
         // Eight pixels' texel pairs from the nine texels of a row starting at

@@ -164,12 +164,10 @@ namespace
         static V countPasses(V counted, Mask pass) { return _mm512_mask_sub_epi32(counted, pass, counted, _mm512_set1_epi32(1)); }
         // r | alphaOr where `pass`, old elsewhere.
         static V passSelect(Mask pass, V r, V alphaOr, V old) { return _mm512_mask_or_epi32(old, pass, r, alphaOr); }
-        // Each pixel's alpha byte as the pair for each channel unpacklo8 (Lo) or unpackhi8 widens.
-        static V pickAlphaLo(V packed) { return _mm512_shuffle_epi8(packed, pick(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7))); }
-        static V pickAlphaHi(V packed)
-        {
-            return _mm512_shuffle_epi8(packed, pick(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15)));
-        }
+        // shuffle8's picks of each pixel's alpha byte for each channel that
+        // unpacklo8 (Lo) or unpackhi8 widens.
+        static V alphaPickLo() { return pick(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7)); }
+        static V alphaPickHi() { return pick(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15)); }
     };
 }
 

@@ -342,11 +342,11 @@ namespace
         struct Kept
         {
             V threshold;   // the alpha test's (O::flippedThreshold)
-            V texelOr, half, alphaOr, m257, flip16, pairFlip;
+            V texelOr, half, alphaOr, m257, flip16, pairFlip, pickLo, pickHi;
 
             Kept(const typename K::Constants& c, V threshold_)
                 : threshold(threshold_), texelOr(c.texelOr), half(c.half), alphaOr(c.alphaOr), m257(c.m257),
-                  flip16(c.flip16), pairFlip(O::set16(0x7F80))
+                  flip16(c.flip16), pairFlip(O::set16(0x7F80)), pickLo(O::alphaPickLo()), pickHi(O::alphaPickHi())
             {
             }
         };
@@ -367,8 +367,8 @@ namespace
                 const V s = O::xor_(Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr), k.half);
                 *pass = O::passesFlipped(s, k.threshold);
                 const V d = O::xor_(O::or_(old, k.alphaOr), k.half);
-                const V lo = O::maddubs16(O::xor_(O::pickAlphaLo(s), k.pairFlip), O::unpacklo8(s, d));
-                const V hi = O::maddubs16(O::xor_(O::pickAlphaHi(s), k.pairFlip), O::unpackhi8(s, d));
+                const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo), k.pairFlip), O::unpacklo8(s, d));
+                const V hi = O::maddubs16(O::xor_(O::shuffle8(s, k.pickHi), k.pairFlip), O::unpackhi8(s, d));
                 const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16), k.m257), O::mulhi16u(O::xor_(hi, k.flip16), k.m257));
                 return O::passSelect(*pass, r, k.alphaOr, old);
             }
