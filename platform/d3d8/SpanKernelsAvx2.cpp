@@ -25,6 +25,10 @@ namespace
     {
         using V = __m256i;
         static constexpr int N = 8;
+        // Registers enough to hold the small-sprite loop's constants as well as its rows.
+        static constexpr bool s_manyRegisters = false;
+        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
+        static constexpr bool s_slowPermutes = false;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;   // byte shuffles and byte multiply-adds
         // Rectangles narrower than a vector take the pixel pipeline's sampler.

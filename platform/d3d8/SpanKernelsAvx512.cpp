@@ -37,6 +37,10 @@ namespace
     {
         using V = __m512i;
         static constexpr int N = 16;
+        // Registers enough to hold the small-sprite loop's constants as well as its rows.
+        static constexpr bool s_manyRegisters = true;
+        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
+        static constexpr bool s_slowPermutes = true;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;
         // Rectangles narrower than a vector take the AVX2 loops.

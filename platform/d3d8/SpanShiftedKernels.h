@@ -313,7 +313,7 @@ namespace
             static inline __attribute__((always_inline)) V pickedFrom(const std::uint32_t* row, int base, V lanes, bool plain)
             {
                 const V v = O::load(row + base);
-                if (plain)
+                if (O::s_slowPermutes && plain)
                     return v;
                 return O::permute(v, lanes);
             }
@@ -336,19 +336,34 @@ namespace
             }
         };
 
-        // The constants the small loop's blend takes, held in registers:
-        // read from the Constants they would be read again after each
-        // store, which might have changed them as far as the compiler knows.
+        // The constants the small loop's blend takes, held in registers
+        // where there are registers enough (O::s_manyRegisters): read from
+        // the Constants they would be read again after each store, which
+        // might have changed them as far as the compiler knows. With fewer
+        // registers they stay operands in memory, as finish takes them.
         struct Kept
         {
+            const typename K::Constants& c;
             V threshold;   // the alpha test's (O::flippedThreshold)
-            V texelOr, half, alphaOr, m257, flip16, pairFlip, pickLo, pickHi;
+            V texelOr_, half_, alphaOr_, m257_, flip16_, pairFlip_, pickLo_, pickHi_;
 
-            Kept(const typename K::Constants& c, V threshold_)
-                : threshold(threshold_), texelOr(c.texelOr), half(c.half), alphaOr(c.alphaOr), m257(c.m257),
-                  flip16(c.flip16), pairFlip(O::set16(0x7F80)), pickLo(O::alphaPickLo()), pickHi(O::alphaPickHi())
+            Kept(const typename K::Constants& c_, V threshold_)
+                : c(c_), threshold(threshold_), texelOr_(c.texelOr), half_(c.half), alphaOr_(c.alphaOr), m257_(c.m257),
+                  flip16_(c.flip16), pairFlip_(pairFlipOf()), pickLo_(O::alphaPickLo()), pickHi_(O::alphaPickHi())
             {
             }
+
+            // Alpha and 255 - alpha from two flipped alpha bytes.
+            static V pairFlipOf() { return O::set16(0x7F80); }
+
+            V texelOr() const { return O::s_manyRegisters ? texelOr_ : c.texelOr; }
+            V half() const { return O::s_manyRegisters ? half_ : c.half; }
+            V alphaOr() const { return O::s_manyRegisters ? alphaOr_ : c.alphaOr; }
+            V m257() const { return O::s_manyRegisters ? m257_ : c.m257; }
+            V flip16() const { return O::s_manyRegisters ? flip16_ : c.flip16; }
+            V pairFlip() const { return O::s_manyRegisters ? pairFlip_ : pairFlipOf(); }
+            V pickLo() const { return O::s_manyRegisters ? pickLo_ : O::alphaPickLo(); }
+            V pickHi() const { return O::s_manyRegisters ? pickHi_ : O::alphaPickHi(); }
         };
 
         // N pixels of the small loop from their mixed-down samples and the
@@ -364,19 +379,19 @@ namespace
                 // of each byte flipped from the start: the alpha test reads
                 // it so, and the pairs of alpha and 255 - alpha are its alpha
                 // bytes with that bit flipped back and the second one's all.
-                const V s = O::xor_(Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr), k.half);
+                const V s = O::xor_(Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr()), k.half());
                 *pass = O::passesFlipped(s, k.threshold);
-                const V d = O::xor_(O::or_(old, k.alphaOr), k.half);
-                const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo), k.pairFlip), O::unpacklo8(s, d));
-                const V hi = O::maddubs16(O::xor_(O::shuffle8(s, k.pickHi), k.pairFlip), O::unpackhi8(s, d));
-                const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16), k.m257), O::mulhi16u(O::xor_(hi, k.flip16), k.m257));
-                return O::passSelect(*pass, r, k.alphaOr, old);
+                const V d = O::xor_(O::or_(old, k.alphaOr()), k.half());
+                const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo()), k.pairFlip()), O::unpacklo8(s, d));
+                const V hi = O::maddubs16(O::xor_(O::shuffle8(s, k.pickHi()), k.pairFlip()), O::unpackhi8(s, d));
+                const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16()), k.m257()), O::mulhi16u(O::xor_(hi, k.flip16()), k.m257()));
+                return O::passSelect(*pass, r, k.alphaOr(), old);
             }
             else
             {
-                const V col = Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr);
-                *pass = O::passesFlipped(O::xor_(col, k.half), k.threshold);
-                return O::passSelect(*pass, K::template blend<B>(c, col, O::or_(old, k.alphaOr)), k.alphaOr, old);
+                const V col = Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr());
+                *pass = O::passesFlipped(O::xor_(col, k.half()), k.threshold);
+                return O::passSelect(*pass, K::template blend<B>(c, col, O::or_(old, k.alphaOr())), k.alphaOr(), old);
             }
         }
 
