@@ -276,10 +276,11 @@ namespace
         struct SmallRect
         {
             Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
-            // Whether each of those four picks is the vector as loaded (its
-            // texels all inside the row): most sprites clamp one texel a
-            // row, at one end, so three of the four permutes are skipped.
-            bool firstLeftPlain, firstRightPlain, lastLeftPlain, lastRightPlain;
+            // Whether each of those two vectors' texels, left and right,
+            // all lie inside the row, so that both are the vectors as
+            // loaded: a sprite as wide as its texture clamps one texel a
+            // row, at one end, so one of its ends skips its permutes.
+            bool firstPlain, lastPlain;
             int a, b;
             Weight across;
 
@@ -289,20 +290,13 @@ namespace
                 const int p = r.width - N;   // the last whole vector's without ends
                 first = pickFor(r.x, 0, t.width);
                 last = pickFor(r.x, p, t.width);
-                auto inside = [&](int from) { return from >= 0 && from + N <= t.width; };
-                firstLeftPlain = inside(r.x);
-                firstRightPlain = inside(r.x + 1);
-                lastLeftPlain = inside(r.x + p);
-                lastRightPlain = inside(r.x + p + 1);
+                auto inside = [&](int from) { return from >= 0 && from + 1 + N <= t.width; };
+                firstPlain = inside(r.x);
+                lastPlain = inside(r.x + p);
                 if (across.swap)
                 {
                     first = swapped(first);
                     last = swapped(last);
-                    const bool f = firstLeftPlain, l = lastLeftPlain;
-                    firstLeftPlain = firstRightPlain;
-                    firstRightPlain = f;
-                    lastLeftPlain = lastRightPlain;
-                    lastRightPlain = l;
                 }
                 a = across.swap ? 1 : 0;
                 b = 1 - a;
@@ -310,24 +304,26 @@ namespace
 
             static Pick swapped(const Pick& p) { return {p.right, p.left, p.baseRight, p.baseLeft}; }
 
-            static inline __attribute__((always_inline)) V pickedFrom(const std::uint32_t* row, int base, V lanes, bool plain)
+            // The mix of a vector's picks, permuted unless they need not be.
+            inline __attribute__((always_inline)) V picked(const std::uint32_t* row, const Pick& p, bool plain) const
             {
-                const V v = O::load(row + base);
-                if (O::s_slowPermutes && plain)
-                    return v;
-                return O::permute(v, lanes);
+                V left = O::load(row + p.baseLeft), right = O::load(row + p.baseRight);
+                if (!(O::s_slowPermutes && plain))
+                {
+                    left = O::permute(left, p.left);
+                    right = O::permute(right, p.right);
+                }
+                return mix(left, right, across);
             }
 
             inline __attribute__((always_inline)) MixedRow<Whole> mixed(const std::uint32_t* row, int x) const
             {
                 MixedRow<Whole> m;
-                m.v[0] = mix(pickedFrom(row, first.baseLeft, first.left, firstLeftPlain),
-                             pickedFrom(row, first.baseRight, first.right, firstRightPlain), across);
+                m.v[0] = picked(row, first, firstPlain);
 #pragma GCC unroll 4
                 for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
                     m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
-                const V end = mix(pickedFrom(row, last.baseLeft, last.left, lastLeftPlain),
-                                  pickedFrom(row, last.baseRight, last.right, lastRightPlain), across);
+                const V end = picked(row, last, lastPlain);
                 if (Ends)
                     m.tail = end;
                 else if (Whole > 1)
@@ -366,6 +362,16 @@ namespace
             V pickHi() const { return O::s_manyRegisters ? pickHi_ : O::alphaPickHi(); }
         };
 
+        // colour's, with the texel bits from the registers where they are kept.
+        template <bool Modulated>
+        static inline __attribute__((always_inline)) V smallColour(const typename K::Constants& c, const Kept& k, V samples)
+        {
+            if constexpr (Modulated)
+                return K::template colour<true>(c, samples);
+            else
+                return O::or_(samples, k.texelOr());
+        }
+
         // N pixels of the small loop from their mixed-down samples and the
         // target's old values, with the pixels that pass the alpha test in
         // `pass`: finish's pixels.
@@ -379,7 +385,7 @@ namespace
                 // of each byte flipped from the start: the alpha test reads
                 // it so, and the pairs of alpha and 255 - alpha are its alpha
                 // bytes with that bit flipped back and the second one's all.
-                const V s = O::xor_(Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr()), k.half());
+                const V s = O::xor_(smallColour<Modulated>(c, k, samples), k.half());
                 *pass = O::passesFlipped(s, k.threshold);
                 const V d = O::xor_(O::or_(old, k.alphaOr()), k.half());
                 const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo()), k.pairFlip()), O::unpacklo8(s, d));
@@ -389,7 +395,7 @@ namespace
             }
             else
             {
-                const V col = Modulated ? K::template colour<true>(c, samples) : O::or_(samples, k.texelOr());
+                const V col = smallColour<Modulated>(c, k, samples);
                 *pass = O::passesFlipped(O::xor_(col, k.half()), k.threshold);
                 return O::passSelect(*pass, K::template blend<B>(c, col, O::or_(old, k.alphaOr())), k.alphaOr(), old);
             }
