@@ -165,7 +165,10 @@ namespace
         static Mask maskOf(V lanes) { return _mm512_test_epi32_mask(lanes, lanes); }
         static Mask maskAnd(Mask a, Mask b) { return static_cast<Mask>(a & b); }
         // One less in each lane that passes, as adding a comparison's -1 gives.
-        static V countPasses(V counted, Mask pass) { return _mm512_mask_sub_epi32(counted, pass, counted, _mm512_set1_epi32(1)); }
+        static V countPasses(V counted, Mask pass)
+        {
+            return _mm512_mask_sub_epi32(counted, pass, counted, _mm512_set1_epi32(1));
+        }
         // r | alphaOr where `pass`, old elsewhere.
         static V passSelect(Mask pass, V r, V alphaOr, V old) { return _mm512_mask_or_epi32(old, pass, r, alphaOr); }
         // shuffle8's picks of each pixel's alpha byte for each channel that

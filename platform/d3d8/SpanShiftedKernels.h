@@ -390,7 +390,8 @@ namespace
                 const V d = O::xor_(O::or_(old, k.alphaOr()), k.half());
                 const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo()), k.pairFlip()), O::unpacklo8(s, d));
                 const V hi = O::maddubs16(O::xor_(O::shuffle8(s, k.pickHi()), k.pairFlip()), O::unpackhi8(s, d));
-                const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16()), k.m257()), O::mulhi16u(O::xor_(hi, k.flip16()), k.m257()));
+                const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16()), k.m257()),
+                                        O::mulhi16u(O::xor_(hi, k.flip16()), k.m257()));
                 return O::passSelect(*pass, r, k.alphaOr(), old);
             }
             else
