@@ -25,6 +25,10 @@ namespace
     {
         using V = __m256i;
         static constexpr int N = 8;
+        // Registers enough to hold the small-sprite loop's constants as well as its rows.
+        static constexpr bool s_manyRegisters = false;
+        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
+        static constexpr bool s_slowPermutes = false;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;   // byte shuffles and byte multiply-adds
         // Rectangles narrower than a vector take the pixel pipeline's sampler.
@@ -160,6 +164,28 @@ namespace
         }
 
         static V permute(V a, V lanes) { return _mm256_permutevar8x32_epi32(a, lanes); }
+
+        // The alpha test of the small-sprite loop, on colours whose bytes
+        // have their top bits flipped (as its blend takes them): a lane
+        // passes (-1) where its alpha is above `low`.
+        using Mask = V;
+        static V flippedThreshold(int low) { return set32(low - 128); }
+        static Mask passesFlipped(V flipped, V threshold) { return cmpgt32(srai32(flipped, 24), threshold); }
+        static Mask maskOf(V lanes) { return lanes; }
+        static Mask maskAnd(Mask a, Mask b) { return and_(a, b); }
+        static V countPasses(V counted, Mask pass) { return add32(counted, pass); }
+        static V passSelect(Mask pass, V r, V alphaOr, V old) { return select(pass, or_(r, alphaOr), old); }
+        // shuffle8's picks of each pixel's alpha byte for each channel that
+        // unpacklo8 (Lo) or unpackhi8 widens.
+        static V alphaPickLo()
+        {
+            return _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+        }
+        static V alphaPickHi()
+        {
+            return _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11, 11, 11, 11, 11,
+                                    11, 15, 15, 15, 15, 15, 15, 15, 15);
+        }
 
         // Eight pixels' texel pairs from the nine texels of a row starting at
         // `row` and the nine below, each pixel `offsets` (0 to 7) along.

@@ -37,6 +37,10 @@ namespace
     {
         using V = __m512i;
         static constexpr int N = 16;
+        // Registers enough to hold the small-sprite loop's constants as well as its rows.
+        static constexpr bool s_manyRegisters = true;
+        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
+        static constexpr bool s_slowPermutes = true;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;
         // Rectangles narrower than a vector take the AVX2 loops.
@@ -149,6 +153,28 @@ namespace
         }
 
         static V permute(V a, V lanes) { return _mm512_permutexvar_epi32(lanes, a); }
+
+        // The alpha test of the small-sprite loop, on colours whose bytes
+        // have their top bits flipped (as its blend takes them): a lane
+        // passes where its alpha is above `low` (-1 to 254), one compare
+        // into a mask, whose passes are counted, picked and written by
+        // masked instructions.
+        using Mask = __mmask16;
+        static V flippedThreshold(int low) { return _mm512_set1_epi32((low - 127) * (1 << 24)); }
+        static Mask passesFlipped(V flipped, V threshold) { return _mm512_cmpge_epi32_mask(flipped, threshold); }
+        static Mask maskOf(V lanes) { return _mm512_test_epi32_mask(lanes, lanes); }
+        static Mask maskAnd(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+        // One less in each lane that passes, as adding a comparison's -1 gives.
+        static V countPasses(V counted, Mask pass)
+        {
+            return _mm512_mask_sub_epi32(counted, pass, counted, _mm512_set1_epi32(1));
+        }
+        // r | alphaOr where `pass`, old elsewhere.
+        static V passSelect(Mask pass, V r, V alphaOr, V old) { return _mm512_mask_or_epi32(old, pass, r, alphaOr); }
+        // shuffle8's picks of each pixel's alpha byte for each channel that
+        // unpacklo8 (Lo) or unpackhi8 widens.
+        static V alphaPickLo() { return pick(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7)); }
+        static V alphaPickHi() { return pick(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15)); }
     };
 }
 

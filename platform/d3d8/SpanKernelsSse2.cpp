@@ -17,9 +17,16 @@ namespace
     {
         using V = __m128i;
         static constexpr int N = 4;
+        // Registers enough to hold the small-sprite loop's constants as well as its rows.
+        static constexpr bool s_manyRegisters = false;
+        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
+        static constexpr bool s_slowPermutes = false;
         static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
         static constexpr bool s_bytes = false;      // nor byte shuffles or byte multiply-adds
         static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
+        // The alpha test's passes as the small-sprite loop takes them, which
+        // needs permutes and so never runs here.
+        using Mask = V;
 
         static V load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
         static void store(std::uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }

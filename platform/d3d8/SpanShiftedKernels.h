@@ -276,14 +276,23 @@ namespace
         struct SmallRect
         {
             Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
+            // Whether each of those two vectors' texels, left and right,
+            // all lie inside the row, so that both are the vectors as
+            // loaded: a sprite as wide as its texture clamps one texel a
+            // row, at one end, so one of its ends skips its permutes.
+            bool firstPlain, lastPlain;
             int a, b;
             Weight across;
 
             SmallRect(const SpanBlend::ShiftedRect& r) : across(weightFor(r.fx))
             {
                 const RasterTexture& t = *r.texture;
+                const int p = r.width - N;   // the last whole vector's without ends
                 first = pickFor(r.x, 0, t.width);
-                last = pickFor(r.x, r.width - N, t.width);   // the last whole vector's without ends
+                last = pickFor(r.x, p, t.width);
+                auto inside = [&](int from) { return from >= 0 && from + 1 + N <= t.width; };
+                firstPlain = inside(r.x);
+                lastPlain = inside(r.x + p);
                 if (across.swap)
                 {
                     first = swapped(first);
@@ -295,16 +304,26 @@ namespace
 
             static Pick swapped(const Pick& p) { return {p.right, p.left, p.baseRight, p.baseLeft}; }
 
+            // The mix of a vector's picks, permuted unless they need not be.
+            inline __attribute__((always_inline)) V picked(const std::uint32_t* row, const Pick& p, bool plain) const
+            {
+                V left = O::load(row + p.baseLeft), right = O::load(row + p.baseRight);
+                if (!(O::s_slowPermutes && plain))
+                {
+                    left = O::permute(left, p.left);
+                    right = O::permute(right, p.right);
+                }
+                return mix(left, right, across);
+            }
+
             inline __attribute__((always_inline)) MixedRow<Whole> mixed(const std::uint32_t* row, int x) const
             {
                 MixedRow<Whole> m;
-                m.v[0] = mix(O::permute(O::load(row + first.baseLeft), first.left),
-                             O::permute(O::load(row + first.baseRight), first.right), across);
+                m.v[0] = picked(row, first, firstPlain);
 #pragma GCC unroll 4
                 for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
                     m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
-                const V end = mix(O::permute(O::load(row + last.baseLeft), last.left),
-                                  O::permute(O::load(row + last.baseRight), last.right), across);
+                const V end = picked(row, last, lastPlain);
                 if (Ends)
                     m.tail = end;
                 else if (Whole > 1)
@@ -312,6 +331,76 @@ namespace
                 return m;
             }
         };
+
+        // The constants the small loop's blend takes, held in registers
+        // where there are registers enough (O::s_manyRegisters): read from
+        // the Constants they would be read again after each store, which
+        // might have changed them as far as the compiler knows. With fewer
+        // registers they stay operands in memory, as finish takes them.
+        struct Kept
+        {
+            const typename K::Constants& c;
+            V threshold;   // the alpha test's (O::flippedThreshold)
+            V texelOr_, half_, alphaOr_, m257_, flip16_, pairFlip_, pickLo_, pickHi_;
+
+            Kept(const typename K::Constants& c_, V threshold_)
+                : c(c_), threshold(threshold_), texelOr_(c.texelOr), half_(c.half), alphaOr_(c.alphaOr), m257_(c.m257),
+                  flip16_(c.flip16), pairFlip_(pairFlipOf()), pickLo_(O::alphaPickLo()), pickHi_(O::alphaPickHi())
+            {
+            }
+
+            // Alpha and 255 - alpha from two flipped alpha bytes.
+            static V pairFlipOf() { return O::set16(0x7F80); }
+
+            V texelOr() const { return O::s_manyRegisters ? texelOr_ : c.texelOr; }
+            V half() const { return O::s_manyRegisters ? half_ : c.half; }
+            V alphaOr() const { return O::s_manyRegisters ? alphaOr_ : c.alphaOr; }
+            V m257() const { return O::s_manyRegisters ? m257_ : c.m257; }
+            V flip16() const { return O::s_manyRegisters ? flip16_ : c.flip16; }
+            V pairFlip() const { return O::s_manyRegisters ? pairFlip_ : pairFlipOf(); }
+            V pickLo() const { return O::s_manyRegisters ? pickLo_ : O::alphaPickLo(); }
+            V pickHi() const { return O::s_manyRegisters ? pickHi_ : O::alphaPickHi(); }
+        };
+
+        // colour's, with the texel bits from the registers where they are kept.
+        template <bool Modulated>
+        static inline __attribute__((always_inline)) V smallColour(const typename K::Constants& c, const Kept& k, V samples)
+        {
+            if constexpr (Modulated)
+                return K::template colour<true>(c, samples);
+            else
+                return O::or_(samples, k.texelOr());
+        }
+
+        // N pixels of the small loop from their mixed-down samples and the
+        // target's old values, with the pixels that pass the alpha test in
+        // `pass`: finish's pixels.
+        template <bool Modulated, BlendKind B>
+        static inline __attribute__((always_inline)) V smallPixels(const typename K::Constants& c, const Kept& k,
+                                                                   V samples, V old, typename O::Mask* pass)
+        {
+            if constexpr (B == BlendKind::SrcAlphaInvSrcAlpha && O::s_bytes)
+            {
+                // blend's byte multiply-add, on the colour with the top bit
+                // of each byte flipped from the start: the alpha test reads
+                // it so, and the pairs of alpha and 255 - alpha are its alpha
+                // bytes with that bit flipped back and the second one's all.
+                const V s = O::xor_(smallColour<Modulated>(c, k, samples), k.half());
+                *pass = O::passesFlipped(s, k.threshold);
+                const V d = O::xor_(O::or_(old, k.alphaOr()), k.half());
+                const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo()), k.pairFlip()), O::unpacklo8(s, d));
+                const V hi = O::maddubs16(O::xor_(O::shuffle8(s, k.pickHi()), k.pairFlip()), O::unpackhi8(s, d));
+                const V r = O::packus16(O::mulhi16u(O::xor_(lo, k.flip16()), k.m257()),
+                                        O::mulhi16u(O::xor_(hi, k.flip16()), k.m257()));
+                return O::passSelect(*pass, r, k.alphaOr(), old);
+            }
+            else
+            {
+                const V col = smallColour<Modulated>(c, k, samples);
+                *pass = O::passesFlipped(O::xor_(col, k.half()), k.threshold);
+                return O::passSelect(*pass, K::template blend<B>(c, col, O::or_(old, k.alphaOr())), k.alphaOr(), old);
+            }
+        }
 
         // Whether the rectangle is a small sprite's of `Whole` vectors.
         template <int Whole, bool Ends>
@@ -324,27 +413,34 @@ namespace
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends, bool SwapDown>
-        static inline __attribute__((always_inline)) V small(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
+        static inline __attribute__((always_inline)) V small(const typename K::Constants& c, V threshold,
+                                                             const SpanBlend::ShiftedRect& r)
         {
             const RasterTexture& t = *r.texture;
             const SmallRect<Whole, Ends> rect(r);
+            const Kept k(c, threshold);
             const Weight down = weightFor(r.fy);
             const int rest = r.width - Whole * N, end = r.width - N / 2, last = r.width - N;
             const std::ptrdiff_t pitch = r.targetPitch;
-            const int lastLine = (r.width * 4 - 1) & ~63;
+            const int lastByte = r.width * 4 - 1, lastLine = lastByte & ~63;
+            // Held apart from the rectangle and the texture, which the
+            // stores might have changed for all the compiler knows.
+            const std::uint32_t* const texels = t.texels;
+            const int x = r.x, y = r.y, height = r.height, texelHeight = t.height;
+            const std::ptrdiff_t texelPitch = t.pitch;
             auto texelRow = [&](int k) {
-                return t.texels + static_cast<std::ptrdiff_t>(clampIndex(r.y + k, t.height)) * t.pitch;
+                return texels + static_cast<std::ptrdiff_t>(clampIndex(y + k, texelHeight)) * texelPitch;
             };
             auto mixDown = [&](V upper, V lower) { return SwapDown ? mix(lower, upper, down) : mix(upper, lower, down); };
             auto fetch = [&](const std::uint32_t* row) {
                 const char* line = reinterpret_cast<const char*>(row);
                 for (int b = 0; b < lastLine; b += 64)
                     __builtin_prefetch(line + b, 1);
-                __builtin_prefetch(line + r.width * 4 - 1, 1);
+                __builtin_prefetch(line + lastByte, 1);
             };
             // The first rows at once, their misses overlapping; each later
             // one that many rows ahead.
-            for (int j = 0; j < r.height && j < K::s_prefetchRows; ++j)
+            for (int j = 0; j < height && j < K::s_prefetchRows; ++j)
                 fetch(r.target + j * pitch);
             V counted = c.zero;
             // The vectors of one pixel row from its two mixed rows.
@@ -353,23 +449,25 @@ namespace
 #pragma GCC unroll 4
                 for (int w = 0; w < Whole; ++w)
                 {
-                    const V col = K::template colour<Modulated>(c, mixDown(upper.v[w], lower.v[w]));
-                    const V pass = K::template passes<GeneralTest>(c, col);
-                    counted = O::add32(counted, pass);
-                    O::store(target + w * N, K::template finish<B, Masked>(c, col, O::load(target + w * N), pass));
+                    typename O::Mask pass;
+                    const V out = smallPixels<Modulated, B>(c, k, mixDown(upper.v[w], lower.v[w]),
+                                                            O::load(target + w * N), &pass);
+                    counted = O::countPasses(counted, pass);
+                    O::store(target + w * N, out);
                 }
             };
-            const V endLanes = O::cmpgt32(O::and_(O::laneIndex(), O::set32(N / 2 - 1)), O::set32(N / 2 - 1 - rest));
-            MixedRow<Whole> top = rect.mixed(texelRow(0), r.x);
+            const typename O::Mask endLanes =
+                O::maskOf(O::cmpgt32(O::and_(O::laneIndex(), O::set32(N / 2 - 1)), O::set32(N / 2 - 1 - rest)));
+            MixedRow<Whole> top = rect.mixed(texelRow(0), x);
             std::uint32_t* target = r.target;
             int j = 0;
             if (!Ends)
             {
                 // Whole vectors alone: a row at a time.
-                for (; j < r.height; ++j)
+                for (; j < height; ++j)
                 {
-                    const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), r.x);
-                    if (j + K::s_prefetchRows < r.height)
+                    const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), x);
+                    if (j + K::s_prefetchRows < height)
                         fetch(target + K::s_prefetchRows * pitch);
                     pixels(top, bottom, target);
                     top = bottom;
@@ -377,35 +475,36 @@ namespace
                 }
                 return counted;
             }
-            for (; j + 1 < r.height; j += 2)
+            for (; j + 1 < height; j += 2)
             {
-                const MixedRow<Whole> middle = rect.mixed(texelRow(j + 1), r.x);
-                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 2), r.x);
+                const MixedRow<Whole> middle = rect.mixed(texelRow(j + 1), x);
+                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 2), x);
                 std::uint32_t* const below = target + pitch;
-                if (j + K::s_prefetchRows < r.height)
+                if (j + K::s_prefetchRows < height)
                     fetch(target + K::s_prefetchRows * pitch);
-                if (j + 1 + K::s_prefetchRows < r.height)
+                if (j + 1 + K::s_prefetchRows < height)
                     fetch(below + K::s_prefetchRows * pitch);
                 // The two rows' ends, from the untouched target (pairedEnds).
-                const V endCol = K::template colour<Modulated>(
-                    c, mixDown(O::highHalves(top.tail, middle.tail), O::highHalves(middle.tail, bottom.tail)));
-                const V endPass = K::template passes<GeneralTest>(c, endCol);
-                counted = O::add32(counted, O::and_(endPass, endLanes));
-                const V ends = K::template finish<B, Masked>(c, endCol, O::loadHalves(target + end, below + end), endPass);
+                typename O::Mask endPass;
+                const V ends = smallPixels<Modulated, B>(
+                    c, k, mixDown(O::highHalves(top.tail, middle.tail), O::highHalves(middle.tail, bottom.tail)),
+                    O::loadHalves(target + end, below + end), &endPass);
+                counted = O::countPasses(counted, O::maskAnd(endPass, endLanes));
                 pixels(top, middle, target);
                 pixels(middle, bottom, below);
                 O::storeHalves(target + end, below + end, ends);
                 top = bottom;
                 target += 2 * pitch;
             }
-            if (j < r.height)
+            if (j < height)
             {
                 // The last row alone: its tail, from the untouched target, overlaps the whole vectors.
-                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), r.x);
-                const V tailCol = K::template colour<Modulated>(c, mixDown(top.tail, bottom.tail));
-                const V tailPass = K::template passes<GeneralTest>(c, tailCol);
-                counted = O::add32(counted, O::and_(tailPass, O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest))));
-                const V tail = K::template finish<B, Masked>(c, tailCol, O::load(target + last), tailPass);
+                const MixedRow<Whole> bottom = rect.mixed(texelRow(j + 1), x);
+                typename O::Mask tailPass;
+                const V tail = smallPixels<Modulated, B>(c, k, mixDown(top.tail, bottom.tail), O::load(target + last),
+                                                         &tailPass);
+                counted = O::countPasses(
+                    counted, O::maskAnd(tailPass, O::maskOf(O::cmpgt32(O::laneIndex(), O::set32(N - 1 - rest)))));
                 pixels(top, bottom, target);
                 O::store(target + last, tail);
             }
@@ -413,10 +512,10 @@ namespace
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends>
-        static V smallEither(const typename K::Constants& c, const SpanBlend::ShiftedRect& r)
+        static V smallEither(const typename K::Constants& c, V threshold, const SpanBlend::ShiftedRect& r)
         {
-            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, r)
-                              : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, r);
+            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, threshold, r)
+                              : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, threshold, r);
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>
@@ -440,21 +539,23 @@ namespace
                                           : whole == 2 ? isSmall<2, false>(r)
                                           : whole == 3 ? isSmall<3, false>(r)
                                                        : whole == 4 && isSmall<4, false>(r));
-                if (fits)
+                // (An alpha test passing nothing, rarer still, as well.)
+                if (fits && s.alphaLow < 255)
                 {
+                    const V threshold = O::flippedThreshold(s.alphaLow);
                     typename K::Constants c = K::template constantsFor<B>(s);
                     c.texelOr = O::or_(c.texelOr, O::set32(static_cast<int>(r.texture->alphaOr)));
                     V counted;
                     switch (whole * 2 + ends)
                     {
-                    case 2: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, false>(c, r); break;
-                    case 3: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, true>(c, r); break;
-                    case 4: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, false>(c, r); break;
-                    case 5: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, true>(c, r); break;
-                    case 6: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, false>(c, r); break;
-                    case 7: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, true>(c, r); break;
-                    case 8: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, false>(c, r); break;
-                    default: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, true>(c, r); break;
+                    case 2: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, false>(c, threshold, r); break;
+                    case 3: counted = smallEither<Modulated, GeneralTest, B, Masked, 1, true>(c, threshold, r); break;
+                    case 4: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, false>(c, threshold, r); break;
+                    case 5: counted = smallEither<Modulated, GeneralTest, B, Masked, 2, true>(c, threshold, r); break;
+                    case 6: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, false>(c, threshold, r); break;
+                    case 7: counted = smallEither<Modulated, GeneralTest, B, Masked, 3, true>(c, threshold, r); break;
+                    case 8: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, false>(c, threshold, r); break;
+                    default: counted = smallEither<Modulated, GeneralTest, B, Masked, 4, true>(c, threshold, r); break;
                     }
                     return static_cast<std::uint32_t>(-O::sum32(counted));
                 }

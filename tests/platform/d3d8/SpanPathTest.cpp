@@ -531,6 +531,51 @@ TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
             }
 }
 
+TEST_P(SpanPathTest, SmallSpritesAtTheirTexturesEdgesPassWhatTheAlphaTestPasses)
+{
+    // Sprites as wide as their texture, half a texel before its corner,
+    // on it or half a texel after, so that each row clamps at its left end,
+    // its right end or neither; each one-sided alpha test with the
+    // references at the ends of its range (one that passes everything or
+    // nothing among them), blended or not, modulated or not.
+    Random r(0x5eed000au);
+    const std::vector<Blend> blends = s_everyBlend();
+    const D3DCMPFUNC funcs[] = {D3DCMP_GREATEREQUAL, D3DCMP_GREATER, D3DCMP_ALWAYS};
+    const BYTE refs[] = {0, 1, 127, 128, 254, 255};
+    int index = 0;
+    for (const int width : {8, 16, 20, 32, 40, 64})
+        for (const int x : {-1, 0, 1})
+            for (const D3DCMPFUNC func : funcs)
+                for (const BYTE ref : refs)
+                {
+                    const Blend& b = index++ % 4 != 3 ? blends[1 + 4 * 13 + 5] : blends[r.below(static_cast<int>(blends.size()))];
+                    RasterState st = s_rowState(r, b.on, b.op, b.src, b.dest, 0);
+                    st.alphaTest = true;
+                    st.alphaFunc = func;
+                    st.alphaRef = ref;
+                    st.writeMask = 0xFFFFFFFFu;
+                    const SpanBlend::Settings settings = SpanBlend::settingsFor(st, PixelPipeline::blendKind(st), GetParam());
+                    RasterTexture t;
+                    t.width = width;
+                    t.height = 3 + r.below(6);
+                    t.pitch = t.width + r.below(3);
+                    t.alphaOr = st.texture.alphaOr;
+                    const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
+                    t.texels = texels.data();
+                    SpanBlend::ShiftedRect rect;
+                    rect.texture = &t;
+                    rect.width = width;
+                    rect.height = t.height + r.below(2);
+                    rect.x = x;
+                    rect.y = -r.below(2);
+                    rect.fx = 1 + r.below(255);
+                    rect.fy = 1 + r.below(255);
+                    s_expectShiftedRect(r, st, settings, t, rect);
+                    if (HasFatalFailure())
+                        return;
+                }
+}
+
 namespace
 {
     // A rectangle of shifted samples drawn with no alpha test and no blend
