@@ -17,10 +17,6 @@ namespace
     {
         using V = __m128i;
         static constexpr int N = 4;
-        // Registers enough to hold the small-sprite loop's constants as well as its rows.
-        static constexpr bool s_manyRegisters = false;
-        // Whether permutes cost enough that the small-sprite loop skips them by branches where it can.
-        static constexpr bool s_slowPermutes = false;
         static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
         static constexpr bool s_bytes = false;      // nor byte shuffles or byte multiply-adds
         static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
