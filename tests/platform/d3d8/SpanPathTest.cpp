@@ -79,6 +79,16 @@ namespace
         return out;
     }
 
+    // Gives a texture of its width and height a pitch of up to two texels
+    // more, the alpha bits and random texels, which `texels` keeps.
+    void s_fillTexture(Random& r, RasterTexture& t, std::uint32_t alphaOr, std::vector<std::uint32_t>& texels)
+    {
+        t.pitch = t.width + r.below(3);
+        t.alphaOr = alphaOr;
+        texels = s_texels(r, t.pitch * t.height);
+        t.texels = texels.data();
+    }
+
     const D3DCMPFUNC s_alphaFuncs[] = {D3DCMP_NEVER,   D3DCMP_LESS,     D3DCMP_EQUAL,        D3DCMP_LESSEQUAL,
                                        D3DCMP_GREATER, D3DCMP_NOTEQUAL, D3DCMP_GREATEREQUAL, D3DCMP_ALWAYS};
 
@@ -467,10 +477,8 @@ TEST_P(SpanPathTest, ShiftedRectanglesBlendThePixelPipelinesSamples)
         const bool wide = index % 50 == 0;
         t.width = wide ? 700 + r.below(500) : 1 + r.below(index % 2 ? 48 : 10);
         t.height = 1 + r.below(index % 3 ? 40 : 4);
-        t.pitch = t.width + r.below(3);
-        t.alphaOr = st.texture.alphaOr;
-        const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
-        t.texels = texels.data();
+        std::vector<std::uint32_t> texels;
+        s_fillTexture(r, t, st.texture.alphaOr, texels);
 
         SpanBlend::ShiftedRect rect;
         rect.texture = &t;
@@ -515,10 +523,8 @@ TEST_P(SpanPathTest, SmallSpritesBlendThePixelPipelinesSamples)
                 const bool atlas = index % 2 == 1;
                 t.width = atlas ? rect.width + 8 + r.below(20) : rect.width - r.below(2);
                 t.height = 4 + r.below(30);
-                t.pitch = t.width + r.below(3);
-                t.alphaOr = st.texture.alphaOr;
-                const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
-                t.texels = texels.data();
+                std::vector<std::uint32_t> texels;
+                s_fillTexture(r, t, st.texture.alphaOr, texels);
                 rect.texture = &t;
                 rect.height = index % 4 < 2 ? t.height + 1 : 1 + r.below(t.height + 2);
                 rect.x = atlas ? r.below(t.width - rect.width + 3) - 1 : -1;
@@ -558,10 +564,8 @@ TEST_P(SpanPathTest, SmallSpritesAtTheirTexturesEdgesPassWhatTheAlphaTestPasses)
                     RasterTexture t;
                     t.width = width;
                     t.height = 3 + r.below(6);
-                    t.pitch = t.width + r.below(3);
-                    t.alphaOr = st.texture.alphaOr;
-                    const std::vector<std::uint32_t> texels = s_texels(r, t.pitch * t.height);
-                    t.texels = texels.data();
+                    std::vector<std::uint32_t> texels;
+                    s_fillTexture(r, t, st.texture.alphaOr, texels);
                     SpanBlend::ShiftedRect rect;
                     rect.texture = &t;
                     rect.width = width;
