@@ -18,10 +18,6 @@
 
 namespace d3d8
 {
-    // Vertices are read and written four floats and two at a time.
-    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
-                  "x, y, z, w, u, v packed in that order");
-
     namespace
     {
         struct StageResult

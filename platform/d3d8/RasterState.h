@@ -6,6 +6,8 @@
 
 #include "platform/d3d8/D3D8Types.h"
 
+#include <cstddef>
+
 namespace d3d8
 {
     struct RasterTarget
@@ -89,4 +91,8 @@ namespace d3d8
         float x, y, z, w;
         float u, v;
     };
+
+    // The device and the rasterizer read and write them four floats and two at a time.
+    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
+                  "x, y, z, w, u, v packed in that order");
 }

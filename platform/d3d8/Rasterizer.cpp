@@ -20,10 +20,6 @@ namespace d3d8
 {
     using namespace PixelPipeline;
 
-    // Vertices are read and written four floats and two at a time.
-    static_assert(sizeof(ClipVertex) == 24 && offsetof(ClipVertex, z) == 8 && offsetof(ClipVertex, u) == 16,
-                  "x, y, z, w, u, v packed in that order");
-
     namespace
     {
         constexpr int s_planeCount = 7;
