@@ -48,7 +48,8 @@ namespace d3d8
         const SpanKernels& sse2();
         const SpanKernels& avx2();   // only where the processor has AVX2
         // AVX2's with sprites between pixels sixteen pixels a step: only
-        // where the processor has AVX-512 (byte and word instructions).
+        // where the processor has AVX-512 (byte and word instructions,
+        // and VBMI's byte permutes).
         const SpanKernels& avx512();
 
         // The loops of `path` (Pixel: the scalar ones).

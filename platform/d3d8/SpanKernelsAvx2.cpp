@@ -31,6 +31,7 @@ namespace
         static constexpr bool s_slowPermutes = false;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;   // byte shuffles and byte multiply-adds
+        static constexpr bool s_byteTables = false;   // no byte permute of two vectors
         // Rectangles narrower than a vector take the pixel pipeline's sampler.
         static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
 

@@ -1,8 +1,9 @@
 // The rectangle loops, of texels on pixels and of sprites laid unscaled and
 // unturned between them, sixteen pixels at a time with AVX-512 (byte and
-// word instructions), for processors that have it (asked at run time);
-// everything else on this path is the AVX2 loops'. Everything after the includes is compiled for AVX-512;
-// nothing here may run before the processor has been asked.
+// word instructions, and VBMI's byte permutes), for processors that have it
+// (asked at run time); everything else on this path is the AVX2 loops'.
+// Everything after the includes is compiled for AVX-512; nothing here may
+// run before the processor has been asked.
 
 #include "platform/d3d8/SpanKernels.h"
 
@@ -26,9 +27,9 @@
 
 // clang takes the target as an attribute of each function that follows.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))), apply_to = function)
 #else
-#pragma GCC target("avx2,avx512f,avx512bw")
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vbmi")
 #endif
 
 namespace
@@ -43,6 +44,8 @@ namespace
         static constexpr bool s_slowPermutes = true;
         static constexpr bool s_permutes = true;
         static constexpr bool s_bytes = true;
+        // A byte permute of two vectors (highBytes), for the small-sprite loop's flipped mixes.
+        static constexpr bool s_byteTables = true;
         // Rectangles narrower than a vector take the AVX2 loops.
         static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Avx2;
 
@@ -153,6 +156,23 @@ namespace
         }
 
         static V permute(V a, V lanes) { return _mm512_permutexvar_epi32(lanes, a); }
+
+        // The high byte of each 16-bit lane of lo and hi, in packs16(lo, hi)'s
+        // order: quarter by quarter, lo's eight then hi's eight. One permute
+        // in place of two shifts by 8 and the pack, where the values fit a
+        // byte as signed.
+        static V highBytes(V lo, V hi)
+        {
+            alignas(64) static const unsigned char s_lanes[64] = {
+                1,  3,  5,  7,  9,  11, 13, 15, 65,  67,  69,  71,  73,  75,  77,  79,
+                17, 19, 21, 23, 25, 27, 29, 31, 81,  83,  85,  87,  89,  91,  93,  95,
+                33, 35, 37, 39, 41, 43, 45, 47, 97,  99,  101, 103, 105, 107, 109, 111,
+                49, 51, 53, 55, 57, 59, 61, 63, 113, 115, 117, 119, 121, 123, 125, 127};
+            return _mm512_permutex2var_epi8(lo, _mm512_load_si512(s_lanes), hi);
+        }
+        // ((flipped ^ half) | bits) ^ half: bits set in a colour whose
+        // bytes have their top bits flipped, in one instruction.
+        static V orFlipped(V flipped, V bits, V half) { return _mm512_ternarylogic_epi32(flipped, bits, half, 0x74); }
 
         // The alpha test of the small-sprite loop, on colours whose bytes
         // have their top bits flipped (as its blend takes them): a lane

@@ -21,7 +21,8 @@ namespace d3d8
             __builtin_cpu_init();   // may run before the library's own constructor
             if (!__builtin_cpu_supports("avx2"))
                 return false;
-            return path == SpanPath::Avx2 || (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+            return path == SpanPath::Avx2 || (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                              __builtin_cpu_supports("avx512vbmi"));
         }
         return true;
     }

@@ -77,6 +77,24 @@ namespace
         // lerp(a, b, f), swapping a and b itself.
         static inline V mixInOrder(V a, V b, const Weight& w) { return w.swap ? mix(b, a, w) : mix(a, b, w); }
 
+        // The small-sprite loop's mixes where two vectors' bytes can be
+        // permuted into one (O::s_byteTables), on bytes with their top bits
+        // flipped. As signed bytes those are x - 128, and with the weights
+        // (256 - f, f) as unsigned bytes one byte multiply-add makes
+        // 256 * a + f * (b - a) of them exactly in 16 bits (-32768 to 32512),
+        // whose high byte is a + floor((b - a) * f / 256): the pipeline's
+        // lerp, flipped. No swap and no shift, for every f from 1 to 255; a
+        // weight of 0 is taken as (128, 128) of one texel twice, which is
+        // that texel.
+        static inline V flipWeightFor(std::uint32_t f)
+        {
+            return O::set16(static_cast<short>(f == 0 ? 0x8080 : (f << 8) | (256 - f)));
+        }
+        static inline __attribute__((always_inline)) V mixFlipped(V a, V b, V w)
+        {
+            return O::highBytes(O::maddubs16(w, O::unpacklo8(a, b)), O::maddubs16(w, O::unpackhi8(a, b)));
+        }
+
         // Where the N columns from p sample their texels, the row at least a
         // vector wide: each vector's texels, clamped, lie within a vector of
         // the row's from its first, picked lane by lane from one load. Two
@@ -264,7 +282,8 @@ namespace
         // of its last N columns) and the pixel rows are worked in pairs, the
         // last half vectors of a pair as one vector (pairedEnds), with no
         // branch on the pixels: the alpha test picks, lane by lane, the new
-        // pixels or the old. The same operations as rect's, so the same pixels.
+        // pixels or the old. The same operations as rect's, or where the
+        // mixes are flipped (mixFlipped) the same sums, so the same pixels.
         template <int Whole>
         struct MixedRow
         {
@@ -275,7 +294,10 @@ namespace
         template <int Whole, bool Ends>
         struct SmallRect
         {
-            Pick first, last;   // the first vector's and the tail's, left and right swapped where the weight is
+            // The first vector's and the tail's: left and right swapped
+            // where the weight is, the left one twice in the flipped mixes'
+            // weight 0.
+            Pick first, last;
             // Whether each of those two vectors' texels, left and right,
             // all lie inside the row, so that both are the vectors as
             // loaded: a sprite as wide as its texture clamps one texel a
@@ -283,8 +305,9 @@ namespace
             bool firstPlain, lastPlain;
             int a, b;
             Weight across;
+            V flipAcross;   // the flipped mixes' weight
 
-            SmallRect(const SpanBlend::ShiftedRect& r) : across(weightFor(r.fx))
+            SmallRect(const SpanBlend::ShiftedRect& r) : across(weightFor(r.fx)), flipAcross(flipWeightFor(r.fx))
             {
                 const RasterTexture& t = *r.texture;
                 const int p = r.width - N;   // the last whole vector's without ends
@@ -293,6 +316,17 @@ namespace
                 auto inside = [&](int from) { return from >= 0 && from + 1 + N <= t.width; };
                 firstPlain = inside(r.x);
                 lastPlain = inside(r.x + p);
+                if constexpr (O::s_byteTables)
+                {
+                    a = 0;
+                    b = r.fx == 0 ? 0 : 1;
+                    if (r.fx == 0)
+                    {
+                        first = leftTwice(first);
+                        last = leftTwice(last);
+                    }
+                    return;
+                }
                 if (across.swap)
                 {
                     first = swapped(first);
@@ -303,6 +337,20 @@ namespace
             }
 
             static Pick swapped(const Pick& p) { return {p.right, p.left, p.baseRight, p.baseLeft}; }
+            static Pick leftTwice(const Pick& p) { return {p.left, p.left, p.baseLeft, p.baseLeft}; }
+
+            // The mix across of a vector's left and right texels, flipped
+            // where the mixes are.
+            inline __attribute__((always_inline)) V mixAcross(V left, V right) const
+            {
+                if constexpr (O::s_byteTables)
+                {
+                    const V flip = O::set8(static_cast<char>(0x80));
+                    return mixFlipped(O::xor_(left, flip), O::xor_(right, flip), flipAcross);
+                }
+                else
+                    return mix(left, right, across);
+            }
 
             // The mix of a vector's picks, permuted unless they need not be.
             inline __attribute__((always_inline)) V picked(const std::uint32_t* row, const Pick& p, bool plain) const
@@ -313,7 +361,7 @@ namespace
                     left = O::permute(left, p.left);
                     right = O::permute(right, p.right);
                 }
-                return mix(left, right, across);
+                return mixAcross(left, right);
             }
 
             inline __attribute__((always_inline)) MixedRow<Whole> mixed(const std::uint32_t* row, int x) const
@@ -322,7 +370,7 @@ namespace
                 m.v[0] = picked(row, first, firstPlain);
 #pragma GCC unroll 4
                 for (int w = 1; w < (Ends ? Whole : Whole - 1); ++w)
-                    m.v[w] = mix(O::load(row + x + w * N + a), O::load(row + x + w * N + b), across);
+                    m.v[w] = mixAcross(O::load(row + x + w * N + a), O::load(row + x + w * N + b));
                 const V end = picked(row, last, lastPlain);
                 if (Ends)
                     m.tail = end;
@@ -372,6 +420,25 @@ namespace
                 return O::or_(samples, k.texelOr());
         }
 
+        // The samples as mixed, unflipped where the mixes flip them.
+        static inline __attribute__((always_inline)) V unflipped(const Kept& k, V samples)
+        {
+            if constexpr (O::s_byteTables)
+                return O::xor_(samples, k.half());
+            else
+                return samples;
+        }
+
+        // smallColour's with the top bit of each byte flipped.
+        template <bool Modulated>
+        static inline __attribute__((always_inline)) V flippedColour(const typename K::Constants& c, const Kept& k, V samples)
+        {
+            if constexpr (O::s_byteTables && !Modulated)
+                return O::orFlipped(samples, k.texelOr(), k.half());
+            else
+                return O::xor_(smallColour<Modulated>(c, k, unflipped(k, samples)), k.half());
+        }
+
         // N pixels of the small loop from their mixed-down samples and the
         // target's old values, with the pixels that pass the alpha test in
         // `pass`: finish's pixels.
@@ -385,7 +452,7 @@ namespace
                 // of each byte flipped from the start: the alpha test reads
                 // it so, and the pairs of alpha and 255 - alpha are its alpha
                 // bytes with that bit flipped back and the second one's all.
-                const V s = O::xor_(smallColour<Modulated>(c, k, samples), k.half());
+                const V s = flippedColour<Modulated>(c, k, samples);
                 *pass = O::passesFlipped(s, k.threshold);
                 const V d = O::xor_(O::or_(old, k.alphaOr()), k.half());
                 const V lo = O::maddubs16(O::xor_(O::shuffle8(s, k.pickLo()), k.pairFlip()), O::unpacklo8(s, d));
@@ -396,7 +463,7 @@ namespace
             }
             else
             {
-                const V col = smallColour<Modulated>(c, k, samples);
+                const V col = smallColour<Modulated>(c, k, unflipped(k, samples));
                 *pass = O::passesFlipped(O::xor_(col, k.half()), k.threshold);
                 return O::passSelect(*pass, K::template blend<B>(c, col, O::or_(old, k.alphaOr())), k.alphaOr(), old);
             }
@@ -420,6 +487,7 @@ namespace
             const SmallRect<Whole, Ends> rect(r);
             const Kept k(c, threshold);
             const Weight down = weightFor(r.fy);
+            const V flipDown = flipWeightFor(r.fy);
             const int rest = r.width - Whole * N, end = r.width - N / 2, last = r.width - N;
             const std::ptrdiff_t pitch = r.targetPitch;
             const int lastByte = r.width * 4 - 1, lastLine = lastByte & ~63;
@@ -431,7 +499,12 @@ namespace
             auto texelRow = [&](int k) {
                 return texels + static_cast<std::ptrdiff_t>(clampIndex(y + k, texelHeight)) * texelPitch;
             };
-            auto mixDown = [&](V upper, V lower) { return SwapDown ? mix(lower, upper, down) : mix(upper, lower, down); };
+            auto mixDown = [&](V upper, V lower) {
+                if constexpr (O::s_byteTables)
+                    return mixFlipped(upper, lower, flipDown);
+                else
+                    return SwapDown ? mix(lower, upper, down) : mix(upper, lower, down);
+            };
             auto fetch = [&](const std::uint32_t* row) {
                 const char* line = reinterpret_cast<const char*>(row);
                 for (int b = 0; b < lastLine; b += 64)
@@ -514,8 +587,12 @@ namespace
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked, int Whole, bool Ends>
         static V smallEither(const typename K::Constants& c, V threshold, const SpanBlend::ShiftedRect& r)
         {
-            return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, threshold, r)
-                              : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, threshold, r);
+            // The flipped mixes never swap.
+            if constexpr (O::s_byteTables)
+                return small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, threshold, r);
+            else
+                return r.fy > 128 ? small<Modulated, GeneralTest, B, Masked, Whole, Ends, true>(c, threshold, r)
+                                  : small<Modulated, GeneralTest, B, Masked, Whole, Ends, false>(c, threshold, r);
         }
 
         template <bool Modulated, bool GeneralTest, BlendKind B, bool Masked>

@@ -651,6 +651,57 @@ TEST_P(SpanPathTest, ShiftedSamplesMixEveryPairOfChannelsByEveryWeight)
         }
 }
 
+TEST_P(SpanPathTest, SmallSpritesMixEveryPairOfChannelsByEveryWeight)
+{
+    // A sprite's rectangle, 32 x 256, on a texture of 33 x 257 texels: every
+    // pair of channel values (a, b) lies once side by side (a in an even
+    // column, b right of it) for the mix across, and once one over the other
+    // (a in an even row, b below it) for the mix down, four pairs a texel
+    // pair. Across, by every weight, each time with another weight down;
+    // down, by every weight, with the texels on whole columns.
+    constexpr int width = 32, height = 256;
+    std::vector<std::uint32_t> across((width + 1) * (height + 1)), down(across.size());
+    auto channels = [](int pair, bool second) {
+        std::uint32_t v = 0;
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int q = (4 * pair + ch) & 0xFFFF;
+            v |= static_cast<std::uint32_t>(second ? q & 0xFF : q >> 8) << (8 * ch);
+        }
+        return v;
+    };
+    for (int j = 0; j <= height; ++j)
+        for (int i = 0; i <= width; ++i)
+        {
+            across[j * (width + 1) + i] = channels(j * (width / 2) + i / 2, i % 2 == 1);
+            down[j * (width + 1) + i] = channels((j / 2) * width + i, j % 2 == 1);
+        }
+    RasterTexture t[2];
+    t[0].texels = across.data();
+    t[1].texels = down.data();
+    for (RasterTexture& each : t)
+    {
+        each.width = each.pitch = width + 1;
+        each.height = height + 1;
+    }
+    for (std::uint32_t f = 0; f < 256; ++f)
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            // (f * 97 + 1) % 255 runs through 0 to 254 as f does.
+            const std::uint32_t fx = axis == 0 ? f : 0, fy = axis == 0 ? (f * 97 + 1) % 255 + 1 : (f == 0 ? 1 : f);
+            const std::vector<std::uint32_t> drawn = s_shiftedSamples(GetParam(), t[axis], width, height, fx, fy);
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i)
+                {
+                    const std::uint32_t expected = PixelPipeline::sampleLinear(
+                        t[axis], std::int64_t(i) * 65536 + fx * 256, std::int64_t(j) * 65536 + fy * 256,
+                        D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+                    ASSERT_EQ(expected, drawn[j * width + i])
+                        << (axis == 0 ? "across" : "down") << ", weights " << fx << "," << fy << ", pixel " << i << "," << j;
+                }
+        }
+}
+
 TEST_P(SpanPathTest, ShiftedSamplesBlendEverySourceOverEveryTargetByEveryAlpha)
 {
     // Source alpha over inverse source alpha, the sprites' blend, of every
