@@ -19,7 +19,6 @@ namespace
         static constexpr int N = 4;
         static constexpr bool s_permutes = false;   // no lane-by-lane pick before SSSE3
         static constexpr bool s_bytes = false;      // nor byte shuffles or byte multiply-adds
-        static constexpr bool s_byteTables = false;
         static constexpr d3d8::SpanPath s_narrower = d3d8::SpanPath::Scalar;
         // The alpha test's passes as the small-sprite loop takes them, which
         // needs permutes and so never runs here.
