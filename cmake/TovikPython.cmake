@@ -22,13 +22,9 @@ set(TOVIK_PYTHON_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/pyshim/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
   CACHE INTERNAL "Test environment for executables that embed the interpreter")
 
-# The archive Debian links its own python3.11 executable from, which is
-# itself not position-independent: the interpreter's loop runs about 40 %
-# slower from the "-pic" archive beside it. The executables that embed it
-# are linked without PIE to take this one (tovik_link_python).
-set(TOVIK_PYTHON_ARCHIVE
-  /usr/lib/python3.11/config-3.11-x86_64-linux-gnu/libpython3.11.a
-  CACHE FILEPATH "Static CPython library linked into executables")
+set(TOVIK_PYTHON_STATIC_LIB
+  /usr/lib/python3.11/config-3.11-x86_64-linux-gnu/libpython3.11-pic.a
+  CACHE FILEPATH "Position-independent static CPython library linked into executables")
 
 # Exports exactly the interpreter's C API, so extension modules built for
 # CPython 3.11 (not linked to libpython) resolve against the executable, and
@@ -42,8 +38,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/tovik-pyapi.dynlist "{ Py*; _Py*; };\n")
 function(tovik_link_python target)
   set(dynlist ${CMAKE_BINARY_DIR}/tovik-pyapi.dynlist)
   target_link_libraries(${target} PRIVATE tovik_python_headers
-    "-Wl,--whole-archive" ${TOVIK_PYTHON_ARCHIVE} "-Wl,--no-whole-archive"
+    "-Wl,--whole-archive" ${TOVIK_PYTHON_STATIC_LIB} "-Wl,--no-whole-archive"
     expat z m dl Threads::Threads util)
-  target_link_options(${target} PRIVATE -no-pie "-Wl,--dynamic-list=${dynlist}")
+  target_link_options(${target} PRIVATE "-Wl,--dynamic-list=${dynlist}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dynlist})
 endfunction()
